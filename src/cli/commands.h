@@ -1,0 +1,10 @@
+#pragma once
+// One function per subcommand of voltwright-cli; each gets the arguments after its name.
+
+#include "cli/cli_io.h"
+
+namespace vw::cli {
+
+int boardCommand(const Args& args);
+
+}  // namespace vw::cli
