@@ -6,5 +6,8 @@
 namespace vw::cli {
 
 int boardCommand(const Args& args);
+int simulateCommand(const Args& args);
+int spiceCommand(const Args& args);
+int sketchCommand(const Args& args);
 
 }  // namespace vw::cli

@@ -15,6 +15,9 @@ using Command = std::function<int(const vw::cli::Args&)>;
 const std::map<std::string, Command>& commands() {
   static const std::map<std::string, Command> table = {
       {"board", vw::cli::boardCommand},
+      {"simulate", vw::cli::simulateCommand},
+      {"sketch", vw::cli::sketchCommand},
+      {"spice", vw::cli::spiceCommand},
   };
   return table;
 }
