@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev
   qt6-multimedia-dev qt6-webengine-dev libxkbcommon-dev libgl-dev
   libglm-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -32,14 +32,14 @@ fi
 # back to a system monospace face when the registry cannot be reached.
 root=$(cd "$(dirname "$0")/.." && pwd)
 fonts="$root/assets/fonts/plex-mono"
-if [[ ! -f "$fonts/IBMPlexMono-Bold.ttf" ]] && command -v npm >/dev/null 2>&1; then
+if [[ ! -f "$fonts/IBMPlexMono-Bold.woff" ]] && command -v npm >/dev/null 2>&1; then
   tmp=$(mktemp -d)
   if (cd "$tmp" && timeout 120 npm pack --silent @ibm/plex-mono >/dev/null 2>&1); then
     tar -xzf "$tmp"/*.tgz -C "$tmp"
     mkdir -p "$fonts"
-    find "$tmp/package" -path '*fonts/complete/ttf/*' -name 'IBMPlexMono-*.ttf' \
-      \( -name '*-Regular.ttf' -o -name '*-Medium.ttf' -o -name '*-SemiBold.ttf' -o -name '*-Bold.ttf' \) \
-      -exec cp {} "$fonts/" \;
+    for weight in Regular Medium SemiBold Bold; do
+      cp "$tmp/package/fonts/complete/woff/IBMPlexMono-$weight.woff" "$fonts/" 2>/dev/null || true
+    done
     cp "$tmp/package/LICENSE.txt" "$fonts/" 2>/dev/null || true
   else
     echo "setup: IBM Plex Mono not available; using the fallback monospace face"

@@ -1,0 +1,1 @@
+// The asset library carries only compiled-in resources (logo and icons).

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs every test. Tests that open windows or use OpenGL
+# run on a virtual display (Xvfb with Mesa's software renderer).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${VOLTWRIGHT_BUILD_DIR:-$root/build}"
+"$root/scripts/build.sh"
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime"
+xvfb-run -a -s '-screen 0 1600x1000x24' \
+  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600

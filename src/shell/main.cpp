@@ -1,0 +1,114 @@
+// Voltwright: the desktop program. Creates the one window, shows the application frame in it
+// and runs the event loop until the window is closed.
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app_frame.h"
+#include "app/theme.h"
+#include "model/clock.h"
+#include "shell/fonts.h"
+#include "shell/options.h"
+#include "shell/screenshot.h"
+#include "shell/shell_window.h"
+
+namespace {
+
+constexpr int kExposeTimeoutMs = 15000;
+
+void failStart(const QString& cause) {
+  std::fprintf(stderr, "error while running Voltwright: %s\n", qPrintable(cause));
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// Qt reports a platform that cannot start (no display, no plugin) as a fatal message; the
+// program answers it with its own one-line failure and a non-zero exit, never a dialog.
+QString gLastPlatformWarning;
+QtMessageHandler gDefaultHandler = nullptr;
+
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    QString cause = message.section('\n', 0, 0).trimmed();
+    if (!gLastPlatformWarning.isEmpty()) cause = gLastPlatformWarning + " (" + cause + ")";
+    failStart(cause);
+  }
+  if (type == QtWarningMsg && context.category && QByteArray(context.category).startsWith("qt.qpa"))
+    gLastPlatformWarning = message.trimmed();
+  gDefaultHandler(type, context, message);
+}
+
+QString dataFolder(const vw::shell::ShellOptions& options) {
+  if (options.dataDir) return QDir(*options.dataDir).absolutePath();
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/" +
+         VOLTWRIGHT_APP_ID;
+}
+
+void scheduleScreenshot(vw::shell::ShellWindow& window, const QString& path, int delayMs) {
+  auto* poll = new QTimer(&window);
+  poll->setInterval(20);
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, path, delayMs, waited] {
+    *waited += poll->interval();
+    if (*waited > kExposeTimeoutMs) failStart("the window was never shown on the screen");
+    if (!window.windowHandle() || !window.windowHandle()->isExposed()) return;
+    poll->stop();
+    QTimer::singleShot(delayMs, &window, [&window, path] {
+      if (!vw::shell::captureWindow(window).save(path, "PNG")) {
+        std::fprintf(stderr, "voltwright: cannot write %s\n", qPrintable(path));
+        QCoreApplication::exit(1);
+        return;
+      }
+      QCoreApplication::exit(0);
+    });
+  });
+  poll->start();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  auto parsed = vw::shell::parseShellOptions(args);
+  if (auto* error = std::get_if<vw::shell::OptionsError>(&parsed)) {
+    std::fprintf(stderr, "voltwright: %s\n%s", qPrintable(error->message),
+                 qPrintable(vw::shell::usageText()));
+    return 2;
+  }
+  const auto& options = std::get<vw::shell::ShellOptions>(parsed);
+  if (options.showHelp) {
+    std::printf("%s", qPrintable(vw::shell::usageText()));
+    return 0;
+  }
+  if (options.showVersion) {
+    std::printf("Voltwright %s\n", VOLTWRIGHT_VERSION);
+    return 0;
+  }
+  if (options.now) vw::fixClock(*options.now);
+
+  gDefaultHandler = qInstallMessageHandler(messageHandler);
+  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication::setApplicationName("Voltwright");
+  QApplication::setApplicationVersion(VOLTWRIGHT_VERSION);
+  QApplication::setDesktopFileName("voltwright");
+  QApplication app(argc, argv);
+
+  vw::shell::installFonts(app);
+  vw::app::applyStartupTheme(app);
+  QDir().mkpath(dataFolder(options));
+
+  vw::shell::ShellWindow window(new vw::app::AppFrame(options.route));
+  window.show();
+  if (options.screenshotPath)
+    scheduleScreenshot(window, *options.screenshotPath, options.screenshotDelayMs);
+
+  const int status = app.exec();
+  if (status != 0 && !options.screenshotPath) failStart("the event loop ended with an error");
+  return status;
+}

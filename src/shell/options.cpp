@@ -1,0 +1,65 @@
+#include "shell/options.h"
+
+#include "model/clock.h"
+
+namespace vw::shell {
+
+std::variant<ShellOptions, OptionsError> parseShellOptions(const QStringList& args) {
+  ShellOptions options;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    // Options that take a value accept "--name value" and "--name=value".
+    auto valueOf = [&](const QString& name) -> std::optional<QString> {
+      if (arg == name) {
+        if (i + 1 >= args.size()) return std::nullopt;
+        return args[++i];
+      }
+      return arg.mid(name.size() + 1);
+    };
+    auto is = [&](const QString& name) { return arg == name || arg.startsWith(name + "="); };
+
+    if (arg == "--version" || arg == "-v") {
+      options.showVersion = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.showHelp = true;
+    } else if (is("--route")) {
+      auto value = valueOf("--route");
+      if (!value || !value->startsWith('/')) return OptionsError{"--route needs a path such as /projects"};
+      options.route = *value;
+    } else if (is("--screenshot")) {
+      auto value = valueOf("--screenshot");
+      if (!value || value->isEmpty()) return OptionsError{"--screenshot needs a PNG file name"};
+      options.screenshotPath = *value;
+    } else if (is("--screenshot-delay")) {
+      auto value = valueOf("--screenshot-delay");
+      bool ok = false;
+      int ms = value ? value->toInt(&ok) : 0;
+      if (!ok || ms < 0) return OptionsError{"--screenshot-delay needs milliseconds"};
+      options.screenshotDelayMs = ms;
+    } else if (is("--data-dir")) {
+      auto value = valueOf("--data-dir");
+      if (!value || value->isEmpty()) return OptionsError{"--data-dir needs a folder"};
+      options.dataDir = *value;
+    } else if (is("--now")) {
+      auto value = valueOf("--now");
+      auto ms = value ? parseClockValue(value->toStdString()) : std::nullopt;
+      if (!ms) return OptionsError{"--now needs a time in milliseconds since the epoch"};
+      options.now = *ms;
+    } else if (arg.startsWith("--")) {
+      return OptionsError{"unknown option " + arg};
+    }
+  }
+  return options;
+}
+
+QString usageText() {
+  return "usage: voltwright [options]\n"
+         "  --version             print the version and exit\n"
+         "  --route PATH          open this page (default /)\n"
+         "  --screenshot FILE     save a PNG of the painted window and exit\n"
+         "  --screenshot-delay MS wait this long after the first paint (default 400)\n"
+         "  --data-dir DIR        keep the workspace in DIR\n"
+         "  --now MS              fix the clock (milliseconds since the epoch)\n";
+}
+
+}  // namespace vw::shell

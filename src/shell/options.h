@@ -1,0 +1,32 @@
+#pragma once
+// The desktop program's command line.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace vw::shell {
+
+struct ShellOptions {
+  bool showVersion = false;
+  bool showHelp = false;
+  QString route = "/";
+  std::optional<QString> screenshotPath;
+  int screenshotDelayMs = 400;  // time for lazily prepared views to settle
+  std::optional<QString> dataDir;
+  std::optional<std::int64_t> now;
+};
+
+struct OptionsError {
+  QString message;
+};
+
+// Reads our options from the arguments (without the program name). Options Qt itself
+// understands (-platform, -style, ...) are left for Qt and are not errors here.
+std::variant<ShellOptions, OptionsError> parseShellOptions(const QStringList& args);
+
+QString usageText();
+
+}  // namespace vw::shell

@@ -1,0 +1,23 @@
+#include "shell/shell_window.h"
+
+#include <QIcon>
+#include <QVBoxLayout>
+
+namespace vw::shell {
+
+ShellWindow::ShellWindow(QWidget* content) {
+  setObjectName("main");
+  setWindowTitle(QString::fromUtf8("Voltwright \u2013 Design. Simulate. Innovate."));
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256})
+    icon.addFile(QString(":/icon-%1.png").arg(size), QSize(size, size));
+  setWindowIcon(icon);
+  resize(kInitialWidth, kInitialHeight);
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(content);
+}
+
+}  // namespace vw::shell

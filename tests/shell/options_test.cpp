@@ -1,0 +1,40 @@
+#include <QtTest>
+
+#include "shell/options.h"
+
+using vw::shell::OptionsError;
+using vw::shell::parseShellOptions;
+using vw::shell::ShellOptions;
+
+class OptionsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void readsEveryOption() {
+    auto parsed = parseShellOptions({"--route", "/projects", "--screenshot=out.png", "--now",
+                                     "1700000000000", "--data-dir", "/tmp/x", "-platform", "xcb"});
+    QVERIFY(std::holds_alternative<ShellOptions>(parsed));
+    const auto& o = std::get<ShellOptions>(parsed);
+    QCOMPARE(o.route, QString("/projects"));
+    QCOMPARE(*o.screenshotPath, QString("out.png"));
+    QCOMPARE(*o.now, 1700000000000LL);
+    QCOMPARE(*o.dataDir, QString("/tmp/x"));
+    QVERIFY(!o.showVersion);
+  }
+
+  void rejectsBadValues_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("missing route") << QStringList{"--route"};
+    QTest::newRow("relative route") << QStringList{"--route", "projects"};
+    QTest::newRow("bad clock") << QStringList{"--now", "yesterday"};
+    QTest::newRow("empty screenshot") << QStringList{"--screenshot="};
+    QTest::newRow("unknown") << QStringList{"--frobnicate"};
+  }
+  void rejectsBadValues() {
+    QFETCH(QStringList, args);
+    QVERIFY(std::holds_alternative<OptionsError>(parseShellOptions(args)));
+  }
+};
+
+QTEST_GUILESS_MAIN(OptionsTest)
+#include "options_test.moc"
