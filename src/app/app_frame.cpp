@@ -1,39 +1,179 @@
 #include "app/app_frame.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
-#include <QPixmap>
-#include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVariantAnimation>
+
+#include "app/sidebar.h"
+#include "app/theme.h"
 
 namespace vw::app {
+namespace {
 
-AppFrame::AppFrame(const QString& route, QWidget* parent) : QWidget(parent), route_(route) {
-  setAutoFillBackground(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->setAlignment(Qt::AlignCenter);
-  layout->setSpacing(12);
+QString pageTitle(Page page) {
+  switch (page) {
+    case Page::Dashboard:
+      return "Dashboard";
+    case Page::Projects:
+      return "Projects";
+    case Page::Simulations:
+      return "Simulations";
+    case Page::Library:
+      return "Engineering Library";
+    case Page::Components:
+      return "Component Library";
+    case Page::Learn:
+      return "Learn";
+    case Page::Templates:
+      return "Templates";
+    case Page::Reports:
+      return "Reports";
+    case Page::Settings:
+      return "Settings";
+    case Page::Editor:
+      return "Circuit Lab";
+    case Page::Results:
+      return "Simulation Results";
+    case Page::MyComponents:
+      return "My Components";
+  }
+  return {};
+}
 
-  auto* logo = new QLabel(this);
-  logo->setPixmap(QPixmap(":/logo-1254.png")
-                      .scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  logo->setAlignment(Qt::AlignCenter);
+// A page whose content has not been built yet: its title, so navigation can be exercised.
+class PendingPage : public QWidget {
+ public:
+  PendingPage(Page page, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 28, 32, 28);
+    auto* title = new QLabel(pageTitle(page), this);
+    QFont font = title->font();
+    font.setPixelSize(28);
+    font.setWeight(QFont::Bold);
+    title->setFont(font);
+    title->setObjectName("pageTitle");
+    layout->addWidget(title);
+    layout->addStretch(1);
+  }
+};
 
-  auto* name = new QLabel("Voltwright", this);
-  QFont nameFont = name->font();
-  nameFont.setPixelSize(36);
-  nameFont.setWeight(QFont::Bold);
-  name->setFont(nameFont);
-  name->setAlignment(Qt::AlignCenter);
+}  // namespace
 
-  auto* motto = new QLabel("Design. Simulate. Innovate.", this);
-  QFont mottoFont = motto->font();
-  mottoFont.setPixelSize(16);
-  motto->setFont(mottoFont);
-  motto->setStyleSheet("color: #94a3b8;");
-  motto->setAlignment(Qt::AlignCenter);
+AppFrame::AppFrame(const QString& startPath, ThemeBinding theme, QWidget* parent)
+    : QWidget(parent), router_(startPath), theme_(std::move(theme)) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  sidebar_ = new Sidebar(this);
+  pages_ = new QStackedWidget(this);
+  layout->addWidget(sidebar_);
+  layout->addWidget(pages_, 1);
 
-  layout->addWidget(logo);
-  layout->addWidget(name);
-  layout->addWidget(motto);
+  connect(sidebar_, &Sidebar::navigateRequested, &router_, &Router::navigate);
+  connect(sidebar_, &Sidebar::darkModeRequested, this, [this](bool dark) {
+    if (theme_.setDark) theme_.setDark(dark);
+    syncTheme();
+  });
+  connect(&router_, &Router::routeChanged, this, &AppFrame::showRoute);
+
+  auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+  auto* forward = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this);
+  connect(back, &QShortcut::activated, &router_, &Router::back);
+  connect(forward, &QShortcut::activated, &router_, &Router::forward);
+  qApp->installEventFilter(this);
+
+  fade_ = new QVariantAnimation(this);
+  fade_->setDuration(kThemeTransitionMs);
+  connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    background_ = value.value<QColor>();
+    update();
+  });
+
+  dark_ = theme_.isDark ? theme_.isDark() : true;
+  showRoute();
+  background_ = targetBackground_;  // the first paint needs no transition
+}
+
+AppFrame::~AppFrame() { qApp->removeEventFilter(this); }
+
+QWidget* AppFrame::currentPage() const { return pages_->currentWidget(); }
+
+bool AppFrame::sidebarShown() const { return !sidebar_->isHidden(); }
+
+void AppFrame::syncTheme() {
+  const bool dark = theme_.isDark ? theme_.isDark() : true;
+  if (dark == dark_) return;
+  dark_ = dark;
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) applyTheme(*app, dark);
+  showRoute();
+}
+
+void AppFrame::showRoute() {
+  const QString& path = router_.path();
+  const bool immersive = isImmersivePath(path);
+  sidebar_->setVisible(!immersive);
+  sidebar_->setPath(path);
+  sidebar_->setDark(dark_);
+
+  QWidget* page = pageFor(router_.route());
+  pages_->setCurrentWidget(page);
+  QPalette pal = pages_->palette();
+  pal.setColor(QPalette::WindowText,
+               immersive ? kImmersiveText : workspaceColor(kImmersiveText, ColorUse::Text, dark_));
+  pages_->setPalette(pal);
+  page->setPalette(pal);
+  fadeBackgroundTo(immersive ? kImmersiveBackground : themePalette(dark_).appBg);
+}
+
+QWidget* AppFrame::pageFor(const Route& route) {
+  auto it = pageCache_.find(route.page);
+  if (it != pageCache_.end()) return it->second;
+  auto* page = new PendingPage(route.page, pages_);
+  pages_->addWidget(page);
+  pageCache_.emplace(route.page, page);
+  return page;
+}
+
+void AppFrame::fadeBackgroundTo(const QColor& color) {
+  if (color == targetBackground_) return;
+  const bool first = !targetBackground_.isValid();
+  targetBackground_ = color;
+  if (first || !isVisible()) {
+    fade_->stop();
+    background_ = color;
+    update();
+    return;
+  }
+  fade_->stop();
+  fade_->setStartValue(background_);
+  fade_->setEndValue(color);
+  fade_->start();
+}
+
+void AppFrame::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), background_);
+}
+
+bool AppFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && isActiveWindow()) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::BackButton) {
+      router_.back();
+      return true;
+    }
+    if (mouse->button() == Qt::ForwardButton) {
+      router_.forward();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace vw::app

@@ -103,7 +103,11 @@ int main(int argc, char** argv) {
   vw::app::applyStartupTheme(app);
   QDir().mkpath(dataFolder(options));
 
-  vw::shell::ShellWindow window(new vw::app::AppFrame(options.route));
+  // The theme flag lives in the workspace store; until it is wired in, the frame keeps it.
+  bool darkMode = true;
+  vw::app::ThemeBinding theme{[&darkMode] { return darkMode; },
+                              [&darkMode](bool dark) { darkMode = dark; }};
+  vw::shell::ShellWindow window(new vw::app::AppFrame(options.route, theme));
   window.show();
   if (options.screenshotPath)
     scheduleScreenshot(window, *options.screenshotPath, options.screenshotDelayMs);

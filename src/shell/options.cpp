@@ -24,7 +24,8 @@ std::variant<ShellOptions, OptionsError> parseShellOptions(const QStringList& ar
       options.showHelp = true;
     } else if (is("--route")) {
       auto value = valueOf("--route");
-      if (!value || !value->startsWith('/')) return OptionsError{"--route needs a path such as /projects"};
+      if (!value || !value->startsWith('/'))
+        return OptionsError{"--route needs a path such as /projects"};
       options.route = *value;
     } else if (is("--screenshot")) {
       auto value = valueOf("--screenshot");

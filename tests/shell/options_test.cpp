@@ -1,6 +1,6 @@
-#include <QtTest>
-
 #include "shell/options.h"
+
+#include <QtTest>
 
 using vw::shell::OptionsError;
 using vw::shell::parseShellOptions;

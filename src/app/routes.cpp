@@ -1,0 +1,88 @@
+#include "app/routes.h"
+
+#include <array>
+
+namespace vw::app {
+namespace {
+
+struct Entry {
+  const char* path;
+  Page page;
+  bool takesProjectId;
+};
+
+// In matching order.
+constexpr std::array<Entry, 12> kRoutes = {{
+    {"/", Page::Dashboard, false},
+    {"/projects", Page::Projects, false},
+    {"/simulations", Page::Simulations, false},
+    {"/library", Page::Library, false},
+    {"/components", Page::Components, false},
+    {"/learn", Page::Learn, false},
+    {"/templates", Page::Templates, false},
+    {"/reports", Page::Reports, false},
+    {"/settings", Page::Settings, false},
+    {"/editor", Page::Editor, true},
+    {"/results", Page::Results, true},
+    {"/my-components", Page::MyComponents, false},
+}};
+
+}  // namespace
+
+std::optional<Route> matchRoute(const QString& path) {
+  // A trailing slash names the same page ("/projects/" is "/projects").
+  QString clean = path;
+  while (clean.size() > 1 && clean.endsWith('/')) clean.chop(1);
+  for (const Entry& entry : kRoutes) {
+    const QString base = entry.path;
+    if (clean == base) return Route{entry.page, {}};
+    if (!entry.takesProjectId || !clean.startsWith(base + "/")) continue;
+    const QString id = clean.mid(base.size() + 1);
+    if (!id.isEmpty() && !id.contains('/')) return Route{entry.page, id};
+  }
+  return std::nullopt;
+}
+
+bool isImmersivePath(const QString& path) {
+  return path.startsWith("/editor") || path.startsWith("/results");
+}
+
+Router::Router(const QString& start, QObject* parent) : QObject(parent), entries_{start} {
+  settle();
+}
+
+Route Router::route() const { return matchRoute(path()).value_or(Route{}); }
+
+void Router::navigate(const QString& target) {
+  if (target == path()) return;
+  entries_.resize(index_ + 1);
+  entries_.append(target);
+  ++index_;
+  settle();
+  emit routeChanged(path());
+}
+
+void Router::replace(const QString& target) {
+  if (target == path()) return;
+  entries_[index_] = target;
+  settle();
+  emit routeChanged(path());
+}
+
+void Router::back() {
+  if (!canGoBack()) return;
+  --index_;
+  emit routeChanged(path());
+}
+
+void Router::forward() {
+  if (!canGoForward()) return;
+  ++index_;
+  emit routeChanged(path());
+}
+
+void Router::settle() {
+  if (!matchRoute(entries_[index_])) entries_[index_] = "/";
+}
+
+}  // namespace vw::app

@@ -1,0 +1,128 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app/app_frame.h"
+#include "app/routes.h"
+#include "app/sidebar.h"
+#include "app/theme.h"
+
+using namespace vw::app;
+
+class FrameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void routesMatchInTableOrder_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("matches");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("projectId");
+    QTest::newRow("root") << "/" << true << int(Page::Dashboard) << "";
+    QTest::newRow("projects") << "/projects" << true << int(Page::Projects) << "";
+    QTest::newRow("trailing slash") << "/projects/" << true << int(Page::Projects) << "";
+    QTest::newRow("editor") << "/editor" << true << int(Page::Editor) << "";
+    QTest::newRow("editor id") << "/editor/proj_1" << true << int(Page::Editor) << "proj_1";
+    QTest::newRow("results id") << "/results/dc-motor" << true << int(Page::Results) << "dc-motor";
+    QTest::newRow("mine") << "/my-components" << true << int(Page::MyComponents) << "";
+    QTest::newRow("unlisted word") << "/banana" << false << 0 << "";
+    QTest::newRow("deep") << "/editor/a/b" << false << 0 << "";
+    QTest::newRow("no param on list page") << "/projects/x" << false << 0 << "";
+  }
+  void routesMatchInTableOrder() {
+    QFETCH(QString, path);
+    QFETCH(bool, matches);
+    QFETCH(int, page);
+    QFETCH(QString, projectId);
+    auto route = matchRoute(path);
+    QCOMPARE(route.has_value(), matches);
+    if (!route) return;
+    QCOMPARE(int(route->page), page);
+    QCOMPARE(route->projectId, projectId);
+  }
+
+  void historyReplacesUnknownPathsWithTheDashboard() {
+    Router router("/projects");
+    QSignalSpy changed(&router, &Router::routeChanged);
+    router.navigate("/simulations");
+    router.navigate("/nowhere");
+    QCOMPARE(router.path(), QString("/"));
+    router.back();
+    QCOMPARE(router.path(), QString("/simulations"));
+    router.forward();
+    QCOMPARE(router.path(), QString("/"));
+    QVERIFY(!router.canGoForward());
+    router.back();
+    router.back();
+    QCOMPARE(router.path(), QString("/projects"));
+    router.navigate("/reports");  // a new visit drops the forward entries
+    QVERIFY(!router.canGoForward());
+    QCOMPARE(changed.count(), 7);
+    QCOMPARE(Router("/junk").path(), QString("/"));
+  }
+
+  void onlyTheCurrentEntryIsHighlighted() {
+    auto highlighted = [](const QString& path) {
+      QStringList out;
+      for (const auto& target : navTargets())
+        if (isNavEntryCurrent(target.path, path)) out << target.label;
+      return out;
+    };
+    QCOMPARE(highlighted("/"), QStringList{"Dashboard"});
+    QCOMPARE(highlighted("/projects"), QStringList{"Projects"});
+    QCOMPARE(highlighted("/components"), QStringList{"Components"});
+    QCOMPARE(highlighted("/my-components"), QStringList{"My Components"});
+  }
+
+  void lightThemeReplacesFixedColoursByUse() {
+    struct Case {
+      QColor fixed;
+      ColorUse use;
+      QColor light;
+    };
+    const Case cases[] = {
+        {QColor(0x11, 0x18, 0x27), ColorUse::Background, Qt::white},
+        {QColor(0xcb, 0xd5, 0xe1), ColorUse::Text, QColor(0x47, 0x55, 0x69)},
+        {QColor(0x1e, 0x29, 0x3b), ColorUse::Border, QColor(0xdb, 0xe3, 0xee)},
+        {QColor(0x1e, 0x29, 0x3b), ColorUse::Fill, QColor(0xe2, 0xe8, 0xf0)},
+        {QColor(0x07, 0x10, 0x1e), ColorUse::Background, QColor(0xee, 0xf2, 0xf7)},
+        {QColor(0x47, 0x55, 0x69), ColorUse::Text, QColor(0x94, 0xa3, 0xb8)},
+        {QColor(0x33, 0x41, 0x55), ColorUse::ScrollThumb, QColor(0xcb, 0xd5, 0xe1)},
+        {QColor(0xef, 0x44, 0x44), ColorUse::Text, QColor(0xef, 0x44, 0x44)},  // not mapped
+    };
+    for (const auto& c : cases) {
+      QCOMPARE(workspaceColor(c.fixed, c.use, false).rgb(), c.light.rgb());
+      QCOMPARE(workspaceColor(c.fixed, c.use, true), c.fixed);
+    }
+    QColor translucent(0x1e, 0x29, 0x3b);
+    translucent.setAlphaF(0.6f);
+    QCOMPARE(workspaceColor(translucent, ColorUse::Fill, false).name(QColor::HexArgb),
+             QString("#b8e2e8f0"));
+  }
+
+  void frameHidesTheSidebarOnImmersivePagesAndFollowsTheTheme() {
+    bool dark = false;
+    AppFrame frame("/editor/led-blink", {[&] { return dark; }, [&](bool on) { dark = on; }});
+    frame.resize(1440, 900);
+    frame.show();
+    QVERIFY(!frame.sidebarShown());
+    QCOMPARE(frame.pageBackground(), kImmersiveBackground);  // dark whatever the theme
+
+    frame.router().navigate("/projects");
+    QVERIFY(frame.sidebarShown());
+    QCOMPARE(frame.pageBackground(), themePalette(false).appBg);
+    int current = 0;
+    for (NavEntry* entry : frame.sidebar()->entries()) current += entry->isCurrent();
+    QCOMPARE(current, 1);
+
+    frame.sidebar()->darkModeSwitch()->click();
+    QVERIFY(dark);
+    QCOMPARE(frame.pageBackground(), themePalette(true).appBg);
+
+    frame.router().back();
+    QCOMPARE(frame.router().path(), QString("/editor/led-blink"));
+    QVERIFY(!frame.sidebarShown());
+  }
+};
+
+QTEST_MAIN(FrameTest)
+#include "frame_test.moc"
