@@ -1,0 +1,63 @@
+#include "fuzz/fuzz_entries.h"
+
+#include <algorithm>
+
+#include "model/clock.h"
+#include "model/relative_time.h"
+#include "model/workspace_store.h"
+
+namespace vw::fuzz {
+namespace {
+
+// What was written reads back to the same workspace (the open project is not persisted).
+std::optional<std::string> checkPersistedRoundTrip(const WorkspaceStore& store) {
+  WorkspaceState expected = *store.state();
+  expected.activeProjectId.reset();
+  auto again = readPersistedWorkspace(persistedWorkspaceText(expected), WorkspaceState{});
+  if (!again) return "the written workspace does not read back";
+  if (*again != expected) return "the written workspace reads back differently";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> importProjectFile(std::string_view text) {
+  WorkspaceStore store;
+  const auto before = store.state();
+  const auto project = store.importCircuit(text, std::nullopt);
+  if (!project) {
+    if (store.state() != before) return "a refused import changed the workspace";
+    return std::nullopt;
+  }
+  const auto& projects = store.projects();
+  if (projects.size() != before->projects.size() + 1 || projects.front() != *project)
+    return "the imported project is not first";
+  if (!std::equal(before->projects.begin(), before->projects.end(), projects.begin() + 1))
+    return "an import changed an existing project";
+  if (project->name.empty()) return "the imported project has no name";
+  auto exported = store.exportProject(project->id);
+  if (!exported) return "the imported project does not export";
+  auto content = readProjectFile(*exported);
+  if (!content || content->circuit != project->circuit)
+    return "the exported circuit does not read back";
+  return checkPersistedRoundTrip(store);
+}
+
+std::optional<std::string> loadStoredWorkspace(std::string_view text) {
+  MemoryKeyValueStore storage;
+  storage.set(kWorkspaceKey, text);
+  WorkspaceStore store(&storage);
+  if (auto problem = checkPersistedRoundTrip(store)) return problem;
+  const std::int64_t now = nowMs();
+  for (const auto& entry : store.activity()) relativeTime(entry.time, now);
+  for (const auto& run : store.simRuns()) isoUtcText(run.time);
+  if (!store.projects().empty() && !store.exportProject(store.projects().front().id))
+    return "a stored project does not export";
+  store.toggleDarkMode();
+  auto written = storage.get(kWorkspaceKey);
+  if (!written || !readPersistedWorkspace(*written, WorkspaceState{}))
+    return "the workspace wrote a value it cannot read";
+  return std::nullopt;
+}
+
+}  // namespace vw::fuzz

@@ -1,0 +1,17 @@
+#pragma once
+// What the fuzzers feed with arbitrary bytes. Each returns a description of the first broken
+// promise, or nothing; the fuzz targets abort on one, the corpus replay test reports it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vw::fuzz {
+
+// Importing a project file: a usable project or nothing, and the existing projects untouched.
+std::optional<std::string> importProjectFile(std::string_view text);
+
+// Starting from a stored workspace value: a workspace that writes and reads back unchanged.
+std::optional<std::string> loadStoredWorkspace(std::string_view text);
+
+}  // namespace vw::fuzz

@@ -1,0 +1,81 @@
+#include "model/profile.h"
+
+#include <array>
+#include <utility>
+
+#include "model/project_file.h"
+
+namespace vw {
+namespace {
+
+// Settings values are a few fields; anything larger is not ours.
+constexpr std::size_t kMaxSettingsBytes = std::size_t{1} << 20;
+
+using TextField = std::pair<const char*, std::string Profile::*>;
+constexpr std::array<TextField, 2> kProfileFields = {
+    {{"name", &Profile::name}, {"role", &Profile::role}}};
+
+using FlagField = std::pair<const char*, bool Preferences::*>;
+constexpr std::array<FlagField, 5> kPreferenceFields = {{
+    {"confirmDelete", &Preferences::confirmDelete},
+    {"autoSaveLab", &Preferences::autoSaveLab},
+    {"showGrid", &Preferences::showGrid},
+    {"snapToGrid", &Preferences::snapToGrid},
+    {"reducedMotion", &Preferences::reducedMotion},
+}};
+
+// Fields of the wrong type keep their defaults, like missing ones.
+template <typename Record, typename Value, std::size_t N>
+Record layOverDefaults(std::string_view jsonText,
+                       const std::array<std::pair<const char*, Value Record::*>, N>& fields) {
+  Record record;
+  auto json = parseUntrustedJson(jsonText, kMaxSettingsBytes);
+  if (!json || !json->is_object()) return record;
+  for (const auto& [name, member] : fields) {
+    auto it = json->find(name);
+    if (it == json->end()) continue;
+    if constexpr (std::is_same_v<Value, bool>) {
+      if (it->is_boolean()) record.*member = it->template get<bool>();
+    } else {
+      if (it->is_string()) record.*member = it->template get<std::string>();
+    }
+  }
+  return record;
+}
+
+template <typename Record, typename Value, std::size_t N>
+std::string writeFields(const Record& record,
+                        const std::array<std::pair<const char*, Value Record::*>, N>& fields) {
+  Json json = Json::object();
+  for (const auto& [name, member] : fields) json[name] = record.*member;
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+Profile profileFromText(std::string_view jsonText) {
+  return layOverDefaults<Profile>(jsonText, kProfileFields);
+}
+std::string toJsonText(const Profile& profile) { return writeFields(profile, kProfileFields); }
+
+Preferences preferencesFromText(std::string_view jsonText) {
+  return layOverDefaults<Preferences>(jsonText, kPreferenceFields);
+}
+std::string toJsonText(const Preferences& preferences) {
+  return writeFields(preferences, kPreferenceFields);
+}
+
+Profile loadProfile(KeyValueStore& store) {
+  return profileFromText(store.get(kProfileKey).value_or(""));
+}
+bool saveProfile(KeyValueStore& store, const Profile& profile) {
+  return store.set(kProfileKey, toJsonText(profile));
+}
+Preferences loadPreferences(KeyValueStore& store) {
+  return preferencesFromText(store.get(kPreferencesKey).value_or(""));
+}
+bool savePreferences(KeyValueStore& store, const Preferences& preferences) {
+  return store.set(kPreferencesKey, toJsonText(preferences));
+}
+
+}  // namespace vw

@@ -1,0 +1,40 @@
+#pragma once
+// The user's profile and preferences as the settings page keeps them. Reading lays the stored
+// fields over the defaults; a missing or unreadable value gives the defaults.
+
+#include <string>
+#include <string_view>
+
+#include "model/key_value_store.h"
+
+namespace vw {
+
+inline constexpr std::string_view kProfileKey = "voltwright-profile";
+inline constexpr std::string_view kPreferencesKey = "voltwright-prefs";
+
+struct Profile {
+  std::string name = "Electro Engineer";
+  std::string role = "Student";
+  friend bool operator==(const Profile&, const Profile&) = default;
+};
+
+struct Preferences {
+  bool confirmDelete = true;
+  bool autoSaveLab = true;
+  bool showGrid = true;
+  bool snapToGrid = true;
+  bool reducedMotion = false;
+  friend bool operator==(const Preferences&, const Preferences&) = default;
+};
+
+Profile profileFromText(std::string_view jsonText);
+std::string toJsonText(const Profile& profile);
+Preferences preferencesFromText(std::string_view jsonText);
+std::string toJsonText(const Preferences& preferences);
+
+Profile loadProfile(KeyValueStore& store);
+bool saveProfile(KeyValueStore& store, const Profile& profile);
+Preferences loadPreferences(KeyValueStore& store);
+bool savePreferences(KeyValueStore& store, const Preferences& preferences);
+
+}  // namespace vw
