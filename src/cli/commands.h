@@ -9,5 +9,7 @@ int boardCommand(const Args& args);
 int simulateCommand(const Args& args);
 int spiceCommand(const Args& args);
 int sketchCommand(const Args& args);
+int actionsCommand(const Args& args);
+int checkCommand(const Args& args);
 
 }  // namespace vw::cli

@@ -14,7 +14,9 @@ using Command = std::function<int(const vw::cli::Args&)>;
 
 const std::map<std::string, Command>& commands() {
   static const std::map<std::string, Command> table = {
+      {"actions", vw::cli::actionsCommand},
       {"board", vw::cli::boardCommand},
+      {"check", vw::cli::checkCommand},
       {"simulate", vw::cli::simulateCommand},
       {"sketch", vw::cli::sketchCommand},
       {"spice", vw::cli::spiceCommand},
