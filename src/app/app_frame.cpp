@@ -65,8 +65,8 @@ class PendingPage : public QWidget {
 
 }  // namespace
 
-AppFrame::AppFrame(const QString& startPath, ThemeBinding theme, QWidget* parent)
-    : QWidget(parent), router_(startPath), theme_(std::move(theme)) {
+AppFrame::AppFrame(const QString& startPath, AppContext& context, QWidget* parent)
+    : QWidget(parent), router_(startPath), context_(context) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -76,10 +76,9 @@ AppFrame::AppFrame(const QString& startPath, ThemeBinding theme, QWidget* parent
   layout->addWidget(pages_, 1);
 
   connect(sidebar_, &Sidebar::navigateRequested, &router_, &Router::navigate);
-  connect(sidebar_, &Sidebar::darkModeRequested, this, [this](bool dark) {
-    if (theme_.setDark) theme_.setDark(dark);
-    syncTheme();
-  });
+  connect(sidebar_, &Sidebar::darkModeRequested, this,
+          [this](bool dark) { context_.workspace.setDarkMode(dark); });
+  workspaceSubscription_ = context_.workspace.subscribe([this] { syncTheme(); });
   connect(&router_, &Router::routeChanged, this, &AppFrame::showRoute);
 
   auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
@@ -95,7 +94,7 @@ AppFrame::AppFrame(const QString& startPath, ThemeBinding theme, QWidget* parent
     update();
   });
 
-  dark_ = theme_.isDark ? theme_.isDark() : true;
+  dark_ = context_.workspace.darkMode();
   showRoute();
   background_ = targetBackground_;  // the first paint needs no transition
 }
@@ -107,7 +106,7 @@ QWidget* AppFrame::currentPage() const { return pages_->currentWidget(); }
 bool AppFrame::sidebarShown() const { return !sidebar_->isHidden(); }
 
 void AppFrame::syncTheme() {
-  const bool dark = theme_.isDark ? theme_.isDark() : true;
+  const bool dark = context_.workspace.darkMode();
   if (dark == dark_) return;
   dark_ = dark;
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) applyTheme(*app, dark);

@@ -4,10 +4,11 @@
 
 #include <QColor>
 #include <QWidget>
-#include <functional>
 #include <map>
 
+#include "app/app_context.h"
 #include "app/routes.h"
+#include "model/workspace_store.h"
 
 class QStackedWidget;
 class QVariantAnimation;
@@ -16,17 +17,11 @@ namespace vw::app {
 
 class Sidebar;
 
-// How the frame reads and changes the theme flag that the workspace keeps.
-struct ThemeBinding {
-  std::function<bool()> isDark;
-  std::function<void(bool)> setDark;
-};
-
 class AppFrame : public QWidget {
   Q_OBJECT
 
  public:
-  AppFrame(const QString& startPath, ThemeBinding theme, QWidget* parent = nullptr);
+  AppFrame(const QString& startPath, AppContext& context, QWidget* parent = nullptr);
   ~AppFrame() override;
 
   Router& router() { return router_; }
@@ -36,21 +31,20 @@ class AppFrame : public QWidget {
   // The background the page area shows now (after any transition has finished).
   QColor pageBackground() const { return targetBackground_; }
 
- public slots:
-  // Called whenever the workspace's theme flag may have changed.
-  void syncTheme();
-
  protected:
   void paintEvent(QPaintEvent*) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Follows the workspace's theme flag, which any page may change.
+  void syncTheme();
   void showRoute();
   QWidget* pageFor(const Route& route);
   void fadeBackgroundTo(const QColor& color);
 
   Router router_;
-  ThemeBinding theme_;
+  AppContext& context_;
+  Subscription workspaceSubscription_;
   bool dark_ = true;
   Sidebar* sidebar_ = nullptr;
   QStackedWidget* pages_ = nullptr;

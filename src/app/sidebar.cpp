@@ -200,7 +200,6 @@ Sidebar::Sidebar(QWidget* parent) : QWidget(parent) {
   glow->setColor(withAlpha(QColor(0x3b, 0x82, 0xf6), 0.45));
   logo->setGraphicsEffect(glow);
   name_ = new QLabel("Voltwright", header_);
-  name_->setFont(pixelFont(font(), 20, QFont::DemiBold));
   headerLayout->addWidget(logo);
   headerLayout->addWidget(name_, 1);
   layout->addWidget(header_);
@@ -247,9 +246,9 @@ void Sidebar::setDark(bool dark) {
   for (NavEntry* entry : entries_) entry->setDark(dark);
   profile_->setDark(dark);
   darkSwitch_->setDark(dark);
-  QPalette pal = name_->palette();
-  pal.setColor(QPalette::WindowText, themePalette(dark).heading);
-  name_->setPalette(pal);
+  // A style sheet, not the palette: the application's style sheet re-polishes palettes.
+  name_->setStyleSheet(QString("color: %1; font-size: 20px; font-weight: 600;")
+                           .arg(cssColor(themePalette(dark).heading)));
   update();
 }
 

@@ -12,10 +12,12 @@
 #include "app/app_frame.h"
 #include "app/theme.h"
 #include "model/clock.h"
+#include "model/workspace_store.h"
 #include "shell/fonts.h"
 #include "shell/options.h"
 #include "shell/screenshot.h"
 #include "shell/shell_window.h"
+#include "storage/sqlite_key_value_store.h"
 
 namespace {
 
@@ -101,13 +103,14 @@ int main(int argc, char** argv) {
 
   vw::shell::installFonts(app);
   vw::app::applyStartupTheme(app);
-  QDir().mkpath(dataFolder(options));
 
-  // The theme flag lives in the workspace store; until it is wired in, the frame keeps it.
-  bool darkMode = true;
-  vw::app::ThemeBinding theme{[&darkMode] { return darkMode; },
-                              [&darkMode](bool dark) { darkMode = dark; }};
-  vw::shell::ShellWindow window(new vw::app::AppFrame(options.route, theme));
+  // The workspace is read before anything is drawn, so the first page already has its theme.
+  vw::SqliteKeyValueStore storage(dataFolder(options).toStdString());
+  vw::WorkspaceStore workspace(&storage);
+  vw::app::applyTheme(app, workspace.darkMode());
+  vw::app::AppContext context{workspace};
+
+  vw::shell::ShellWindow window(new vw::app::AppFrame(options.route, context));
   window.show();
   if (options.screenshotPath)
     scheduleScreenshot(window, *options.screenshotPath, options.screenshotDelayMs);

@@ -100,8 +100,10 @@ class FrameTest : public QObject {
   }
 
   void frameHidesTheSidebarOnImmersivePagesAndFollowsTheTheme() {
-    bool dark = false;
-    AppFrame frame("/editor/led-blink", {[&] { return dark; }, [&](bool on) { dark = on; }});
+    vw::WorkspaceStore workspace;
+    workspace.setDarkMode(false);
+    AppContext context{workspace};
+    AppFrame frame("/editor/led-blink", context);
     frame.resize(1440, 900);
     frame.show();
     QVERIFY(!frame.sidebarShown());
@@ -115,8 +117,11 @@ class FrameTest : public QObject {
     QCOMPARE(current, 1);
 
     frame.sidebar()->darkModeSwitch()->click();
-    QVERIFY(dark);
+    QVERIFY(workspace.darkMode());
     QCOMPARE(frame.pageBackground(), themePalette(true).appBg);
+
+    workspace.toggleDarkMode();  // any page may change it; the frame follows
+    QCOMPARE(frame.pageBackground(), themePalette(false).appBg);
 
     frame.router().back();
     QCOMPARE(frame.router().path(), QString("/editor/led-blink"));
