@@ -10,10 +10,12 @@
 
 namespace {
 
-std::string repeatTo(std::string_view head, std::string_view unit, std::size_t size) {
+// head, then units up to the size, then tail.
+std::string repeatTo(std::string_view head, std::string_view unit, std::size_t size,
+                     std::string_view tail = {}) {
   std::string text(head);
-  while (text.size() < size) text.append(unit);
-  return text;
+  while (text.size() + tail.size() < size) text.append(unit);
+  return text.append(tail);
 }
 
 // Half the size in repeated units, then a comma, long white space and a mode that is no mode.
@@ -33,8 +35,9 @@ void measure(benchmark::State& state, const std::string& sketch) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-void runSketchBench(benchmark::State& state, std::string_view head, std::string_view unit) {
-  measure(state, repeatTo(head, unit, static_cast<std::size_t>(state.range(0))));
+void runSketchBench(benchmark::State& state, std::string_view head, std::string_view unit,
+                    std::string_view tail = {}) {
+  measure(state, repeatTo(head, unit, static_cast<std::size_t>(state.range(0)), tail));
 }
 
 void sharedCommaBench(benchmark::State& state) {
@@ -64,8 +67,9 @@ BENCHMARK_CAPTURE(runSketchBench, unclosed_pin_calls, "", "pinMode( digitalWrite
 // Pin calls that share one far comma and long white space before the mode.
 BENCHMARK(sharedCommaBench)->RangeMultiplier(4)->Range(1 << 16, 1 << 20)->Complexity(benchmark::oN);
 
-// LCD declarations with five arguments and no closing parenthesis.
-BENCHMARK_CAPTURE(runSketchBench, unclosed_declarations, "", "LiquidCrystal a(1, 2, 3, 4, 5 ")
+// LCD declarations whose first argument runs to one far comma, and no closing parenthesis.
+BENCHMARK_CAPTURE(runSketchBench, unclosed_declarations, "", "LiquidCrystal a(x ",
+                  ", 2, 3, 4, 5, 6")
     ->RangeMultiplier(4)
     ->Range(1 << 16, 1 << 20)
     ->Complexity(benchmark::oN);

@@ -180,16 +180,19 @@ std::optional<LcdPins> readLcdDeclaration(const SketchText& t) {
     if (!isIdentifierStart(t.at(p))) continue;
     p = t.skipSpace(t.wordEnd(p));
     if (t.at(p) != '(') continue;
-    std::array<std::string, 6> args;
+    // Find all six arguments before reading any, so a failed match costs constant time.
+    std::array<std::string_view, 6> args;
     std::size_t start = p + 1;
     bool ok = true;
     for (std::size_t k = 0; k < args.size() && ok; ++k) {
       std::size_t end = k + 1 < args.size() ? t.nextCommaOrClose(start) : t.nextClose(start);
       ok = end < t.size() && end > start && (k + 1 == args.size() || t.at(end) == ',');
-      if (ok) args[k] = normalizePin(t.text().substr(start, end - start));
+      if (ok) args[k] = t.text().substr(start, end - start);
       start = end + 1;
     }
-    if (ok) return LcdPins{args[0], args[1], args[2], args[3], args[4], args[5]};
+    if (ok)
+      return LcdPins{normalizePin(args[0]), normalizePin(args[1]), normalizePin(args[2]),
+                     normalizePin(args[3]), normalizePin(args[4]), normalizePin(args[5])};
   }
   return std::nullopt;
 }
