@@ -33,7 +33,8 @@ Json jsonNumber(double value) {
 
 Json toJson(const Props& props) {
   Json out = Json::object();
-  for (const auto& [name, value] : props.entries()) {
+  for (const auto& entry : props.entries()) {
+    const std::string& name = entry.first;  // clang 14 cannot capture structured bindings
     std::visit(
         [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;
@@ -42,7 +43,7 @@ Json toJson(const Props& props) {
           else
             out[name] = v;
         },
-        value);
+        entry.second);
   }
   return out;
 }
