@@ -1,0 +1,154 @@
+#include "scene/camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <numbers>
+
+namespace vw {
+namespace {
+
+// Spherical coordinates about the target, y up: radius, theta about y (from +z), phi from +y.
+struct Spherical {
+  double radius, theta, phi;
+};
+
+Spherical toSpherical(const glm::dvec3& v) {
+  const double r = glm::length(v);
+  if (r == 0) return {0, 0, 0};
+  return {r, std::atan2(v.x, v.z), std::acos(std::clamp(v.y / r, -1.0, 1.0))};
+}
+
+glm::dvec3 fromSpherical(const Spherical& s) {
+  const double sp = std::sin(s.phi);
+  return {s.radius * sp * std::sin(s.theta), s.radius * std::cos(s.phi),
+          s.radius * sp * std::cos(s.theta)};
+}
+
+}  // namespace
+
+OrbitCamera::OrbitCamera(CameraSettings settings)
+    : settings_(settings), position_(settings.initialPosition), target_(settings.initialTarget) {}
+
+double OrbitCamera::distance() const { return glm::distance(position_, target_); }
+double OrbitCamera::polarAngle() const { return toSpherical(position_ - target_).phi; }
+
+glm::mat4 OrbitCamera::viewMatrix() const {
+  return glm::lookAt(glm::vec3(position_), glm::vec3(target_), glm::vec3(0, 1, 0));
+}
+
+glm::mat4 OrbitCamera::projectionMatrix(double aspect) const {
+  return glm::perspective(static_cast<float>(glm::radians(settings_.fovDegrees)),
+                          static_cast<float>(aspect), static_cast<float>(settings_.near),
+                          static_cast<float>(settings_.far));
+}
+
+void OrbitCamera::beginDrag(PointerButton button) {
+  switch (button) {
+    case PointerButton::Left:
+      drag_ = moveMode_ ? DragMode::Pan : DragMode::Rotate;
+      break;
+    case PointerButton::Middle:
+      drag_ = DragMode::Dolly;
+      break;
+    case PointerButton::Right:
+      drag_ = DragMode::Pan;
+      break;
+  }
+}
+
+void OrbitCamera::drag(double dx, double dy, double viewportHeight) {
+  const double h = std::max(1.0, viewportHeight);
+  switch (drag_) {
+    case DragMode::Rotate:
+      // The full height of the view turns the camera once around.
+      rotate(2 * std::numbers::pi * dx / h, 2 * std::numbers::pi * dy / h);
+      break;
+    case DragMode::Pan:
+      pan(dx, dy, h);
+      break;
+    case DragMode::Dolly:
+      if (dy > 0)
+        dolly(1 / settings_.wheelStep);
+      else if (dy < 0)
+        dolly(settings_.wheelStep);
+      break;
+    case DragMode::None:
+      break;
+  }
+}
+
+void OrbitCamera::endDrag() { drag_ = DragMode::None; }
+
+void OrbitCamera::wheel(double steps) {
+  if (steps == 0) return;
+  dolly(std::pow(settings_.wheelStep, steps));
+}
+
+bool OrbitCamera::command(std::string_view name) {
+  if (name == "zoom-in") {
+    dolly(settings_.commandStep);
+  } else if (name == "zoom-out") {
+    dolly(1 / settings_.commandStep);
+  } else if (name == "reset-view") {
+    position_ = settings_.initialPosition;
+    target_ = settings_.resetTarget;
+    thetaDelta_ = phiDelta_ = 0;
+    panOffset_ = glm::dvec3(0);
+    scale_ = 1;
+    drag_ = DragMode::None;
+    return true;
+  } else {
+    return false;
+  }
+  // Distance changes take effect at once, so a command is never lost to damping.
+  const Spherical s = toSpherical(position_ - target_);
+  applyLimits(s.radius * scale_, s.theta, s.phi);
+  scale_ = 1;
+  return true;
+}
+
+void OrbitCamera::rotate(double left, double up) {
+  thetaDelta_ -= left;
+  phiDelta_ -= up;
+}
+
+void OrbitCamera::pan(double dx, double dy, double h) {
+  // Pixels to world units at the target's distance, in the screen plane.
+  const glm::dvec3 offset = position_ - target_;
+  const double targetDistance =
+      glm::length(offset) * std::tan(glm::radians(settings_.fovDegrees) / 2);
+  const glm::dvec3 forward = glm::normalize(-offset);
+  const glm::dvec3 right = glm::normalize(glm::cross(forward, glm::dvec3(0, 1, 0)));
+  const glm::dvec3 up = glm::cross(right, forward);
+  panOffset_ += -right * (2 * dx * targetDistance / h) + up * (2 * dy * targetDistance / h);
+}
+
+void OrbitCamera::dolly(double scale) { scale_ *= scale; }
+
+void OrbitCamera::applyLimits(double radius, double theta, double phi) {
+  Spherical s{std::clamp(radius, settings_.minDistance, settings_.maxDistance), theta,
+              std::clamp(phi, settings_.minPolar, settings_.maxPolar)};
+  position_ = target_ + fromSpherical(s);
+}
+
+bool OrbitCamera::update() {
+  const double f = settings_.dampingFactor;
+  const Spherical s = toSpherical(position_ - target_);
+  target_ += panOffset_ * f;
+  applyLimits(s.radius * scale_, s.theta + thetaDelta_ * f, s.phi + phiDelta_ * f);
+  scale_ = 1;
+  thetaDelta_ *= 1 - f;
+  phiDelta_ *= 1 - f;
+  panOffset_ *= 1 - f;
+  const bool moving =
+      std::abs(thetaDelta_) > 1e-6 || std::abs(phiDelta_) > 1e-6 || glm::length(panOffset_) > 1e-6;
+  if (!moving) {
+    thetaDelta_ = phiDelta_ = 0;
+    panOffset_ = glm::dvec3(0);
+  }
+  return moving;
+}
+
+}  // namespace vw

@@ -1,0 +1,129 @@
+#include "scene/picking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <unordered_set>
+
+#include "model/board.h"
+#include "scene/camera.h"
+
+namespace vw {
+namespace {
+
+constexpr double kFloorY = -0.02;
+constexpr double kFloorHalf = 20;
+
+std::optional<double> intersectItem(const SceneItem& item, const MeshData& mesh, const Ray& ray) {
+  std::optional<double> best;
+  auto test = [&](const glm::dmat4& m) {
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      auto at = [&](std::size_t k) {
+        return glm::dvec3(m * glm::dvec4(glm::dvec3(mesh.positions[mesh.indices[i + k]]), 1.0));
+      };
+      const std::optional<double> t = intersectTriangle(ray, at(0), at(1), at(2));
+      if (t && (!best || *t < *best)) best = t;
+    }
+  };
+  const glm::dmat4 base(item.transform);
+  if (!item.instanced)
+    test(base);
+  else
+    for (const glm::mat4& inst : item.instances) test(base * glm::dmat4(inst));
+  return best;
+}
+
+}  // namespace
+
+Ray screenRay(const OrbitCamera& camera, double width, double height, double px, double py) {
+  const double ndcX = 2 * px / std::max(1.0, width) - 1;
+  const double ndcY = 1 - 2 * py / std::max(1.0, height);
+  const glm::dmat4 inv =
+      glm::inverse(glm::dmat4(camera.projectionMatrix(width / std::max(1.0, height))) *
+                   glm::dmat4(camera.viewMatrix()));
+  glm::dvec4 far = inv * glm::dvec4(ndcX, ndcY, 1, 1);
+  far /= far.w;
+  const glm::dvec3 origin = camera.position();
+  return {origin, glm::normalize(glm::dvec3(far) - origin)};
+}
+
+std::optional<double> intersectHorizontalPlane(const Ray& ray, double y) {
+  if (std::abs(ray.direction.y) < 1e-12) return std::nullopt;
+  const double t = (y - ray.origin.y) / ray.direction.y;
+  if (t < 0) return std::nullopt;
+  return t;
+}
+
+std::optional<double> intersectTriangle(const Ray& ray, const glm::dvec3& a, const glm::dvec3& b,
+                                        const glm::dvec3& c) {
+  const glm::dvec3 e1 = b - a, e2 = c - a;
+  const glm::dvec3 p = glm::cross(ray.direction, e2);
+  const double det = glm::dot(e1, p);
+  if (std::abs(det) < 1e-14) return std::nullopt;
+  const double inv = 1 / det;
+  const glm::dvec3 s = ray.origin - a;
+  const double u = glm::dot(s, p) * inv;
+  if (u < 0 || u > 1) return std::nullopt;
+  const glm::dvec3 q = glm::cross(s, e1);
+  const double v = glm::dot(ray.direction, q) * inv;
+  if (v < 0 || u + v > 1) return std::nullopt;
+  const double t = glm::dot(e2, q) * inv;
+  if (t < 0) return std::nullopt;
+  return t;
+}
+
+std::optional<HoleHit> pickHole(const Board& board, const Ray& ray, double radius) {
+  const double y = board.geometry().height + 0.01;
+  const std::optional<double> t = intersectHorizontalPlane(ray, y);
+  if (!t) return std::nullopt;
+  const glm::dvec3 at = ray.origin + ray.direction * *t;
+  std::optional<std::string> hole = board.nearestHole(at.x, at.z, radius);
+  if (!hole) return std::nullopt;
+  return HoleHit{std::move(*hole), *t};
+}
+
+const MeshData& MeshLibrary::get(const SceneItem& item) {
+  auto& slot = meshes_[item.meshKey];
+  if (!slot) slot = std::make_shared<const MeshData>(buildMesh(item.mesh));
+  return *slot;
+}
+
+void MeshLibrary::retain(const Scene& scene) {
+  std::unordered_set<std::string_view> used;
+  for (const SceneItem& item : scene.items) used.insert(item.meshKey);
+  std::erase_if(meshes_, [&](const auto& entry) { return !used.contains(entry.first); });
+}
+
+std::vector<PickHit> pickScene(const Scene& scene, const Board& board, const Ray& ray,
+                               MeshLibrary& meshes) {
+  std::vector<PickHit> hits;
+  for (const SceneItem& item : scene.items) {
+    if (!item.visible) continue;
+    switch (item.pick.kind) {
+      case PickKind::None:
+        break;
+      case PickKind::Hole:
+        if (auto hole = pickHole(board, ray))
+          hits.push_back({hole->distance, item.pick, hole->hole});
+        break;
+      case PickKind::Floor:
+        if (auto t = intersectHorizontalPlane(ray, kFloorY)) {
+          const glm::dvec3 at = ray.origin + ray.direction * *t;
+          if (std::abs(at.x) <= kFloorHalf && std::abs(at.z) <= kFloorHalf)
+            hits.push_back({*t, item.pick, {}});
+        }
+        break;
+      case PickKind::Wire:
+      case PickKind::Part:
+        if (auto t = intersectItem(item, meshes.get(item), ray))
+          hits.push_back({*t, item.pick, {}});
+        break;
+    }
+  }
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const PickHit& a, const PickHit& b) { return a.distance < b.distance; });
+  return hits;
+}
+
+}  // namespace vw

@@ -1,0 +1,66 @@
+#pragma once
+// Pointer picking on the CPU: a ray from a screen point, the board plane with the nearest
+// hole for holes, the floor, and the triangles of pickable items, nearest hit first.
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "scene/mesh.h"
+#include "scene/scene.h"
+
+namespace vw {
+
+class Board;
+class OrbitCamera;
+
+struct Ray {
+  glm::dvec3 origin;
+  glm::dvec3 direction;  // unit length
+};
+
+// The ray through a pixel (origin top-left) of a viewport.
+Ray screenRay(const OrbitCamera& camera, double width, double height, double px, double py);
+
+// Distance along the ray to the horizontal plane at height y, when the ray meets it ahead.
+std::optional<double> intersectHorizontalPlane(const Ray& ray, double y);
+
+// Distance along the ray to the triangle (both faces), Moller-Trumbore.
+std::optional<double> intersectTriangle(const Ray& ray, const glm::dvec3& a, const glm::dvec3& b,
+                                        const glm::dvec3& c);
+
+// The hole under the ray on the plane of the hole points, within the radius.
+struct HoleHit {
+  std::string hole;
+  double distance = 0;
+};
+std::optional<HoleHit> pickHole(const Board& board, const Ray& ray, double radius = 0.06);
+
+// Triangle meshes built once per description key, shared by picking and anything else that
+// needs the triangles on the CPU.
+class MeshLibrary {
+ public:
+  const MeshData& get(const SceneItem& item);
+  // Drops every mesh whose key is not in use by the scene.
+  void retain(const Scene& scene);
+  std::size_t size() const { return meshes_.size(); }
+
+ private:
+  std::unordered_map<std::string, std::shared_ptr<const MeshData>> meshes_;
+};
+
+struct PickHit {
+  double distance = 0;
+  PickTarget target;
+  std::string hole;  // for hole hits
+};
+
+// Every pickable thing under the ray, nearest first.
+std::vector<PickHit> pickScene(const Scene& scene, const Board& board, const Ray& ray,
+                               MeshLibrary& meshes);
+
+}  // namespace vw

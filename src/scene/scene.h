@@ -1,0 +1,153 @@
+#pragma once
+// The 3D scene as plain data: items with meshes and materials, lights, labels. The renderer
+// draws a Scene; nothing in here knows about a graphics API.
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "scene/color.h"
+#include "scene/mesh.h"
+
+namespace vw {
+
+// Text drawn into an image that a material shows as its colour map.
+struct TextPicture {
+  int width = 256;
+  int height = 96;
+  Color background;
+  std::string text;
+  Color textColor;
+  std::string fontFamily;  // first choice; a monospace fallback is used without it
+  int fontWeight = 700;
+  int fontPixelSize = 56;
+  double baselineX = 128;  // the line is centred on this x
+  double baselineY = 64;
+  friend bool operator==(const TextPicture&, const TextPicture&) = default;
+};
+
+struct LitMaterial {
+  Color color{255, 255, 255};
+  double metalness = 0;
+  double roughness = 1;
+  Color emissive;
+  double emissiveIntensity = 1;
+  double opacity = 1;
+  bool transparent = false;
+  bool depthWrite = true;
+  std::optional<TextPicture> picture;
+};
+
+struct UnlitMaterial {
+  Color color{255, 255, 255};
+  double opacity = 1;
+  bool transparent = false;
+  bool additive = false;
+  bool depthWrite = true;
+  bool toneMapped = true;
+};
+
+using Material = std::variant<LitMaterial, UnlitMaterial>;
+
+enum class PickKind { None, Floor, Hole, Wire, Part };
+
+// What a pointer press on an item reaches; Hole picks resolve by instance number.
+struct PickTarget {
+  PickKind kind = PickKind::None;
+  std::string id;  // wire or part id
+};
+
+struct SceneItem {
+  std::string name;
+  MeshDesc mesh;
+  std::string meshKey;  // meshKey(mesh), kept so the renderer never recomputes it
+  Material material;
+  glm::mat4 transform{1.0f};
+  // Instanced items draw the mesh once per matrix (each after `transform`).
+  bool instanced = false;
+  std::vector<glm::mat4> instances;
+  bool visible = true;
+  bool castShadow = false;
+  bool receiveShadow = false;
+  int renderOrder = 0;  // later orders draw later within their pass
+  PickTarget pick;
+};
+
+struct DirectionalLight {
+  Color color{255, 255, 255};
+  double intensity = 1;
+  glm::dvec3 position{0, 1, 0};  // shines from here toward the origin
+  bool castShadow = false;
+  int shadowMapSize = 1024;
+  double shadowLeft = -8, shadowRight = 8, shadowTop = 8, shadowBottom = -8;
+  double shadowNear = 0.5, shadowFar = 24;
+};
+
+struct PointLight {
+  Color color{255, 255, 255};
+  double intensity = 1;
+  glm::dvec3 position{0, 0, 0};
+  double distance = 0;  // 0: no range limit
+  double decay = 2;
+};
+
+struct HemisphereLight {
+  Color sky{255, 255, 255};
+  Color ground;
+  double intensity = 0;
+};
+
+struct Fog {
+  Color color;
+  double near = 12, far = 28;
+};
+
+// An infinite grid on a horizontal plane, fading out with distance from the camera.
+struct Grid {
+  double y = 0.001;
+  double cellSize = 0.5, cellThickness = 0.6;
+  Color cellColor;
+  double sectionSize = 2, sectionThickness = 1.1;
+  Color sectionColor;
+  double fadeDistance = 22, fadeStrength = 1.4;
+};
+
+enum class LabelStyle { Caption, Tag, Print, State };
+
+// Screen-facing text centred on a 3D anchor, scaled like the scene around it.
+struct FloatingLabel {
+  glm::dvec3 anchor;
+  double distanceFactor = 1;
+  std::string text;
+  LabelStyle style = LabelStyle::Caption;
+  std::string fontFamily;  // empty: the style's face
+  int fontPixelSize = 10;
+  int fontWeight = 800;
+  Color color{255, 255, 255};
+  bool shadow = true;
+};
+
+struct Scene {
+  Color background;
+  Fog fog;
+  HemisphereLight hemisphere;
+  Color ambientColor{255, 255, 255};
+  double ambientIntensity = 0;
+  std::vector<DirectionalLight> directionalLights;
+  std::vector<PointLight> pointLights;
+  std::optional<Grid> grid;
+  std::vector<SceneItem> items;
+  std::vector<FloatingLabel> labels;
+};
+
+// An item with its mesh key filled in.
+SceneItem makeItem(std::string name, MeshDesc mesh, Material material,
+                   const glm::mat4& transform = glm::mat4(1.0f));
+
+// On-screen scale of a floating label: distanceFactor / (2 tan(fov / 2) distance).
+double labelScale(double distanceFactor, double verticalFovRadians, double distance);
+
+}  // namespace vw

@@ -1,0 +1,108 @@
+#include "scene/camera.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+namespace vw {
+namespace {
+
+// A camera at the given distance from its target along the initial direction.
+OrbitCamera cameraAt(double distance) {
+  CameraSettings s;
+  const glm::dvec3 dir = glm::normalize(s.initialPosition - s.initialTarget);
+  s.initialPosition = s.initialTarget + dir * distance;
+  return OrbitCamera(s);
+}
+
+void settle(OrbitCamera& camera) {
+  for (int i = 0; i < 1000 && camera.update(); ++i) {
+  }
+}
+
+TEST(OrbitCamera, ZoomCommandsStayWithinTheDistanceLimits) {
+  struct Case {
+    double from;
+    const char* command;
+    double to;
+  };
+  // "zoom-in" moves away (the toolbar's "Zoom Out" sends it), "zoom-out" closer.
+  const Case cases[] = {{5, "zoom-in", 6},   {6, "zoom-out", 5},  {3.5, "zoom-out", 3.2},
+                        {15, "zoom-in", 16}, {16, "zoom-in", 16}, {3.2, "zoom-out", 3.2}};
+  for (const Case& c : cases) {
+    OrbitCamera camera = cameraAt(c.from);
+    EXPECT_TRUE(camera.command(c.command));
+    EXPECT_NEAR(camera.distance(), c.to, 1e-9) << c.command << " from " << c.from;
+  }
+  OrbitCamera camera = cameraAt(5);
+  EXPECT_FALSE(camera.command("spin"));
+  EXPECT_NEAR(camera.distance(), 5, 1e-9);
+}
+
+TEST(OrbitCamera, ResetLooksAtTheOriginAndEndsTheDrag) {
+  OrbitCamera camera;
+  EXPECT_EQ(camera.target(), glm::dvec3(0, 0.2, 0));
+  camera.beginDrag(PointerButton::Right);
+  camera.drag(200, 50, 800);
+  settle(camera);
+  EXPECT_NE(camera.target(), glm::dvec3(0, 0.2, 0));
+  camera.beginDrag(PointerButton::Left);
+  camera.command("reset-view");
+  EXPECT_EQ(camera.dragMode(), DragMode::None);
+  EXPECT_EQ(camera.position(), glm::dvec3(3.8, 4.4, 5.6));
+  EXPECT_EQ(camera.target(), glm::dvec3(0, 0, 0));
+  EXPECT_FALSE(camera.update());
+}
+
+TEST(OrbitCamera, RotationIsDampedAndPolarLimited) {
+  OrbitCamera camera;
+  const double start = camera.polarAngle();
+  camera.beginDrag(PointerButton::Left);
+  camera.drag(0, 800, 800);  // a full height downward: far past straight above
+  camera.endDrag();
+  ASSERT_TRUE(camera.update());
+  const double first = camera.polarAngle();
+  EXPECT_LT(first, start);
+  EXPECT_GT(first, 0.25);  // one frame moves only by the damping factor's share
+  settle(camera);
+  EXPECT_NEAR(camera.polarAngle(), 0.25, 1e-9);
+
+  camera.beginDrag(PointerButton::Left);
+  camera.drag(0, -800, 800);
+  settle(camera);
+  EXPECT_NEAR(camera.polarAngle(), 3.141592653589793 / 2.15, 1e-9);
+}
+
+TEST(OrbitCamera, FullHeightDragTurnsOnceAround) {
+  OrbitCamera camera;
+  const glm::dvec3 before = camera.position();
+  camera.beginDrag(PointerButton::Left);
+  camera.drag(800, 0, 800);
+  settle(camera);
+  EXPECT_NEAR(glm::distance(camera.position(), before), 0, 1e-3);
+}
+
+TEST(OrbitCamera, WheelStepsAndMoveMode) {
+  OrbitCamera camera = cameraAt(10);
+  camera.wheel(1);
+  camera.update();
+  EXPECT_NEAR(camera.distance(), 9.5, 1e-9);
+  camera.wheel(-2);
+  camera.update();
+  EXPECT_NEAR(camera.distance(), 9.5 / 0.95 / 0.95, 1e-9);
+
+  camera.setMoveMode(true);
+  camera.beginDrag(PointerButton::Left);
+  EXPECT_EQ(camera.dragMode(), DragMode::Pan);
+  const double distance = camera.distance();
+  camera.drag(100, 0, 800);
+  settle(camera);
+  EXPECT_NEAR(camera.distance(), distance, 1e-6);  // panning keeps the distance
+  EXPECT_NE(camera.target(), glm::dvec3(0, 0.2, 0));
+  camera.setMoveMode(false);
+  camera.beginDrag(PointerButton::Left);
+  EXPECT_EQ(camera.dragMode(), DragMode::Rotate);
+}
+
+}  // namespace
+}  // namespace vw
