@@ -56,6 +56,19 @@ TEST(SqliteKeyValueStoreTest, ValuesSurviveReopening) {
   }
   SqliteKeyValueStore reopened(data);
   for (const auto& [key, value] : values) EXPECT_EQ(reopened.get(key), value) << key;
+
+  // Another reader sees a write-ahead-logged database with the one table.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "voltwright.sqlite3").c_str(), &db), SQLITE_OK);
+  std::string answers;
+  auto collect = [](void* out, int, char** row, char**) {
+    *static_cast<std::string*>(out) += std::string(row[0]) + ";";
+    return 0;
+  };
+  sqlite3_exec(db, "PRAGMA journal_mode; SELECT sql FROM sqlite_master WHERE type = 'table'",
+               collect, &answers, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(answers, "wal;CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT);");
 }
 
 TEST(SqliteKeyValueStoreTest, WorkspaceRoundTrip) {
