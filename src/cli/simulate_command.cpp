@@ -1,7 +1,23 @@
 #include "cli/commands.h"
+#include "sim/simulate.h"
+#include "sim/simulation_json.h"
 
 namespace vw::cli {
 
-int simulateCommand(const Args&) { throw CommandError{"not available in this build yet"}; }
+// The simulation input (or a project file) of the argument, checked; shared with `spice`.
+SimulationRequest readSimulationRequest(const Args& args, const char* usage) {
+  if (args.size() != 1) throw CommandError{usage};
+  auto request = simulationRequestFromJson(readJsonInput(args[0]));
+  if (auto* error = std::get_if<JsonError>(&request)) throw CommandError{error->message};
+  return std::move(std::get<SimulationRequest>(request));
+}
+
+// simulate FILE|-: one evaluation, printed as the simulation result.
+int simulateCommand(const Args& args) {
+  SimulationRequest request = readSimulationRequest(args, "usage: voltwright-cli simulate FILE|-");
+  const Board& board = Board::forPreset(request.circuit.boardId);
+  printJson(toJson(simulateCircuit(board, request.circuit, request.input)));
+  return 0;
+}
 
 }  // namespace vw::cli

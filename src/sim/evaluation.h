@@ -1,0 +1,59 @@
+#pragma once
+// The working state of one evaluation, shared by its steps (internal to the simulator).
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "model/board.h"
+#include "model/circuit.h"
+#include "sim/netlist.h"
+#include "sim/simulate.h"
+#include "sim/simulation_result.h"
+
+namespace vw {
+
+struct Evaluation {
+  const Board& board;
+  const CircuitRecord& circuit;
+  const SimulationInput& input;
+  Nets nets;
+  TerminalNets terminals;
+  bool shorted = false;
+  std::vector<NetworkElement> elements;
+  Solution solution;
+  HoleValues holes;  // hole voltages once the solution in force is settled
+  SimulationResult result;
+
+  bool bothTerminals() const { return terminals.positive && terminals.negative; }
+  // The net of a pin's hole; none when unset or off the board.
+  std::optional<int> pinNet(const Part& part, std::string_view pin) {
+    return nets.netOf(part.pins.hole(pin));
+  }
+  // The hole voltage of a pin, 0 when unset or off the board.
+  double volts(const Part& part, std::string_view pin) const {
+    return holes.at(part.pins.hole(pin));
+  }
+  // Appends the element between two pins when both lie on the board.
+  bool addElement(const Part& part, std::string_view pinA, std::string_view pinB, double resistance,
+                  std::optional<double> forwardVoltage, std::string id);
+};
+
+// The network elements of the ordinary kinds, and of the switching kinds in their state.
+void appendPartElements(Evaluation& ev, const Part& part);
+// Thyristor, triac and diac elements; false for any other kind.
+bool appendSwitchingElements(Evaluation& ev, const Part& part);
+// Thyristor, triac and diac records; false for any other kind.
+bool recordSwitchingPart(Evaluation& ev, const Part& part);
+// A running motor's current keeps triggered thyristors and triacs conducting.
+void carryMotorCurrent(Evaluation& ev);
+// Relay contacts, gate triggers and breakover from the first solve; then the second solve.
+void switchAndResolve(Evaluation& ev);
+// Per-part records of the ordinary kinds and of the switching kinds, then the motor carry.
+void recordParts(Evaluation& ev);
+// 3.3 V outputs of powered microcontrollers, read into the hole voltages.
+void applyRegulatorOutputs(Evaluation& ev);
+// Microcontrollers, displays, budgets, supply current, burned parts and warnings.
+void recordSupply(Evaluation& ev);
+
+}  // namespace vw

@@ -1,0 +1,44 @@
+#include "sim/number_format.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vw {
+namespace {
+
+std::string fixed(double value, int decimals, const char* unit) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f%s", decimals, value, unit);
+  return buffer;
+}
+
+}  // namespace
+
+std::string formatCurrent(double amperes) {
+  double m = std::fabs(amperes);
+  if (m < 1e-9) return "0 A";
+  if (m < 1e-6) return fixed(amperes * 1e9, 2, " nA");
+  if (m < 1e-3) return fixed(amperes * 1e6, 2, " µA");
+  if (m < 1) return fixed(amperes * 1e3, 2, " mA");
+  return fixed(amperes, 3, " A");
+}
+
+std::string formatVoltage(double volts) {
+  if (!std::isfinite(volts)) return "—";
+  return fixed(volts, 3, " V");
+}
+
+std::string formatProbeCurrent(double amperes) {
+  if (std::fabs(amperes) < 1e-3) return fixed(amperes * 1e6, 1, " uA");
+  return fixed(amperes * 1e3, 2, " mA");
+}
+
+std::string formatProbeVoltage(double volts) { return fixed(volts, 2, " V"); }
+
+std::string formatMessageVolts(double volts) { return fixed(volts, 2, ""); }
+
+std::string formatMessageMilliamps(double amperes) {
+  return fixed(std::round(amperes * 1000), 0, "");
+}
+
+}  // namespace vw

@@ -1,0 +1,82 @@
+#include "sim/spice_netlist.h"
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace vw {
+namespace {
+
+std::string number(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  return buffer;
+}
+
+}  // namespace
+
+std::string spiceNodeName(const Board& board, int net) {
+  std::string name = "n_" + board.holeList()[static_cast<std::size_t>(net)];
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord& circuit,
+                                        const SimulationInput& input) {
+  auto solved = firstSolve(board, circuit, input);
+  if (!solved) return std::nullopt;
+  const Network& network = solved->network;
+  Nets& nets = solved->nets;
+
+  // Nets that carry something, each with its holes, named after the first of them.
+  std::set<int> used{network.positiveNode};
+  for (const auto& e : network.elements) {
+    used.insert(e.a);
+    used.insert(e.b);
+  }
+  std::map<int, std::vector<std::string>> holes;
+  for (int i = 0; i < static_cast<int>(board.holeCount()); ++i) {
+    int net = nets.set.find(i);
+    if (used.contains(net)) holes[net].push_back(board.holeList()[static_cast<std::size_t>(i)]);
+  }
+  auto node = [&](int net) {
+    return net == network.negativeNode ? std::string("0") : spiceNodeName(board, net);
+  };
+
+  std::string out = "* Voltwright network, board " + board.id() + "\n";
+  out += "* Nets that carry no element read 0 V and are left out.\n";
+  for (int net : used) {
+    out += "* " + node(net) + ":";
+    for (const auto& hole : holes[net]) out += " " + hole;
+    out += "\n";
+  }
+  out += "* bench supply: " + number(network.voltage) + " V behind 1 nOhm\n";
+  out += "vsupply n_supply 0 dc " + number(network.voltage) + "\n";
+  out += "rsupply n_supply " + node(network.positiveNode) + " 1e-9\n";
+
+  for (std::size_t e = 0; e < network.elements.size(); ++e) {
+    const auto& element = network.elements[e];
+    std::string index = std::to_string(e + 1);
+    out += "* " + element.id + "\n";
+    double r = std::max(element.resistance, kMinResistance);
+    if (!element.forwardVoltage) {
+      out += "r" + index + " " + node(element.a) + " " + node(element.b) + " " + number(r) + "\n";
+    } else if (e < solved->solution.conducting.size() && solved->solution.conducting[e]) {
+      std::string inner = "n_fv" + index;
+      out += "v" + index + " " + node(element.a) + " " + inner + " dc " +
+             number(*element.forwardVoltage) + "\n";
+      out += "r" + index + " " + inner + " " + node(element.b) + " " + number(r) + "\n";
+    } else {
+      out += "r" + index + " " + node(element.a) + " " + node(element.b) + " " +
+             number(kOffStateResistance) + " ; not conducting\n";
+    }
+  }
+  out += "* leak of every net to the reference\n";
+  for (int net : used)
+    if (net != network.negativeNode) out += "rleak_" + node(net) + " " + node(net) + " 0 1e9\n";
+  out += ".op\n.end\n";
+  return out;
+}
+
+}  // namespace vw

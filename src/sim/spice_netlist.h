@@ -1,0 +1,18 @@
+#pragma once
+// The network of the first solve as a SPICE netlist, so a real SPICE engine can check it.
+
+#include <optional>
+#include <string>
+
+#include "sim/simulate.h"
+
+namespace vw {
+
+// Node names are "n_" followed by the net's first hole in lower case; the reference is "0".
+std::string spiceNodeName(const Board& board, int net);
+
+// None when no solve takes place.
+std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord& circuit,
+                                        const SimulationInput& input);
+
+}  // namespace vw

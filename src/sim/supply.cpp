@@ -1,0 +1,284 @@
+// The bench supply and what guards the circuit: short circuit, supply current, the
+// microcontroller's and the displays' supply states, output budgets and burned parts.
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "mcu/display_results.h"
+#include "mcu/sketch_interpreter.h"
+#include "sim/device_constants.h"
+#include "sim/evaluation.h"
+#include "sim/number_format.h"
+
+namespace vw {
+namespace {
+
+constexpr double kShortCircuitCurrent = 2;
+constexpr double kMcuPoweredFloor = 2.7;
+constexpr double kMcuOperatingLow = 4.5;
+constexpr double kMcuOperatingHigh = 5.5;
+constexpr double kMcuDamage = 6;
+constexpr double kRegulatorMinimumSupply = 4;  // the 3.3 V output needs this much on vcc
+constexpr double kRegulatorVolts = 3.3;
+constexpr double kLcdLogicLoad = 5 / 0.6e-3;
+constexpr double kLcdBacklightLoad = 5 / 0.12;
+constexpr double kLcdPoweredLow = 4.5;
+constexpr double kLcdPoweredHigh = 6;
+constexpr double kOledLoad = 220;
+constexpr double kFiveVoltBudget = 0.5;
+constexpr double kRegulatorBudget = 0.05;
+constexpr double kResistorCurrentLimit = 0.05;
+constexpr double kDiodeCurrentLimit = 1;
+
+std::string electricalState(bool shorted, double vs, bool lcd) {
+  if (shorted) return "shorted";
+  if (lcd ? vs <= 0 : vs < kMcuPoweredFloor) return "off";
+  if (vs < kMcuOperatingLow) return "undervoltage";
+  if (vs <= kMcuOperatingHigh) return "normal";
+  return "overvoltage";
+}
+
+double lcdLoadCurrent(double volts) {
+  double v = std::max(0.0, volts);
+  return v / kLcdLogicLoad + v / kLcdBacklightLoad;
+}
+
+double mcuSupply(const Evaluation& ev, const Part& mcu) {
+  return ev.volts(mcu, "vcc") - ev.volts(mcu, "gnd");
+}
+
+bool isShortedTwoTerminal(Evaluation& ev, const Part& part) {
+  static const std::vector<std::string_view> kinds = {"resistor", "led",      "diode",    "buzzer",
+                                                      "speaker",  "inductor", "capacitor"};
+  if (std::find(kinds.begin(), kinds.end(), part.kind) == kinds.end()) return false;
+  bool cathode = part.kind == "led" || part.kind == "diode";
+  auto a = ev.pinNet(part, "a");
+  auto b = ev.pinNet(part, cathode ? "k" : "b");
+  return a && b && a == ev.terminals.positive && b == ev.terminals.positive;
+}
+
+bool resistorOverstressed(const Evaluation& ev, const Part& part) {
+  const double* signedCurrent = ev.result.currents.find(part.id);
+  double i = signedCurrent ? std::fabs(*signedCurrent) : 0;
+  double r = std::max(0.001, part.props.numberOr("resistance", 1000));
+  double rated = std::max(0.001, part.props.numberOr("powerRating", 0.25));
+  double ratedVolts = std::max(0.1, part.props.numberOr("voltageRating", 200));
+  double drop = std::fabs(ev.volts(part, "a") - ev.volts(part, "b"));
+  return i * i * r > rated || drop > ratedVolts || i > std::sqrt(rated / r) ||
+         i > kResistorCurrentLimit;
+}
+
+double supplySum(Evaluation& ev) {
+  if (!ev.bothTerminals()) return 0;
+  int positive = *ev.terminals.positive;
+  double sum = 0;
+  for (std::size_t e = 0; e < ev.elements.size(); ++e) {
+    const auto& element = ev.elements[e];
+    if (element.a != positive && element.b != positive) continue;
+    double current = elementCurrent(element, e, ev.solution);
+    sum += element.a == positive ? current : -current;
+  }
+  return std::fabs(sum);
+}
+
+}  // namespace
+
+void applyRegulatorOutputs(Evaluation& ev) {
+  if (ev.shorted) return;
+  for (const auto& part : ev.circuit.parts) {
+    if (part.kind != "mcu") continue;
+    auto net = ev.pinNet(part, "3v3");
+    if (!net || net == ev.terminals.positive || net == ev.terminals.negative) continue;
+    if (mcuSupply(ev, part) < kRegulatorMinimumSupply) continue;
+    for (int i = 0; i < static_cast<int>(ev.board.holeCount()); ++i)
+      if (ev.nets.set.find(i) == *net)
+        ev.holes.values[static_cast<std::size_t>(i)] = kRegulatorVolts;
+  }
+}
+
+void recordSupply(Evaluation& ev) {
+  auto& result = ev.result;
+  const bool shorted = ev.shorted;
+  std::vector<const Part*> mcuParts;
+  std::vector<const Part*> lcdParts;
+  std::vector<const Part*> oledParts;
+  for (const auto& part : ev.circuit.parts) {
+    if (part.kind == "mcu") mcuParts.push_back(&part);
+    if (part.kind == "lcd") lcdParts.push_back(&part);
+    if (part.kind == "oled") oledParts.push_back(&part);
+  }
+  const double firstMcuSupply = mcuParts.empty() ? 0 : mcuSupply(ev, *mcuParts.front());
+
+  // Microcontrollers: supply window, then the sketch of each powered one.
+  std::vector<SketchRun> runs;
+  runs.reserve(mcuParts.size());
+  std::vector<McuSketch> sketches;
+  for (const Part* part : mcuParts) {
+    double vs = mcuSupply(ev, *part);
+    std::string model = part->props.textOr("mcuModel", "arduino-uno");
+    double ceiling = model == "arduino-uno" ? kMcuDamage : kMcuOperatingHigh;
+    bool powered = !shorted && vs >= kMcuPoweredFloor && vs <= ceiling;
+    runs.push_back(runSketch(part->props.textOr("code", ""), powered));
+    const SketchState& state = runs.back().state;
+    McuRecord record;
+    record.id = part->id;
+    record.model = model;
+    record.powered = powered;
+    record.running = powered && state.running;
+    for (const auto& [pin, level] : state.digital.entries()) record.digital.set(pin, level);
+    for (const auto& [pin, mode] : state.modes.entries())
+      record.pinModes.set(pin, std::string(pinModeName(mode)));
+    record.error = state.error;
+    record.supplyVoltage = vs;
+    record.electricalState = electricalState(shorted, vs, false);
+    record.current = std::fabs(vs) / kMcuCoreLoad;
+    result.mcus.set(part->id, std::move(record));
+    sketches.push_back({part, powered, &runs.back()});
+  }
+
+  // Character LCDs take their logic supply from the first microcontroller.
+  std::vector<LcdInput> lcdInputs;
+  for (const Part* part : lcdParts) {
+    LcdRecord record;
+    record.id = part->id;
+    record.powered =
+        !shorted && firstMcuSupply >= kLcdPoweredLow && firstMcuSupply <= kLcdPoweredHigh;
+    record.supplyVoltage = firstMcuSupply;
+    record.electricalState = electricalState(shorted, firstMcuSupply, true);
+    record.current = lcdLoadCurrent(firstMcuSupply);
+    lcdInputs.push_back({part, record.powered});
+    result.lcds.set(part->id, std::move(record));
+  }
+  NetLookup netOf = [&ev](std::string_view hole) { return ev.nets.netOf(hole); };
+  DisplayResults displays = displayResults(sketches, lcdInputs, netOf);
+  for (const auto& shown : displays.lcds) {
+    LcdRecord* record = result.lcds.find(shown.id);
+    if (!record) continue;
+    record->text = shown.text;
+    record->displayOn = shown.displayOn;
+    record->cursorOn = shown.cursorOn;
+    record->blinkOn = shown.blinkOn;
+    record->cursorColumn = shown.cursorColumn;
+    record->cursorRow = shown.cursorRow;
+  }
+  result.lcdText = displays.lcdText;
+
+  // OLEDs hang on the first microcontroller's 3.3 V regulator.
+  double oledSupply = !shorted && firstMcuSupply >= kRegulatorMinimumSupply ? kRegulatorVolts : 0;
+  for (const Part* part : oledParts) {
+    result.oledVoltage = oledSupply;
+    result.currents.set(part->id, shorted ? 0 : oledSupply / kOledLoad);
+    result.oledElectricalState = !shorted && oledSupply > 0 ? "normal" : "off";
+  }
+
+  // Output budgets of the first microcontroller.
+  if (!mcuParts.empty()) {
+    double fiveVolt = 0;
+    for (const auto& [id, lcd] : result.lcds) fiveVolt += std::max(0.0, lcd.current);
+    double regulator = 0;
+    for (const Part* part : oledParts)
+      if (const double* i = result.currents.find(part->id)) regulator += std::max(0.0, *i);
+    const std::string& id = mcuParts.front()->id;
+    if (fiveVolt > kFiveVoltBudget)
+      result.warnings.push_back("Arduino " + id + ": 5 V peripheral load is " +
+                                formatMessageMilliamps(fiveVolt) +
+                                " mA, above the simulated 500 mA output budget. This is an "
+                                "overload, not a short circuit.");
+    if (regulator > kRegulatorBudget)
+      result.warnings.push_back("Arduino " + id + ": 3.3 V peripheral load is " +
+                                formatMessageMilliamps(regulator) +
+                                " mA, above the simulated 50 mA regulator budget. This is an "
+                                "overload, not a short circuit.");
+  }
+
+  const McuRecord* firstMcu = result.mcus.empty() ? nullptr : &result.mcus.begin()->second;
+  result.mcuPowered = firstMcu && firstMcu->powered;
+  result.lcdPowered = !result.lcds.empty() && result.lcds.begin()->second.powered;
+  result.oledPowered =
+      result.oledElectricalState == "normal" && result.mcuPowered && displays.oledDriven;
+  result.oledText = result.oledPowered ? displays.oledText : "";
+
+  // Supply current.
+  result.shortCircuit = shorted;
+  if (shorted) {
+    result.supplyCurrent = kShortCircuitCurrent;
+    result.warnings.push_back("SHORT CIRCUIT: PSU current limited to 2.00 A.");
+  } else {
+    double total = supplySum(ev);
+    for (const auto& [id, lcd] : result.lcds) total += std::max(0.0, lcd.current);
+    for (const Part* part : oledParts)
+      if (const double* i = result.currents.find(part->id)) total += std::max(0.0, *i);
+    result.supplyCurrent = total;
+  }
+
+  // Burned parts.
+  if (shorted)
+    for (const auto& part : ev.circuit.parts)
+      if (isShortedTwoTerminal(ev, part)) result.burned.set(part.id, true);
+  for (const auto& [id, led] : result.leds)
+    if (led.overcurrent) result.burned.set(id, true);
+  for (const auto& [id, buzzer] : result.buzzers)
+    if (buzzer.overcurrent) result.burned.set(id, true);
+  for (const auto& part : ev.circuit.parts)
+    if (part.kind == "resistor" && resistorOverstressed(ev, part)) result.burned.set(part.id, true);
+  for (const auto& [id, diode] : result.diodes)
+    if (std::fabs(diode.current) > kDiodeCurrentLimit) result.burned.set(id, true);
+
+  // Microcontroller supply errors; they replace the sketch's own error.
+  for (const Part* part : mcuParts) {
+    McuRecord& record = *result.mcus.find(part->id);
+    double vs = record.supplyVoltage;
+    result.currents.set(part->id, shorted ? 0 : std::max(0.0, vs) / kMcuCoreLoad);
+    std::string volts = formatMessageVolts(vs);
+    if (shorted) {
+      record.powered = false;
+      record.running = false;
+      record.error =
+          "Hard short circuit on MCU supply. PSU protection is active; MCU is powered down "
+          "rather than automatically burned.";
+    } else if (record.model == "arduino-uno" && vs >= kMcuPoweredFloor && vs < kMcuOperatingLow) {
+      record.error = "Undervoltage: " + volts +
+                     " V. 16 MHz operation is outside the specified 4.5–5.5 V range.";
+      result.warnings.push_back("Arduino " + part->id + ": " + volts +
+                                " V is below the 4.5 V / 16 MHz operating range.");
+    } else if (vs > kMcuOperatingHigh && vs <= kMcuDamage) {
+      record.error = "Overvoltage stress: " + volts + " V is above the 5.5 V operating limit.";
+    } else if (vs > kMcuDamage) {
+      record.powered = false;
+      record.running = false;
+      record.error = "Severe overvoltage: " + volts + " V. MCU treated as damaged.";
+      result.burned.set(part->id, true);
+    }
+  }
+  if (firstMcu) result.mcuPowered = firstMcu->powered;
+
+  // The LCDs' own supply pins, reached through other holes than the module supply wires.
+  for (const Part* part : lcdParts) {
+    LcdRecord& record = *result.lcds.find(part->id);
+    double vl = ev.volts(*part, "vdd") - ev.volts(*part, "vss");
+    result.currents.set(part->id, shorted ? 0 : lcdLoadCurrent(vl));
+    std::string volts = formatMessageVolts(vl);
+    auto switchOff = [&record] {
+      record.powered = false;
+      record.displayOn = false;
+      record.text.clear();
+    };
+    if (shorted) {
+      switchOff();
+    } else if (vl > kMcuOperatingHigh && vl <= kMcuDamage) {
+      result.warnings.push_back("LCD " + part->id + ": " + volts +
+                                " V is above the 5.5 V HD44780 supply limit; overvoltage stress.");
+    } else if (vl > kMcuDamage) {
+      switchOff();
+      result.burned.set(part->id, true);
+      result.warnings.push_back("LCD " + part->id + ": severe overvoltage at " + volts + " V.");
+    } else if (vl > 0 && vl < kLcdPoweredLow) {
+      switchOff();
+      result.warnings.push_back("LCD " + part->id + ": " + volts +
+                                " V is below the 4.5 V operating range of a 5 V HD44780 module.");
+    }
+  }
+}
+
+}  // namespace vw
