@@ -7,17 +7,18 @@
 
 namespace vw::cli {
 
+std::string readTextInput(const std::string& path) {
+  if (path == "-")
+    return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw CommandError{"cannot read " + path};
+  std::ostringstream buffer;
+  buffer << file.rdbuf();
+  return buffer.str();
+}
+
 Json readJsonInput(const std::string& path) {
-  std::string text;
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw CommandError{"cannot read " + path};
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    text = buffer.str();
-  }
+  const std::string text = readTextInput(path);
   Json json = Json::parse(text, nullptr, false);
   if (json.is_discarded())
     throw CommandError{(path == "-" ? std::string("standard input") : path) + " is not valid JSON"};

@@ -15,6 +15,8 @@ struct CommandError {
   std::string message;
 };
 
+// The whole text of a file, or of standard input when the path is "-".
+std::string readTextInput(const std::string& path);
 // The JSON text of a file, or of standard input when the path is "-".
 Json readJsonInput(const std::string& path);
 // Two-space indented JSON and a final line break on standard output.

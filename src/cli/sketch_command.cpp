@@ -1,25 +1,9 @@
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
-
 #include "cli/commands.h"
 #include "mcu/sketch_interpreter.h"
 
 namespace vw::cli {
 
 namespace {
-
-// The whole text of a file, or of standard input for "-".
-std::string readText(const std::string& path) {
-  if (path == "-")
-    return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw CommandError{"cannot read " + path};
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  return buffer.str();
-}
 
 template <typename T, typename F>
 Json pinTable(const PinTable<T>& table, F value) {
@@ -58,7 +42,7 @@ Json stateJson(const SketchState& s) {
 // sketch FILE|-: the interpreter's state and pin events for a sketch on a powered board.
 int sketchCommand(const Args& args) {
   if (args.size() != 1) throw CommandError{"usage: voltwright-cli sketch FILE|-"};
-  SketchRun run = runSketch(readText(args[0]), true);
+  SketchRun run = runSketch(readTextInput(args[0]), true);
   Json events = Json::array();
   for (const PinEvent& e : run.pinEvents) events.push_back({{"pin", e.pin}, {"value", e.value}});
   Json out = Json::object();
