@@ -1,5 +1,9 @@
 #pragma once
-// The long-lived state the pages read and act on. Owned by the shell for the whole run.
+// The long-lived state the pages read and act on, and the boxes they ask the user through.
+// Owned by the shell for the whole run; tests give their own.
+
+#include <QString>
+#include <optional>
 
 namespace vw {
 class WorkspaceStore;
@@ -7,8 +11,32 @@ class WorkspaceStore;
 
 namespace vw::app {
 
+class Router;
+
+// Modal questions and file choices. The desktop answers them with native boxes and file
+// dialogs; tests answer them directly.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A yes/no confirmation box; true on yes.
+  virtual bool confirm(const QString& question) = 0;
+  // A message box with one button.
+  virtual void inform(const QString& message) = 0;
+  // A file to read, filtered to JSON files; nothing when cancelled.
+  virtual std::optional<QString> chooseJsonFileToOpen() = 0;
+  // Where to save a JSON file, starting from the suggested name; nothing when cancelled.
+  virtual std::optional<QString> chooseJsonFileToSave(const QString& suggestedName) = 0;
+};
+
 struct AppContext {
   WorkspaceStore& workspace;
+  Dialogs& dialogs;
+};
+
+// What a page is given: the shared state and the router it navigates with.
+struct PageContext {
+  AppContext& app;
+  Router& router;
 };
 
 }  // namespace vw::app

@@ -3,70 +3,20 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVariantAnimation>
 
+#include "app/page_factory.h"
 #include "app/sidebar.h"
 #include "app/theme.h"
 
 namespace vw::app {
-namespace {
-
-QString pageTitle(Page page) {
-  switch (page) {
-    case Page::Dashboard:
-      return "Dashboard";
-    case Page::Projects:
-      return "Projects";
-    case Page::Simulations:
-      return "Simulations";
-    case Page::Library:
-      return "Engineering Library";
-    case Page::Components:
-      return "Component Library";
-    case Page::Learn:
-      return "Learn";
-    case Page::Templates:
-      return "Templates";
-    case Page::Reports:
-      return "Reports";
-    case Page::Settings:
-      return "Settings";
-    case Page::Editor:
-      return "Circuit Lab";
-    case Page::Results:
-      return "Simulation Results";
-    case Page::MyComponents:
-      return "My Components";
-  }
-  return {};
-}
-
-// A page whose content has not been built yet: its title, so navigation can be exercised.
-class PendingPage : public QWidget {
- public:
-  PendingPage(Page page, QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 28, 32, 28);
-    auto* title = new QLabel(pageTitle(page), this);
-    QFont font = title->font();
-    font.setPixelSize(28);
-    font.setWeight(QFont::Bold);
-    title->setFont(font);
-    title->setObjectName("pageTitle");
-    layout->addWidget(title);
-    layout->addStretch(1);
-  }
-};
-
-}  // namespace
 
 AppFrame::AppFrame(const QString& startPath, AppContext& context, QWidget* parent)
-    : QWidget(parent), router_(startPath), context_(context) {
+    : QWidget(parent), router_(startPath), context_(context), pageContext_{context, router_} {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -120,20 +70,18 @@ void AppFrame::showRoute() {
   sidebar_->setPath(path);
   sidebar_->setDark(dark_);
 
-  QWidget* page = pageFor(router_.route());
+  const Route route = router_.route();
+  Page* page = pageFor(route);
+  for (auto& [id, cached] : pageCache_) cached->setDark(isImmersivePage(id) || dark_);
+  page->showRoute(route);
   pages_->setCurrentWidget(page);
-  QPalette pal = pages_->palette();
-  pal.setColor(QPalette::WindowText,
-               immersive ? kImmersiveText : workspaceColor(kImmersiveText, ColorUse::Text, dark_));
-  pages_->setPalette(pal);
-  page->setPalette(pal);
   fadeBackgroundTo(immersive ? kImmersiveBackground : themePalette(dark_).appBg);
 }
 
-QWidget* AppFrame::pageFor(const Route& route) {
+Page* AppFrame::pageFor(const Route& route) {
   auto it = pageCache_.find(route.page);
   if (it != pageCache_.end()) return it->second;
-  auto* page = new PendingPage(route.page, pages_);
+  Page* page = createPage(route.page, pageContext_, pages_);
   pages_->addWidget(page);
   pageCache_.emplace(route.page, page);
   return page;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/app_context.h"
+#include "app/page.h"
 #include "app/routes.h"
 #include "model/workspace_store.h"
 
@@ -39,16 +40,17 @@ class AppFrame : public QWidget {
   // Follows the workspace's theme flag, which any page may change.
   void syncTheme();
   void showRoute();
-  QWidget* pageFor(const Route& route);
+  Page* pageFor(const Route& route);
   void fadeBackgroundTo(const QColor& color);
 
   Router router_;
   AppContext& context_;
+  PageContext pageContext_;
   Subscription workspaceSubscription_;
   bool dark_ = true;
   Sidebar* sidebar_ = nullptr;
   QStackedWidget* pages_ = nullptr;
-  std::map<Page, QWidget*> pageCache_;
+  std::map<PageId, Page*> pageCache_;
   QColor background_;
   QColor targetBackground_;
   QVariantAnimation* fade_ = nullptr;

@@ -31,6 +31,40 @@ const char* drawing(Icon icon) {
                 <path d="M8.5 18v-3M12 18v-5.5M15.5 18v-8"/>)";
     case Icon::Settings:
       return R"(<circle cx="12" cy="12" r="3"/><path d="M19.4 15a1.7 1.7 0 0 0 .3 1.8l.1.1a2 2 0 1 1-2.8 2.8l-.1-.1a1.7 1.7 0 0 0-1.8-.3 1.7 1.7 0 0 0-1 1.5V21a2 2 0 1 1-4 0v-.1a1.7 1.7 0 0 0-1.1-1.5 1.7 1.7 0 0 0-1.8.3l-.1.1a2 2 0 1 1-2.8-2.8l.1-.1a1.7 1.7 0 0 0 .3-1.8 1.7 1.7 0 0 0-1.5-1H3a2 2 0 1 1 0-4h.1a1.7 1.7 0 0 0 1.5-1.1 1.7 1.7 0 0 0-.3-1.8l-.1-.1a2 2 0 1 1 2.8-2.8l.1.1a1.7 1.7 0 0 0 1.8.3H9a1.7 1.7 0 0 0 1-1.5V3a2 2 0 1 1 4 0v.1a1.7 1.7 0 0 0 1 1.5 1.7 1.7 0 0 0 1.8-.3l.1-.1a2 2 0 1 1 2.8 2.8l-.1.1a1.7 1.7 0 0 0-.3 1.8V9a1.7 1.7 0 0 0 1.5 1H21a2 2 0 1 1 0 4h-.1a1.7 1.7 0 0 0-1.5 1z"/>)";
+    case Icon::Plus:
+      return R"(<path d="M12 5v14M5 12h14"/>)";
+    case Icon::Pulse:
+      return R"(<path d="M2.5 12h4l2.5-6 5 12 2.5-6h5"/>)";
+    case Icon::CircleCheck:
+      return R"(<circle cx="12" cy="12" r="9"/><path d="m8 12.5 2.7 2.7L16.5 9.5"/>)";
+    case Icon::OpenFolder:
+      return R"(<path d="M3 18V6a2 2 0 0 1 2-2h4.5l2 2.5H18a2 2 0 0 1 2 2V10"/><path d="M3 18l2.6-6.6A2 2 0 0 1 7.5 10H21l-2.8 7.2A2 2 0 0 1 16.3 18.5H4.5"/>)";
+    case Icon::Download:
+      return R"(<path d="M12 3.5v12M7 10.5l5 5 5-5"/><path d="M4 20h16"/>)";
+    case Icon::Upload:
+      return R"(<path d="M12 15.5v-12M7 8.5l5-5 5 5"/><path d="M4 20h16"/>)";
+    case Icon::Play:
+      return R"(<path d="M7 4.5v15l12-7.5z"/>)";
+    case Icon::Pencil:
+      return R"(<path d="M16.5 3.5a2.1 2.1 0 0 1 3 3L8 18l-4 1 1-4z"/><path d="m14.5 5.5 3 3"/>)";
+    case Icon::Trash:
+      return R"(<path d="M4 6.5h16M9.5 6.5V4h5v2.5M6 6.5l1 13.5h10l1-13.5"/><path d="M10 10.5v6M14 10.5v6"/>)";
+    case Icon::Search:
+      return R"(<circle cx="11" cy="11" r="6.5"/><path d="m20 20-4.2-4.2"/>)";
+    case Icon::Check:
+      return R"(<path d="m5 12.5 4.5 4.5L19 7.5"/>)";
+    case Icon::Cross:
+      return R"(<path d="M6 6l12 12M18 6 6 18"/>)";
+    case Icon::ArrowLeft:
+      return R"(<path d="M19 12H5M11 6l-6 6 6 6"/>)";
+    case Icon::Share:
+      return R"(<circle cx="18" cy="5.5" r="2.5"/><circle cx="6" cy="12" r="2.5"/><circle cx="18" cy="18.5" r="2.5"/><path d="m8.2 10.8 7.6-4.1M8.2 13.2l7.6 4.1"/>)";
+    case Icon::Refresh:
+      return R"(<path d="M20 11a8 8 0 0 0-14.5-4.5L4 8.5"/><path d="M4 4v4.5h4.5"/><path d="M4 13a8 8 0 0 0 14.5 4.5l1.5-2"/><path d="M20 20v-4.5h-4.5"/>)";
+    case Icon::ExternalLink:
+      return R"(<path d="M14 4h6v6M20 4l-9 9"/><path d="M18 14v4.5a1.5 1.5 0 0 1-1.5 1.5h-11A1.5 1.5 0 0 1 4 18.5v-11A1.5 1.5 0 0 1 5.5 6H10"/>)";
+    case Icon::Alert:
+      return R"(<path d="M12 3.5 2.5 20h19z"/><path d="M12 10v4.5M12 17.5v.5"/>)";
   }
   return "";
 }

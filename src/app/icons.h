@@ -16,6 +16,23 @@ enum class Icon {
   Templates,
   Reports,
   Settings,
+  Plus,
+  Pulse,
+  CircleCheck,
+  OpenFolder,
+  Download,
+  Upload,
+  Play,
+  Pencil,
+  Trash,
+  Search,
+  Check,
+  Cross,
+  ArrowLeft,
+  Share,
+  Refresh,
+  ExternalLink,
+  Alert,
 };
 
 QPixmap iconPixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);

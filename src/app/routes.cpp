@@ -7,24 +7,24 @@ namespace {
 
 struct Entry {
   const char* path;
-  Page page;
+  PageId page;
   bool takesProjectId;
 };
 
 // In matching order.
 constexpr std::array<Entry, 12> kRoutes = {{
-    {"/", Page::Dashboard, false},
-    {"/projects", Page::Projects, false},
-    {"/simulations", Page::Simulations, false},
-    {"/library", Page::Library, false},
-    {"/components", Page::Components, false},
-    {"/learn", Page::Learn, false},
-    {"/templates", Page::Templates, false},
-    {"/reports", Page::Reports, false},
-    {"/settings", Page::Settings, false},
-    {"/editor", Page::Editor, true},
-    {"/results", Page::Results, true},
-    {"/my-components", Page::MyComponents, false},
+    {"/", PageId::Dashboard, false},
+    {"/projects", PageId::Projects, false},
+    {"/simulations", PageId::Simulations, false},
+    {"/library", PageId::Library, false},
+    {"/components", PageId::Components, false},
+    {"/learn", PageId::Learn, false},
+    {"/templates", PageId::Templates, false},
+    {"/reports", PageId::Reports, false},
+    {"/settings", PageId::Settings, false},
+    {"/editor", PageId::Editor, true},
+    {"/results", PageId::Results, true},
+    {"/my-components", PageId::MyComponents, false},
 }};
 
 }  // namespace
@@ -46,6 +46,8 @@ std::optional<Route> matchRoute(const QString& path) {
 bool isImmersivePath(const QString& path) {
   return path.startsWith("/editor") || path.startsWith("/results");
 }
+
+bool isImmersivePage(PageId id) { return id == PageId::Editor || id == PageId::Results; }
 
 Router::Router(const QString& start, QObject* parent) : QObject(parent), entries_{start} {
   settle();

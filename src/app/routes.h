@@ -8,7 +8,7 @@
 
 namespace vw::app {
 
-enum class Page {
+enum class PageId {
   Dashboard,
   Projects,
   Simulations,
@@ -24,7 +24,7 @@ enum class Page {
 };
 
 struct Route {
-  Page page = Page::Dashboard;
+  PageId page = PageId::Dashboard;
   QString projectId;  // for the editor and results pages; empty when the path has none
 };
 
@@ -32,6 +32,7 @@ struct Route {
 std::optional<Route> matchRoute(const QString& path);
 // The Circuit Lab and the results fill the window without the sidebar.
 bool isImmersivePath(const QString& path);
+bool isImmersivePage(PageId id);
 
 // Paths visited, with back and forward. Unknown paths are replaced by "/" in place.
 class Router : public QObject {

@@ -14,6 +14,7 @@
 #include "model/clock.h"
 #include "model/workspace_store.h"
 #include "shell/fonts.h"
+#include "shell/native_dialogs.h"
 #include "shell/options.h"
 #include "shell/screenshot.h"
 #include "shell/shell_window.h"
@@ -108,9 +109,11 @@ int main(int argc, char** argv) {
   vw::SqliteKeyValueStore storage(dataFolder(options).toStdString());
   vw::WorkspaceStore workspace(&storage);
   vw::app::applyTheme(app, workspace.darkMode());
-  vw::app::AppContext context{workspace};
+  vw::shell::NativeDialogs dialogs;
+  vw::app::AppContext context{workspace, dialogs};
 
   vw::shell::ShellWindow window(new vw::app::AppFrame(options.route, context));
+  dialogs.setWindow(&window);
   window.show();
   if (options.screenshotPath)
     scheduleScreenshot(window, *options.screenshotPath, options.screenshotDelayMs);

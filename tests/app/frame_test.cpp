@@ -5,6 +5,7 @@
 #include "app/routes.h"
 #include "app/sidebar.h"
 #include "app/theme.h"
+#include "fake_dialogs.h"
 
 using namespace vw::app;
 
@@ -17,13 +18,14 @@ class FrameTest : public QObject {
     QTest::addColumn<bool>("matches");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("projectId");
-    QTest::newRow("root") << "/" << true << int(Page::Dashboard) << "";
-    QTest::newRow("projects") << "/projects" << true << int(Page::Projects) << "";
-    QTest::newRow("trailing slash") << "/projects/" << true << int(Page::Projects) << "";
-    QTest::newRow("editor") << "/editor" << true << int(Page::Editor) << "";
-    QTest::newRow("editor id") << "/editor/proj_1" << true << int(Page::Editor) << "proj_1";
-    QTest::newRow("results id") << "/results/dc-motor" << true << int(Page::Results) << "dc-motor";
-    QTest::newRow("mine") << "/my-components" << true << int(Page::MyComponents) << "";
+    QTest::newRow("root") << "/" << true << int(PageId::Dashboard) << "";
+    QTest::newRow("projects") << "/projects" << true << int(PageId::Projects) << "";
+    QTest::newRow("trailing slash") << "/projects/" << true << int(PageId::Projects) << "";
+    QTest::newRow("editor") << "/editor" << true << int(PageId::Editor) << "";
+    QTest::newRow("editor id") << "/editor/proj_1" << true << int(PageId::Editor) << "proj_1";
+    QTest::newRow("results id") << "/results/dc-motor" << true << int(PageId::Results)
+                                << "dc-motor";
+    QTest::newRow("mine") << "/my-components" << true << int(PageId::MyComponents) << "";
     QTest::newRow("unlisted word") << "/banana" << false << 0 << "";
     QTest::newRow("deep") << "/editor/a/b" << false << 0 << "";
     QTest::newRow("no param on list page") << "/projects/x" << false << 0 << "";
@@ -102,7 +104,8 @@ class FrameTest : public QObject {
   void frameHidesTheSidebarOnImmersivePagesAndFollowsTheTheme() {
     vw::WorkspaceStore workspace;
     workspace.setDarkMode(false);
-    AppContext context{workspace};
+    FakeDialogs dialogs;
+    AppContext context{workspace, dialogs};
     AppFrame frame("/editor/led-blink", context);
     frame.resize(1440, 900);
     frame.show();

@@ -1,0 +1,47 @@
+#include "app/page_factory.h"
+
+#include "app/ui_kit.h"
+
+namespace vw::app {
+namespace {
+
+// A page whose content is still to come: its heading, so navigation works end to end.
+class PendingPage : public WorkspacePage {
+ public:
+  PendingPage(PageContext& context, const QString& title, QWidget* parent)
+      : WorkspacePage(context, title, {}, parent) {}
+};
+
+}  // namespace
+
+Page* createPage(PageId id, PageContext& context, QWidget* parent) {
+  switch (id) {
+    case PageId::Dashboard:
+      return new PendingPage(context, "Dashboard", parent);
+    case PageId::Projects:
+      return new PendingPage(context, "Projects", parent);
+    case PageId::Simulations:
+      return new PendingPage(context, "Simulations", parent);
+    case PageId::Library:
+      return new PendingPage(context, "Engineering Library", parent);
+    case PageId::Components:
+      return new PendingPage(context, "Component Library", parent);
+    case PageId::Learn:
+      return new PendingPage(context, "Learn", parent);
+    case PageId::Templates:
+      return new PendingPage(context, "Templates", parent);
+    case PageId::Reports:
+      return new PendingPage(context, "Reports", parent);
+    case PageId::Settings:
+      return new PendingPage(context, "Settings", parent);
+    case PageId::Editor:
+      return new PendingPage(context, "Circuit Lab", parent);
+    case PageId::Results:
+      return new PendingPage(context, "Simulation Results", parent);
+    case PageId::MyComponents:
+      return new PendingPage(context, "My Components", parent);
+  }
+  return new PendingPage(context, {}, parent);
+}
+
+}  // namespace vw::app

@@ -1,0 +1,93 @@
+#pragma once
+// The shared look of the workspace pages: one style sheet built from the theme roles, and
+// the small widgets every page uses (cards, buttons, status pills, search fields).
+// Widgets are marked with a "kind" property that the style sheet selects on.
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app/icons.h"
+
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace vw::app {
+
+// The workspace pages' style sheet for the theme; applied to each page's root.
+QString workspaceStyleSheet(bool dark);
+
+struct StatusColors {
+  QColor fill;
+  QColor text;
+};
+// "Pass", "Warning", "Failed"; anything else looks like "Draft".
+StatusColors statusColors(const QString& status);
+
+// A rounded surface with a border; an optional title row with widgets at its right.
+class Card : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit Card(const QString& title = {}, QWidget* parent = nullptr);
+  QVBoxLayout* content() const { return content_; }
+  void addHeaderWidget(QWidget* widget);
+
+ private:
+  QHBoxLayout* header_ = nullptr;
+  QVBoxLayout* content_ = nullptr;
+};
+
+class StatusPill : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit StatusPill(const QString& status, QWidget* parent = nullptr);
+  void setStatus(const QString& status);
+};
+
+enum class ButtonKind { Primary, Secondary, Ghost };
+
+// A text button with an optional leading icon, coloured by its kind and the theme.
+class PageButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  PageButton(const QString& text, ButtonKind kind, std::optional<Icon> icon = std::nullopt,
+             QWidget* parent = nullptr);
+  void setDark(bool dark);
+
+ private:
+  ButtonKind kind_;
+  std::optional<Icon> icon_;
+};
+
+// A square icon-only button whose tool tip and accessible name are its title.
+class IconButton : public QToolButton {
+  Q_OBJECT
+
+ public:
+  IconButton(Icon icon, const QString& title, QWidget* parent = nullptr);
+  void setDark(bool dark);
+
+ private:
+  Icon icon_;
+};
+
+class SearchField : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit SearchField(const QString& placeholder, QWidget* parent = nullptr);
+  void setDark(bool dark);
+};
+
+// Text in a role of the style sheet: "heading", "subheading", "muted", "label", "value".
+QLabel* makeText(const QString& text, const char* role, QWidget* parent = nullptr);
+
+// Re-colours every icon-bearing widget under `root` for the theme.
+void refreshIcons(QWidget* root, bool dark);
+
+}  // namespace vw::app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+#include "app/app_context.h"
+
+namespace vw::shell {
+
+// The questions of the pages answered with the platform's message boxes and file dialogs.
+class NativeDialogs final : public app::Dialogs {
+ public:
+  void setWindow(QWidget* window) { window_ = window; }
+
+  bool confirm(const QString& question) override;
+  void inform(const QString& message) override;
+  std::optional<QString> chooseJsonFileToOpen() override;
+  std::optional<QString> chooseJsonFileToSave(const QString& suggestedName) override;
+
+ private:
+  QWidget* window_ = nullptr;
+};
+
+}  // namespace vw::shell
