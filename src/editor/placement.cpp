@@ -1,0 +1,46 @@
+#include "editor/placement.h"
+
+#include <algorithm>
+
+namespace vw {
+
+namespace {
+
+// The row across the centre channel of the dropped row's own board half.
+char straddleRow(char row) {
+  if (row <= 'E') return 'F';
+  if (row <= 'J') return 'E';
+  if (row <= 'O') return 'P';  // lower board of the double board
+  return 'O';
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> dropHoles(const Board& board, const PartTemplate& shape,
+                                                  std::string_view hole) {
+  const std::string dropped(hole);
+  if (shape.kind == "wire") {
+    auto next = board.shiftHole(hole, 1);
+    return std::vector<std::string>{dropped, next.value_or(dropped)};
+  }
+  const auto main = parseMainHole(hole);
+  if (!main) return std::nullopt;
+  const int pinCount = static_cast<int>(shape.pins.size());
+  if (shape.kind == "led" || shape.kind == "diode") {
+    return std::vector<std::string>{dropped, straddleRow(main->row) + std::to_string(main->column)};
+  }
+  if (pinCount <= 2) {
+    auto far = board.shiftHole(hole, 3);
+    if (far == dropped) far = board.shiftHole(hole, 1);
+    std::vector<std::string> holes{dropped, far.value_or(dropped)};
+    holes.resize(static_cast<std::size_t>(pinCount), dropped);
+    return holes;
+  }
+  // Consecutive columns of the row, pulled left so the last pin stays on the board.
+  const int start = std::min(main->column, std::max(1, board.geometry().cols - pinCount + 1));
+  std::vector<std::string> holes;
+  for (int i = 0; i < pinCount; ++i) holes.push_back(main->row + std::to_string(start + i));
+  return holes;
+}
+
+}  // namespace vw
