@@ -2,6 +2,7 @@
 // The 3D scene as plain data: items with meshes and materials, lights, labels. The renderer
 // draws a Scene; nothing in here knows about a graphics API.
 
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
@@ -72,7 +73,8 @@ struct SceneItem {
   bool visible = true;
   bool castShadow = false;
   bool receiveShadow = false;
-  int renderOrder = 0;  // later orders draw later within their pass
+  int renderOrder = 0;    // later orders draw later within their pass
+  bool animated = false;  // instances or material change from frame to frame
   PickTarget pick;
 };
 
@@ -131,6 +133,7 @@ struct FloatingLabel {
 };
 
 struct Scene {
+  std::uint64_t revision = 0;  // changes whenever the items are rebuilt
   Color background;
   Fog fog;
   HemisphereLight hemisphere;

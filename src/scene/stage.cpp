@@ -120,6 +120,7 @@ void Stage::setInput(StageInput input) {
 
 void Stage::build() {
   scene_ = Scene{};
+  scene_.revision = ++revision_;
   flows_.clear();
   smokes_.clear();
   rings_.clear();
@@ -272,6 +273,7 @@ void Stage::addParts() {
     SceneItem puff = makeItem("smoke", SphereMesh{1, 10, 10}, glow(colorFromHex("#4b5563"), false));
     puff.instanced = true;
     puff.visible = false;
+    puff.animated = true;
     puff.renderOrder = 10;  // after the other transparent things
     smokes_.push_back({part.id, scene_.items.size(), smokeActive(input_, part), {}});
     smokes_.back().puff.position = *smoke;
@@ -324,6 +326,7 @@ void Stage::addFlow(std::string key, const glm::dvec3& a, const glm::dvec3& b, C
   SceneItem swarm = makeItem("flow", SphereMesh{FlowParticles::kRadius, 8, 8}, glow(color, true));
   swarm.instanced = true;
   swarm.visible = false;
+  swarm.animated = true;
   swarm.pick = std::move(pick);
   flows_.push_back({std::move(key), scene_.items.size(), {}});
   flows_.back().particles.path = flowPath(a, b, board().geometry().height);

@@ -82,6 +82,7 @@ class Stage {
   std::vector<Flow> flows_;
   std::vector<Smoke> smokes_;
   std::vector<Ring> rings_;
+  std::uint64_t revision_ = 0;
   std::size_t lampItem_ = 0;
   glm::mat4 lampBase_{1.0f};
 };

@@ -1,0 +1,426 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "render/shaders.h"
+#include "render/text_picture_image.h"
+#include "scene/camera.h"
+
+namespace vw {
+namespace {
+
+constexpr GLuint kInstanceAttribute = 3;  // a mat4 takes four attribute slots from here
+
+glm::vec3 linear(Color c, double intensity = 1) {
+  return glm::vec3(srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b)) *
+         static_cast<float>(intensity);
+}
+
+glm::vec3 display(Color c) { return glm::vec3(c.r, c.g, c.b) / 255.0f; }
+
+std::string pictureKey(const TextPicture& p) {
+  auto hex = [](Color c) { return std::to_string((c.r << 16) | (c.g << 8) | c.b); };
+  return std::to_string(p.width) + "x" + std::to_string(p.height) + ":" + hex(p.background) + ":" +
+         hex(p.textColor) + ":" + p.fontFamily + ":" + std::to_string(p.fontWeight) + ":" +
+         std::to_string(p.fontPixelSize) + ":" + std::to_string(p.baselineX) + "," +
+         std::to_string(p.baselineY) + ":" + p.text;
+}
+
+bool isTransparent(const Material& m) {
+  return std::visit([](const auto& v) { return v.transparent; }, m);
+}
+
+bool isAdditive(const Material& m) {
+  const auto* u = std::get_if<UnlitMaterial>(&m);
+  return u && u->additive;
+}
+
+}  // namespace
+
+GLint Renderer::ProgramInfo::at(const char* name) {
+  auto it = locations.find(name);
+  if (it != locations.end()) return it->second;
+  const GLint loc = gl::fn().glGetUniformLocation(program.id(), name);
+  locations.emplace(name, loc);
+  return loc;
+}
+
+bool Renderer::initialize(QString* error) {
+  lit_.program = gl::makeProgram(shaders::kMeshVertex, shaders::kLitFragment, error);
+  unlit_.program = gl::makeProgram(shaders::kMeshVertex, shaders::kUnlitFragment, error);
+  depth_.program = gl::makeProgram(shaders::kDepthVertex, shaders::kDepthFragment, error);
+  grid_.program = gl::makeProgram(shaders::kGridVertex, shaders::kGridFragment, error);
+  return lit_.program && unlit_.program && depth_.program && grid_.program;
+}
+
+void Renderer::release() {
+  meshes_.clear();
+  pictures_.clear();
+  instances_.clear();
+  shadowMap_.reset();
+  shadowTarget_.reset();
+  shadowSize_ = 0;
+  for (ProgramInfo* p : {&lit_, &unlit_, &depth_, &grid_}) {
+    p->program.reset();
+    p->locations.clear();
+  }
+}
+
+Renderer::GpuMesh& Renderer::mesh(const SceneItem& item) {
+  GpuMesh& m = meshes_[item.meshKey];
+  m.lastFrame = frame_;
+  if (m.vao) return m;
+  QOpenGLExtraFunctions& f = gl::fn();
+  const MeshData data = buildMesh(item.mesh);
+  std::vector<float> interleaved;
+  interleaved.reserve(data.positions.size() * 8);
+  for (std::size_t i = 0; i < data.positions.size(); ++i) {
+    const glm::vec3 &p = data.positions[i], &n = data.normals[i];
+    const glm::vec2& uv = data.uvs[i];
+    interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+  }
+  m.vao = gl::makeVertexArray();
+  m.vertices = gl::makeBuffer();
+  m.indices = gl::makeBuffer();
+  m.count = static_cast<GLsizei>(data.indices.size());
+  f.glBindVertexArray(m.vao.id());
+  f.glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id());
+  f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                 interleaved.data(), GL_STATIC_DRAW);
+  f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id());
+  f.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 8 * sizeof(float);
+  for (GLuint a = 0; a < 3; ++a) f.glEnableVertexAttribArray(a);
+  f.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  f.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+  f.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(6 * sizeof(float)));
+  for (GLuint a = 0; a < 4; ++a) f.glVertexAttribDivisor(kInstanceAttribute + a, 1);
+  ++stats_.meshUploads;
+  return m;
+}
+
+GLuint Renderer::picture(const TextPicture& p) {
+  GpuPicture& slot = pictures_[pictureKey(p)];
+  slot.lastFrame = frame_;
+  if (slot.texture) return slot.texture.id();
+  QOpenGLExtraFunctions& f = gl::fn();
+  // Image rows run top-down; texture rows bottom-up.
+  const QImage image = paintTextPicture(p).mirrored();
+  slot.texture = gl::makeTexture();
+  f.glBindTexture(GL_TEXTURE_2D, slot.texture.id());
+  f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.constBits());
+  f.glGenerateMipmap(GL_TEXTURE_2D);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return slot.texture.id();
+}
+
+void Renderer::bindInstances(const Scene& scene, std::size_t index) {
+  QOpenGLExtraFunctions& f = gl::fn();
+  const SceneItem& item = scene.items[index];
+  if (!item.instanced) {
+    // One identity "instance" as constant attributes.
+    for (GLuint a = 0; a < 4; ++a) {
+      f.glDisableVertexAttribArray(kInstanceAttribute + a);
+      const glm::vec4 column = glm::mat4(1.0f)[static_cast<int>(a)];
+      f.glVertexAttrib4f(kInstanceAttribute + a, column.x, column.y, column.z, column.w);
+    }
+    return;
+  }
+  if (instances_.size() < scene.items.size()) instances_.resize(scene.items.size());
+  InstanceSlot& slot = instances_[index];
+  if (!slot.buffer) slot.buffer = gl::makeBuffer();
+  f.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer.id());
+  // Static batches (the holes) upload once per rebuild; animated swarms every frame.
+  if (item.animated || slot.revision != scene.revision || slot.count != item.instances.size()) {
+    f.glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(item.instances.size() * sizeof(glm::mat4)),
+                   item.instances.data(), item.animated ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    slot.revision = scene.revision;
+    slot.count = item.instances.size();
+    ++stats_.instanceUploads;
+  }
+  for (GLuint a = 0; a < 4; ++a) {
+    f.glEnableVertexAttribArray(kInstanceAttribute + a);
+    f.glVertexAttribPointer(kInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                            reinterpret_cast<const void*>(a * sizeof(glm::vec4)));
+  }
+}
+
+void Renderer::draw(const Scene& scene, std::size_t index, ProgramInfo& p) {
+  QOpenGLExtraFunctions& f = gl::fn();
+  const SceneItem& item = scene.items[index];
+  if (item.instanced && item.instances.empty()) return;
+  GpuMesh& m = mesh(item);
+  f.glBindVertexArray(m.vao.id());
+  bindInstances(scene, index);
+  f.glUniformMatrix4fv(p.at("uModel"), 1, GL_FALSE, glm::value_ptr(item.transform));
+  if (item.instanced)
+    f.glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(item.instances.size()));
+  else
+    f.glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+  ++stats_.drawCalls;
+}
+
+void Renderer::setFrameUniforms(ProgramInfo& p, const Scene& scene, const glm::mat4& view,
+                                const glm::mat4& projection, const glm::vec3& eye) {
+  QOpenGLExtraFunctions& f = gl::fn();
+  f.glUseProgram(p.program.id());
+  f.glUniformMatrix4fv(p.at("uView"), 1, GL_FALSE, glm::value_ptr(view));
+  f.glUniformMatrix4fv(p.at("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+  f.glUniformMatrix4fv(p.at("uLightSpace"), 1, GL_FALSE, glm::value_ptr(lightSpace_));
+  f.glUniform1f(p.at("uExposure"), 1.12f);
+  const glm::vec3 fog = display(scene.fog.color);
+  f.glUniform3f(p.at("uFogColor"), fog.r, fog.g, fog.b);
+  f.glUniform1f(p.at("uFogNear"), static_cast<float>(scene.fog.near));
+  f.glUniform1f(p.at("uFogFar"), static_cast<float>(scene.fog.far));
+  if (&p != &lit_) return;
+
+  f.glUniform3f(p.at("uCameraPosition"), eye.x, eye.y, eye.z);
+  const glm::vec3 sky = linear(scene.hemisphere.sky, scene.hemisphere.intensity);
+  const glm::vec3 ground = linear(scene.hemisphere.ground, scene.hemisphere.intensity);
+  const glm::vec3 ambient = linear(scene.ambientColor, scene.ambientIntensity);
+  f.glUniform3fv(p.at("uHemiSky"), 1, glm::value_ptr(sky));
+  f.glUniform3fv(p.at("uHemiGround"), 1, glm::value_ptr(ground));
+  f.glUniform3fv(p.at("uAmbient"), 1, glm::value_ptr(ambient));
+
+  std::vector<glm::vec3> dirs, colors;
+  for (const DirectionalLight& d : scene.directionalLights) {
+    if (dirs.size() == 2) break;
+    dirs.push_back(glm::normalize(glm::vec3(d.position)));
+    colors.push_back(linear(d.color, d.intensity));
+  }
+  f.glUniform1i(p.at("uDirectionalCount"), static_cast<GLint>(dirs.size()));
+  if (!dirs.empty()) {
+    f.glUniform3fv(p.at("uDirectionalDirection"), static_cast<GLsizei>(dirs.size()),
+                   glm::value_ptr(dirs[0]));
+    f.glUniform3fv(p.at("uDirectionalColor"), static_cast<GLsizei>(colors.size()),
+                   glm::value_ptr(colors[0]));
+  }
+  std::vector<glm::vec3> pointPos, pointColor;
+  std::vector<float> pointDistance, pointDecay;
+  for (const PointLight& l : scene.pointLights) {
+    if (pointPos.size() == 8) break;
+    pointPos.emplace_back(l.position);
+    pointColor.push_back(linear(l.color, l.intensity));
+    pointDistance.push_back(static_cast<float>(l.distance));
+    pointDecay.push_back(static_cast<float>(l.decay));
+  }
+  f.glUniform1i(p.at("uPointCount"), static_cast<GLint>(pointPos.size()));
+  if (!pointPos.empty()) {
+    const auto n = static_cast<GLsizei>(pointPos.size());
+    f.glUniform3fv(p.at("uPointPosition"), n, glm::value_ptr(pointPos[0]));
+    f.glUniform3fv(p.at("uPointColor"), n, glm::value_ptr(pointColor[0]));
+    f.glUniform1fv(p.at("uPointDistance"), n, pointDistance.data());
+    f.glUniform1fv(p.at("uPointDecay"), n, pointDecay.data());
+  }
+  f.glUniform1i(p.at("uShadowLight"), shadowLight_);
+  f.glUniform1i(p.at("uMap"), 0);
+  f.glUniform1i(p.at("uShadowMap"), 1);
+  f.glUniform1f(p.at("uShadowTexel"), shadowSize_ ? 1.0f / static_cast<float>(shadowSize_) : 0);
+  f.glActiveTexture(GL_TEXTURE1);
+  f.glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
+  f.glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::shadowPass(const Scene& scene) {
+  QOpenGLExtraFunctions& f = gl::fn();
+  shadowLight_ = -1;
+  const DirectionalLight* light = nullptr;
+  for (std::size_t i = 0; i < scene.directionalLights.size() && i < 2; ++i) {
+    if (scene.directionalLights[i].castShadow) {
+      light = &scene.directionalLights[i];
+      shadowLight_ = static_cast<int>(i);
+      break;
+    }
+  }
+  if (!light) return;
+  if (shadowSize_ != light->shadowMapSize) {
+    shadowSize_ = light->shadowMapSize;
+    shadowMap_ = gl::makeTexture();
+    f.glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
+    f.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                   GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    shadowTarget_ = gl::makeFramebuffer();
+    f.glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_.id());
+    f.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.id(),
+                             0);
+    const GLenum none = GL_NONE;
+    f.glDrawBuffers(1, &none);
+    f.glReadBuffer(GL_NONE);
+  }
+  const glm::mat4 lightView =
+      glm::lookAt(glm::vec3(light->position), glm::vec3(0.0f), glm::vec3(0, 1, 0));
+  const glm::mat4 lightProjection =
+      glm::ortho(static_cast<float>(light->shadowLeft), static_cast<float>(light->shadowRight),
+                 static_cast<float>(light->shadowBottom), static_cast<float>(light->shadowTop),
+                 static_cast<float>(light->shadowNear), static_cast<float>(light->shadowFar));
+  lightSpace_ = lightProjection * lightView;
+
+  f.glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_.id());
+  f.glViewport(0, 0, shadowSize_, shadowSize_);
+  f.glClear(GL_DEPTH_BUFFER_BIT);
+  f.glEnable(GL_DEPTH_TEST);
+  f.glDepthMask(GL_TRUE);
+  f.glDisable(GL_BLEND);
+  f.glDisable(GL_CULL_FACE);
+  f.glUseProgram(depth_.program.id());
+  f.glUniformMatrix4fv(depth_.at("uLightSpace"), 1, GL_FALSE, glm::value_ptr(lightSpace_));
+  for (std::size_t i = 0; i < scene.items.size(); ++i)
+    if (scene.items[i].visible && scene.items[i].castShadow) draw(scene, i, depth_);
+}
+
+void Renderer::drawGrid(const Scene& scene, const glm::mat4& view, const glm::mat4& projection,
+                        const glm::vec3& eye) {
+  if (!scene.grid) return;
+  QOpenGLExtraFunctions& f = gl::fn();
+  const Grid& g = *scene.grid;
+  static const SceneItem quad = makeItem("grid", PlaneMesh{1, 1}, UnlitMaterial{});
+  const auto size = static_cast<float>(2 * g.fadeDistance);
+  const glm::mat4 model = glm::scale(
+      glm::rotate(glm::translate(glm::mat4(1.0f), {eye.x, static_cast<float>(g.y), eye.z}),
+                  -glm::half_pi<float>(), {1, 0, 0}),
+      {size, size, 1});
+  f.glUseProgram(grid_.program.id());
+  f.glUniformMatrix4fv(grid_.at("uView"), 1, GL_FALSE, glm::value_ptr(view));
+  f.glUniformMatrix4fv(grid_.at("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+  f.glUniformMatrix4fv(grid_.at("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  f.glUniform3f(grid_.at("uCameraPosition"), eye.x, eye.y, eye.z);
+  f.glUniform1f(grid_.at("uCellSize"), static_cast<float>(g.cellSize));
+  f.glUniform1f(grid_.at("uCellThickness"), static_cast<float>(g.cellThickness));
+  f.glUniform3fv(grid_.at("uCellColor"), 1, glm::value_ptr(display(g.cellColor)));
+  f.glUniform1f(grid_.at("uSectionSize"), static_cast<float>(g.sectionSize));
+  f.glUniform1f(grid_.at("uSectionThickness"), static_cast<float>(g.sectionThickness));
+  f.glUniform3fv(grid_.at("uSectionColor"), 1, glm::value_ptr(display(g.sectionColor)));
+  f.glUniform1f(grid_.at("uFadeDistance"), static_cast<float>(g.fadeDistance));
+  f.glUniform1f(grid_.at("uFadeStrength"), static_cast<float>(g.fadeStrength));
+  GpuMesh& m = mesh(quad);
+  f.glBindVertexArray(m.vao.id());
+  f.glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+  ++stats_.drawCalls;
+}
+
+void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, int height,
+                      GLuint target) {
+  QOpenGLExtraFunctions& f = gl::fn();
+  ++frame_;
+  stats_ = {};
+  // Every item keeps its mesh alive, drawn this frame or not.
+  for (const SceneItem& item : scene.items) mesh(item);
+
+  shadowPass(scene);
+
+  const glm::mat4 view = camera.viewMatrix();
+  const glm::mat4 projection =
+      camera.projectionMatrix(static_cast<double>(width) / std::max(1, height));
+  const glm::vec3 eye(camera.position());
+
+  f.glBindFramebuffer(GL_FRAMEBUFFER, target);
+  f.glViewport(0, 0, width, height);
+  const glm::vec3 bg = display(scene.background);
+  f.glClearColor(bg.r, bg.g, bg.b, 1);
+  f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  f.glEnable(GL_DEPTH_TEST);
+  f.glDepthFunc(GL_LEQUAL);
+  f.glDisable(GL_CULL_FACE);
+
+  std::vector<std::size_t> opaque, blended, additive;
+  for (std::size_t i = 0; i < scene.items.size(); ++i) {
+    const SceneItem& item = scene.items[i];
+    if (!item.visible) continue;
+    if (isAdditive(item.material))
+      additive.push_back(i);
+    else if (isTransparent(item.material))
+      blended.push_back(i);
+    else
+      opaque.push_back(i);
+  }
+  auto distance = [&](std::size_t i) {
+    return glm::distance(eye, glm::vec3(scene.items[i].transform[3]));
+  };
+  auto byOrder = [&](std::size_t a, std::size_t b) {
+    return scene.items[a].renderOrder < scene.items[b].renderOrder;
+  };
+  auto byOrderThenBack = [&](std::size_t a, std::size_t b) {
+    const SceneItem &ia = scene.items[a], &ib = scene.items[b];
+    if (ia.renderOrder != ib.renderOrder) return ia.renderOrder < ib.renderOrder;
+    return distance(a) > distance(b);
+  };
+  std::stable_sort(opaque.begin(), opaque.end(), byOrder);
+  std::stable_sort(blended.begin(), blended.end(), byOrderThenBack);
+  std::stable_sort(additive.begin(), additive.end(), byOrderThenBack);
+
+  setFrameUniforms(lit_, scene, view, projection, eye);
+  setFrameUniforms(unlit_, scene, view, projection, eye);
+
+  auto drawItem = [&](std::size_t i) {
+    const SceneItem& item = scene.items[i];
+    f.glDepthMask(std::visit([](const auto& m) { return m.depthWrite; }, item.material));
+    if (const auto* m = std::get_if<LitMaterial>(&item.material)) {
+      f.glUseProgram(lit_.program.id());
+      const glm::vec3 color = linear(m->color),
+                      emissive = linear(m->emissive, m->emissiveIntensity);
+      f.glUniform3fv(lit_.at("uColor"), 1, glm::value_ptr(color));
+      f.glUniform3fv(lit_.at("uEmissive"), 1, glm::value_ptr(emissive));
+      f.glUniform1f(lit_.at("uMetalness"), static_cast<float>(m->metalness));
+      f.glUniform1f(lit_.at("uRoughness"), static_cast<float>(m->roughness));
+      f.glUniform1f(lit_.at("uOpacity"), static_cast<float>(m->transparent ? m->opacity : 1));
+      f.glUniform1i(lit_.at("uReceiveShadow"), item.receiveShadow ? 1 : 0);
+      f.glUniform1i(lit_.at("uHasMap"), m->picture ? 1 : 0);
+      if (m->picture) f.glBindTexture(GL_TEXTURE_2D, picture(*m->picture));
+      draw(scene, i, lit_);
+    } else {
+      const auto& u = std::get<UnlitMaterial>(item.material);
+      f.glUseProgram(unlit_.program.id());
+      const glm::vec3 color = linear(u.color);
+      f.glUniform3fv(unlit_.at("uColor"), 1, glm::value_ptr(color));
+      f.glUniform1f(unlit_.at("uOpacity"), static_cast<float>(u.transparent ? u.opacity : 1));
+      f.glUniform1i(unlit_.at("uToneMapped"), u.toneMapped ? 1 : 0);
+      draw(scene, i, unlit_);
+    }
+  };
+
+  f.glDisable(GL_BLEND);
+  for (std::size_t i : opaque) drawItem(i);
+
+  f.glEnable(GL_BLEND);
+  f.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  f.glDepthMask(GL_FALSE);
+  drawGrid(scene, view, projection, eye);
+  for (std::size_t i : blended) drawItem(i);
+  f.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  for (std::size_t i : additive) drawItem(i);
+
+  // Leave a plain state for QPainter and whoever draws next.
+  f.glDepthMask(GL_TRUE);
+  f.glDisable(GL_BLEND);
+  f.glDisable(GL_DEPTH_TEST);
+  f.glBindVertexArray(0);
+  f.glUseProgram(0);
+
+  std::erase_if(meshes_, [&](const auto& e) { return e.second.lastFrame != frame_; });
+  std::erase_if(pictures_, [&](const auto& e) { return e.second.lastFrame != frame_; });
+  if (instances_.size() > scene.items.size()) instances_.resize(scene.items.size());
+  stats_.cachedMeshes = meshes_.size();
+  stats_.cachedPictures = pictures_.size();
+}
+
+}  // namespace vw

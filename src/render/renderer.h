@@ -1,0 +1,86 @@
+#pragma once
+// The stage's forward renderer: a shadow pass for the key light, then opaque items, the
+// grid, transparent items back to front and additive glows. Meshes and pictures are uploaded
+// once per description and released when no item uses them any more.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "render/gl_objects.h"
+#include "scene/scene.h"
+
+namespace vw {
+
+class OrbitCamera;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int meshUploads = 0;      // this frame
+  int instanceUploads = 0;  // this frame
+  std::size_t cachedMeshes = 0;
+  std::size_t cachedPictures = 0;
+};
+
+class Renderer {
+ public:
+  // Compiles the programs; needs a current OpenGL 3.3 core context. False with the reason
+  // in `error` when a program does not build.
+  bool initialize(QString* error);
+  // Draws the scene into the bound framebuffer `target` of width x height pixels.
+  void render(const Scene& scene, const OrbitCamera& camera, int width, int height, GLuint target);
+  const RenderStats& stats() const { return stats_; }
+  // Releases every GL object; the context must be current.
+  void release();
+
+ private:
+  struct GpuMesh {
+    gl::VertexArray vao;
+    gl::Buffer vertices;
+    gl::Buffer indices;
+    GLsizei count = 0;
+    std::uint64_t lastFrame = 0;
+  };
+  struct GpuPicture {
+    gl::Texture texture;
+    std::uint64_t lastFrame = 0;
+  };
+  struct InstanceSlot {
+    gl::Buffer buffer;
+    std::uint64_t revision = 0;
+    std::size_t count = 0;
+  };
+  // Uniform locations looked up once per program and name.
+  struct ProgramInfo {
+    gl::Program program;
+    std::unordered_map<const char*, GLint> locations;
+    GLint at(const char* name);
+  };
+
+  GpuMesh& mesh(const SceneItem& item);
+  GLuint picture(const TextPicture& picture);
+  void bindInstances(const Scene& scene, std::size_t index);
+  void draw(const Scene& scene, std::size_t index, ProgramInfo& program);
+  void setFrameUniforms(ProgramInfo& p, const Scene& scene, const glm::mat4& view,
+                        const glm::mat4& projection, const glm::vec3& eye);
+  void shadowPass(const Scene& scene);
+  void drawGrid(const Scene& scene, const glm::mat4& view, const glm::mat4& projection,
+                const glm::vec3& eye);
+
+  ProgramInfo lit_, unlit_, depth_, grid_;
+  std::unordered_map<std::string, GpuMesh> meshes_;
+  std::unordered_map<std::string, GpuPicture> pictures_;
+  std::vector<InstanceSlot> instances_;
+  gl::Texture shadowMap_;
+  gl::Framebuffer shadowTarget_;
+  int shadowSize_ = 0;
+  int shadowLight_ = -1;
+  glm::mat4 lightSpace_{1.0f};
+  std::uint64_t frame_ = 0;
+  RenderStats stats_;
+};
+
+}  // namespace vw

@@ -1,0 +1,72 @@
+#pragma once
+// The 3D workbench: draws the stage, drives the camera with the pointer and turns presses on
+// holes, wires and the floor into requests for the editor. Frames run from a timer only while
+// something moves.
+
+#include <QElapsedTimer>
+#include <QOpenGLWidget>
+#include <QPoint>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "scene/camera.h"
+#include "scene/picking.h"
+#include "scene/stage.h"
+
+namespace vw {
+
+class Renderer;
+struct RenderStats;
+
+class StageWidget : public QOpenGLWidget {
+  Q_OBJECT
+
+ public:
+  explicit StageWidget(QWidget* parent = nullptr);
+  ~StageWidget() override;
+
+  void setInput(StageInput input);
+  const Stage& stage() const { return stage_; }
+  OrbitCamera& camera() { return camera_; }
+  // The lab page's camera commands: "zoom-in", "zoom-out", "reset-view", "move-mode".
+  void cameraCommand(const QString& name, bool active = false);
+  // While set (a knob is being dragged) the camera control stands still.
+  void setCameraSuspended(bool suspended) { cameraSuspended_ = suspended; }
+  // CPU time of the last frame's update and draw submission, in milliseconds.
+  double lastFrameMilliseconds() const { return lastFrameMs_; }
+  const QString& glError() const { return glError_; }
+  const RenderStats& renderStats() const;
+
+ signals:
+  void holePressed(const QString& hole);
+  // An empty id clears the selection.
+  void selectRequested(const QString& id);
+
+ protected:
+  void initializeGL() override;
+  void paintGL() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  std::vector<PickHit> pickAt(QPointF at);
+  void animate();
+
+  Stage stage_;
+  OrbitCamera camera_;
+  MeshLibrary pickMeshes_;
+  std::unique_ptr<Renderer> renderer_;
+  QTimer frameTimer_;
+  QElapsedTimer clock_;
+  double lastTime_ = 0;
+  double lastFrameMs_ = 0;
+  QPoint lastPointer_;
+  std::optional<PickTarget> pressedTarget_;
+  bool cameraSuspended_ = false;
+  QString glError_;
+};
+
+}  // namespace vw

@@ -1,0 +1,137 @@
+// Renders the led-blink sample on the stage and checks what a person would see by regions
+// of colour. The frame is saved as stage_led_blink.png beside this program.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <algorithm>
+#include <glm/mat4x4.hpp>
+#include <vector>
+
+#include "model/board.h"
+#include "model/samples.h"
+#include "render/renderer.h"
+#include "render/stage_widget.h"
+
+namespace vw {
+namespace {
+
+StageInput ledBlinkInput(bool powerOn) {
+  StageInput in;
+  for (const SampleProject& p : makeSampleProjects())
+    if (p.id == "led-blink") in.circuit = p.circuit;
+  in.powerOn = powerOn;
+  in.supplyCurrent = 0.012;
+  return in;
+}
+
+// The pixel of a world point in an image of the widget's framebuffer.
+QPoint pixelOf(StageWidget& w, const QImage& image, const glm::dvec3& p) {
+  const glm::mat4 vp =
+      w.camera().projectionMatrix(double(image.width()) / image.height()) * w.camera().viewMatrix();
+  const glm::vec4 clip = vp * glm::vec4(glm::vec3(p), 1);
+  const double x = (clip.x / clip.w + 1) / 2 * image.width();
+  const double y = (1 - clip.y / clip.w) / 2 * image.height();
+  return {int(x), int(y)};
+}
+
+// Mean colour of a small square around a pixel.
+QColor meanAround(const QImage& image, QPoint at, int r = 2) {
+  double sum[3] = {};
+  int n = 0;
+  for (int y = at.y() - r; y <= at.y() + r; ++y)
+    for (int x = at.x() - r; x <= at.x() + r; ++x) {
+      if (!image.valid(x, y)) continue;
+      const QColor c = image.pixelColor(x, y);
+      sum[0] += c.red(), sum[1] += c.green(), sum[2] += c.blue();
+      ++n;
+    }
+  if (n == 0) return {};
+  return QColor(int(sum[0] / n), int(sum[1] / n), int(sum[2] / n));
+}
+
+class StageRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    widget.resize(960, 600);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(widget.glError().isEmpty()) << widget.glError().toStdString();
+  }
+  // Lets the flow and the camera settle for a few frames.
+  QImage frame(const StageInput& in) {
+    widget.setInput(in);
+    for (int i = 0; i < 3; ++i) widget.grabFramebuffer();
+    return widget.grabFramebuffer();
+  }
+  StageWidget widget;
+};
+
+TEST_F(StageRender, LedBlinkShowsBoardSupplyAndLamp) {
+  const QImage image = frame(ledBlinkInput(true));
+  image.save(QCoreApplication::applicationDirPath() + "/stage_led_blink.png");
+  const Board& board = widget.stage().board();
+  const double gx = supplyCentreX(board);
+
+  // The board's top in the centre channel between two columns: light and warm.
+  const QColor top = meanAround(image, pixelOf(widget, image, {0.1, 0.34, 0}));
+  EXPECT_GT(top.red(), 150);
+  EXPECT_GE(top.red(), top.blue());
+  // The lamp glows green.
+  const QColor lamp = meanAround(image, pixelOf(widget, image, {gx + 0.7, 0.84, 0.42}), 1);
+  EXPECT_GT(lamp.green(), 150);
+  EXPECT_GT(lamp.green(), lamp.red() + 40);
+  EXPECT_GT(lamp.green(), lamp.blue() + 40);
+  // Far corner: the night background.
+  const QColor sky = image.pixelColor(5, 5);
+  EXPECT_NEAR(sky.red(), 0x0a, 6);
+  EXPECT_NEAR(sky.green(), 0x10, 6);
+  EXPECT_NEAR(sky.blue(), 0x18, 6);
+  // The display shows red digits somewhere on its face.
+  const QPoint display = pixelOf(widget, image, {gx + 0.69, 0.85, -0.15});
+  int redPixels = 0;
+  for (int y = display.y() - 12; y <= display.y() + 12; ++y)
+    for (int x = display.x() - 30; x <= display.x() + 30; ++x) {
+      const QColor c = image.valid(x, y) ? image.pixelColor(x, y) : QColor();
+      redPixels += c.red() > 120 && c.red() > 2 * c.green();
+    }
+  EXPECT_GT(redPixels, 5);
+
+  // Power off: the lamp turns grey.
+  const QImage off = frame(ledBlinkInput(false));
+  const QColor dark = meanAround(off, pixelOf(widget, off, {gx + 0.7, 0.84, 0.42}), 1);
+  EXPECT_LT(std::abs(dark.green() - dark.red()), 40);
+  EXPECT_LT(dark.green(), 150);
+}
+
+TEST_F(StageRender, MeshesAreUploadedOnlyWhenTheyChange) {
+  StageInput in = ledBlinkInput(true);
+  frame(in);
+  in.selectedId = in.circuit.wires[0].id;  // new colour, same tube
+  frame(in);
+  EXPECT_EQ(widget.renderStats().meshUploads, 0);
+  const std::size_t before = widget.renderStats().cachedMeshes;
+
+  in.circuit.boardId = "full-1660";
+  frame(in);
+  in.circuit.boardId = "standard-830";
+  widget.setInput(in);
+  widget.grabFramebuffer();
+  EXPECT_GT(widget.renderStats().meshUploads, 0);
+  widget.grabFramebuffer();
+  EXPECT_EQ(widget.renderStats().meshUploads, 0);
+  EXPECT_EQ(widget.renderStats().cachedMeshes, before);  // the other board's meshes are gone
+  // Holes are one draw; only the animated swarms re-upload their instances per frame.
+  EXPECT_LE(widget.renderStats().instanceUploads, 2 + int(in.circuit.wires.size()));
+}
+
+}  // namespace
+}  // namespace vw
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
