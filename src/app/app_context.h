@@ -6,8 +6,9 @@
 #include <optional>
 
 namespace vw {
+class EditorStore;
 class WorkspaceStore;
-}
+}  // namespace vw
 
 namespace vw::app {
 
@@ -30,6 +31,7 @@ class Dialogs {
 
 struct AppContext {
   WorkspaceStore& workspace;
+  EditorStore& editor;  // the Circuit Lab's circuit; the results page and settings read it too
   Dialogs& dialogs;
 };
 

@@ -11,6 +11,7 @@
 
 #include "app/app_frame.h"
 #include "app/theme.h"
+#include "editor/editor_store.h"
 #include "model/clock.h"
 #include "model/workspace_store.h"
 #include "shell/fonts.h"
@@ -110,7 +111,10 @@ int main(int argc, char** argv) {
   vw::WorkspaceStore workspace(&storage);
   vw::app::applyTheme(app, workspace.darkMode());
   vw::shell::NativeDialogs dialogs;
-  vw::app::AppContext context{workspace, dialogs};
+  vw::EditorStore editor([&dialogs](const std::string& question) {
+    return dialogs.confirm(QString::fromStdString(question));
+  });
+  vw::app::AppContext context{workspace, editor, dialogs};
 
   vw::shell::ShellWindow window(new vw::app::AppFrame(options.route, context));
   dialogs.setWindow(&window);

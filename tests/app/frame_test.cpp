@@ -5,6 +5,7 @@
 #include "app/routes.h"
 #include "app/sidebar.h"
 #include "app/theme.h"
+#include "editor/editor_store.h"
 #include "fake_dialogs.h"
 
 using namespace vw::app;
@@ -105,7 +106,8 @@ class FrameTest : public QObject {
     vw::WorkspaceStore workspace;
     workspace.setDarkMode(false);
     FakeDialogs dialogs;
-    AppContext context{workspace, dialogs};
+    vw::EditorStore editor;
+    AppContext context{workspace, editor, dialogs};
     AppFrame frame("/editor/led-blink", context);
     frame.resize(1440, 900);
     frame.show();
