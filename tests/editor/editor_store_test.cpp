@@ -99,6 +99,29 @@ TEST_F(EditorStoreTest, FirstMicrocontrollerThenLcdAreWiredOnce) {
   EXPECT_EQ(s().wires, wires);
 }
 
+TEST_F(EditorStoreTest, DroppedWireNeedsTwoStrips) {
+  for (const char* hole : {"tp5", "E63"}) store.placePartAt("wire", hole);
+  EXPECT_TRUE(s().wires.empty());
+  EXPECT_EQ(s().historySize, 0u);
+  store.setWireColor("blue");
+  store.placePartAt("wire", "E10");
+  ASSERT_EQ(s().wires.size(), 1u);  // no automatic wiring after a wire
+  EXPECT_EQ(s().wires[0].a + "-" + s().wires[0].b + " " + s().wires[0].color, "E10-E11 blue");
+}
+
+TEST_F(EditorStoreTest, EditorsOfAnotherKindStillTakeAStep) {
+  store.placePartAt("wire", "A10");
+  store.select(s().wires[0].id);
+  const auto before = store.state();
+  store.setSelectedResistance(47);
+  EXPECT_EQ(s().parts, before->parts);
+  EXPECT_EQ(s().historySize, before->historySize + 1);
+  EXPECT_NE(s().sim, before->sim);
+  store.setWireColor("green");  // a wire is selected: it changes
+  EXPECT_EQ(s().wires[0].color, "green");
+  EXPECT_EQ(s().wireColor, "green");
+}
+
 TEST_F(EditorStoreTest, UndoAndRedoKeepIds) {
   store.placePartAt("resistor", "E10");
   store.placePartAt("led", "C20");
