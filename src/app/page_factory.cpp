@@ -1,5 +1,6 @@
 #include "app/page_factory.h"
 
+#include "app/results_page.h"
 #include "app/ui_kit.h"
 
 namespace vw::app {
@@ -37,7 +38,7 @@ Page* createPage(PageId id, PageContext& context, QWidget* parent) {
     case PageId::Editor:
       return new PendingPage(context, "Circuit Lab", parent);
     case PageId::Results:
-      return new PendingPage(context, "Simulation Results", parent);
+      return new ResultsPage(context, parent);
     case PageId::MyComponents:
       return new PendingPage(context, "My Components", parent);
   }
