@@ -323,6 +323,11 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   QOpenGLExtraFunctions& f = gl::fn();
   ++frame_;
   stats_ = {};
+  // QPainter may have drawn over the last frame; undo what it leaves behind.
+  f.glDisable(GL_SCISSOR_TEST);
+  f.glDisable(GL_STENCIL_TEST);
+  f.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  f.glActiveTexture(GL_TEXTURE0);
   // Every item keeps its mesh alive, drawn this frame or not.
   for (const SceneItem& item : scene.items) mesh(item);
 

@@ -39,6 +39,7 @@ const RenderStats& StageWidget::renderStats() const { return renderer_->stats();
 
 void StageWidget::setInput(StageInput input) {
   stage_.setInput(std::move(input));
+  pickMeshes_.retain(stage_.scene());
   animate();
 }
 
@@ -61,6 +62,10 @@ void StageWidget::initializeGL() {
 }
 
 void StageWidget::paintGL() {
+  if (!glError_.isEmpty()) {  // no programs: show the bench colour and nothing else
+    QPainter(this).fillRect(rect(), QColor(0x0a, 0x10, 0x18));
+    return;
+  }
   QElapsedTimer cpu;
   cpu.start();
   const double t = clock_.nsecsElapsed() / 1e9;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <glm/mat4x4.hpp>
@@ -14,6 +15,7 @@
 #include "model/samples.h"
 #include "render/renderer.h"
 #include "render/stage_widget.h"
+#include "scene/wire_route.h"
 
 namespace vw {
 namespace {
@@ -125,6 +127,51 @@ TEST_F(StageRender, MeshesAreUploadedOnlyWhenTheyChange) {
   EXPECT_EQ(widget.renderStats().cachedMeshes, before);  // the other board's meshes are gone
   // Holes are one draw; only the animated swarms re-upload their instances per frame.
   EXPECT_LE(widget.renderStats().instanceUploads, 2 + int(in.circuit.wires.size()));
+}
+
+// Presses reach the nearest hole or else the floor; a wire answers a whole click.
+TEST_F(StageRender, PointerPressesRouteToHolesFloorAndWires) {
+  const StageInput in = ledBlinkInput(true);
+  const QImage image = frame(in);
+  const Board& board = widget.stage().board();
+  auto hole = [&](const char* name) {
+    const Vec3 p = board.holePosition(name);
+    return pixelOf(widget, image, {p.x, p.y, p.z});
+  };
+  const QPoint body = pixelOf(widget, image, {0.1, 0.34, 0});  // centre channel
+
+  struct Case {
+    Qt::MouseButton button;
+    QPoint at;
+    QStringList holes;
+    QStringList selections;
+  };
+  const Case cases[] = {{Qt::LeftButton, hole("E20"), {"E20"}, {}},
+                        {Qt::LeftButton, hole("tn40"), {"tn40"}, {}},
+                        {Qt::RightButton, hole("E20"), {}, {}},  // stops at the hole
+                        {Qt::LeftButton, body, {}, {""}},
+                        {Qt::RightButton, body, {}, {""}}};
+  for (const Case& c : cases) {
+    QSignalSpy holes(&widget, &StageWidget::holePressed);
+    QSignalSpy selections(&widget, &StageWidget::selectRequested);
+    QTest::mouseClick(&widget, c.button, {}, c.at);
+    QStringList gotHoles, gotSelections;
+    for (const auto& args : holes) gotHoles << args.at(0).toString();
+    for (const auto& args : selections) gotSelections << args.at(0).toString();
+    EXPECT_EQ(gotHoles, c.holes) << c.at.x() << "," << c.at.y();
+    EXPECT_EQ(gotSelections, c.selections) << c.at.x() << "," << c.at.y();
+  }
+
+  // The black wire E15-A15: its run above the board, between the two holes.
+  const Wire& wire = in.circuit.wires[2];
+  ASSERT_EQ(wire.a, "E15");
+  const Vec3 a = board.holePosition(wire.a), b = board.holePosition(wire.b);
+  const auto pts = flatWirePoints({{a.x, a.y, a.z}, {b.x, b.y, b.z}}, 0.34);
+  QSignalSpy selections(&widget, &StageWidget::selectRequested);
+  QTest::mouseClick(&widget, Qt::LeftButton, {}, pixelOf(widget, image, (pts[1] + pts[2]) * 0.5));
+  ASSERT_EQ(selections.size(), 2);
+  EXPECT_EQ(selections[0].at(0).toString(), "");  // the press reached the floor first
+  EXPECT_EQ(selections[1].at(0).toString(), QString::fromStdString(wire.id));
 }
 
 }  // namespace
