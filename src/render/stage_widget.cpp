@@ -1,9 +1,7 @@
 #include "render/stage_widget.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 #include <algorithm>
@@ -22,7 +20,7 @@ StageWidget::StageWidget(QWidget* parent)
   format.setSamples(4);
   format.setAlphaBufferSize(0);
   setFormat(format);
-  setMouseTracking(false);
+  setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
   frameTimer_.setInterval(16);
   connect(&frameTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -116,8 +114,25 @@ void StageWidget::mousePressEvent(QMouseEvent* event) {
   animate();
 }
 
+void StageWidget::setHover(const QString& hole) {
+  if (hole == hover_) return;
+  hover_ = hole;
+  emit holeHovered(hover_);
+}
+
+void StageWidget::leaveEvent(QEvent* event) {
+  setHover(QString());
+  QOpenGLWidget::leaveEvent(event);
+}
+
 void StageWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  if (event->buttons() == Qt::NoButton) {
+    const Ray ray = screenRay(camera_, width(), height(), at.x(), at.y());
+    const std::optional<HoleHit> hit = pickHole(stage_.board(), ray);
+    setHover(hit ? QString::fromStdString(hit->hole) : QString());
+    return;
+  }
   if (!cameraSuspended_)
     camera_.drag(at.x() - lastPointer_.x(), at.y() - lastPointer_.y(), height());
   lastPointer_ = at;

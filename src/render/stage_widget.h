@@ -42,6 +42,8 @@ class StageWidget : public QOpenGLWidget {
   void holePressed(const QString& hole);
   // An empty id clears the selection.
   void selectRequested(const QString& id);
+  // The hole under the pointer while no button is held; empty when it leaves the holes.
+  void holeHovered(const QString& hole);
 
  protected:
   void initializeGL() override;
@@ -50,10 +52,12 @@ class StageWidget : public QOpenGLWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   std::vector<PickHit> pickAt(QPointF at);
   void animate();
+  void setHover(const QString& hole);
 
   Stage stage_;
   OrbitCamera camera_;
@@ -67,6 +71,7 @@ class StageWidget : public QOpenGLWidget {
   std::optional<PickTarget> pressedTarget_;
   bool cameraSuspended_ = false;
   QString glError_;
+  QString hover_;
 };
 
 }  // namespace vw

@@ -162,6 +162,16 @@ TEST_F(StageRender, PointerPressesRouteToHolesFloorAndWires) {
     EXPECT_EQ(gotSelections, c.selections) << c.at.x() << "," << c.at.y();
   }
 
+  // Moving without a button marks the hole under the pointer, once per change.
+  QSignalSpy hovered(&widget, &StageWidget::holeHovered);
+  for (QPoint at : {hole("E20"), hole("E20") + QPoint(1, 0), body}) {
+    QTest::mouseMove(&widget, at);
+    QTest::qWait(30);  // moves arrive through the window system
+  }
+  ASSERT_EQ(hovered.size(), 2);
+  EXPECT_EQ(hovered[0].at(0).toString(), "E20");
+  EXPECT_EQ(hovered[1].at(0).toString(), "");
+
   // The black wire E15-A15: its run above the board, between the two holes.
   const Wire& wire = in.circuit.wires[2];
   ASSERT_EQ(wire.a, "E15");
