@@ -51,9 +51,10 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
     for (const auto& hole : holes[net]) out += " " + hole;
     out += "\n";
   }
-  out += "* bench supply: " + number(network.voltage) + " V behind 1 nOhm\n";
-  out += "vsupply n_supply 0 dc " + number(network.voltage) + "\n";
-  out += "rsupply n_supply " + node(network.positiveNode) + " 1e-9\n";
+  // The supply's 1 nOhm source resistance shifts the positive net by nanovolts; written out,
+  // it would cost SPICE's elimination far more precision than that, so the source is ideal.
+  out += "* bench supply\n";
+  out += "vsupply " + node(network.positiveNode) + " 0 dc " + number(network.voltage) + "\n";
 
   for (std::size_t e = 0; e < network.elements.size(); ++e) {
     const auto& element = network.elements[e];
