@@ -1,0 +1,128 @@
+#include "app/results_page.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "editor/editor_store.h"
+#include "fake_dialogs.h"
+#include "model/workspace_store.h"
+
+using namespace vw;
+using namespace vw::app;
+
+namespace {
+
+struct Fixture {
+  WorkspaceStore workspace;
+  EditorStore editor;
+  FakeDialogs dialogs;
+  AppContext app{workspace, editor, dialogs};
+  Router router{"/results"};
+  PageContext context{app, router};
+  ResultsPage page{context};
+
+  void show(const QString& path) {
+    router.navigate(path);
+    page.showRoute(router.route());
+  }
+  QStringList texts() const {
+    QStringList out;
+    for (auto* label : page.findChildren<QLabel*>()) out << label->text();
+    return out;
+  }
+};
+
+CircuitRecord shortedSupply() {
+  CircuitRecord circuit;
+  circuit.psuPositive = "tp1";
+  circuit.psuNegative = "tn1";
+  circuit.parts.push_back(Part{"resistor_1", "resistor", {{"a", "E10"}, {"b", "E12"}}, {}});
+  circuit.wires.push_back(Wire{"wire_1", "tp1", "tn1", "red"});
+  return circuit;
+}
+
+}  // namespace
+
+class ResultsPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void titleFollowsTheProjectOrTheRoute() {
+    Fixture f;
+    f.show("/results/led-blink");
+    QCOMPARE(f.page.title(), QString("LED Blink Circuit"));
+    f.show("/results/my-cool-thing");
+    QCOMPARE(f.page.title(), QString("My Cool Thing"));
+    QVERIFY(f.texts().contains(QString::fromUtf8("Simulation Results – My Cool Thing")));
+    f.show("/results");
+    QCOMPARE(f.page.title(), QString("Simulation Results"));
+    QCOMPARE(f.page.currentTab(), 1);  // Measurements first
+  }
+
+  void verdictShowsShortsAndKeepsAStoredWarning() {
+    Fixture f;
+    f.show("/results/battery");  // the sample's stored status is Warning
+    QCOMPARE(f.page.status(), QString("Warning"));
+    f.show("/results/rc-lpf");
+    QCOMPARE(f.page.status(), QString("Pass"));  // empty bench, clips set
+
+    f.editor.loadCircuit(shortedSupply());
+    f.editor.runNow();
+    QCOMPARE(f.page.status(), QString("Failed"));
+    const QStringList texts = f.texts();
+    QVERIFY(texts.contains("Simulation Failed"));
+    QVERIFY(texts.contains("Short circuit or solver error."));
+    QVERIFY(texts.contains("2.000 A"));
+    QVERIFY(texts.contains("Short circuit detected."));
+    QVERIFY(texts.contains(QString::fromUtf8("⚠  No short circuit")));
+  }
+
+  void powerOffReadsOffAndWarnsWithParts() {
+    Fixture f;
+    f.show("/results/rc-lpf");
+    f.editor.loadCircuit(shortedSupply());  // loading turns the power off
+    QCOMPARE(f.page.status(), QString("Warning"));
+    QVERIFY(f.texts().contains("OFF"));
+  }
+
+  void waveformLinesFollowTheSupply() {
+    const QPolygonF volts = WaveformPlot::voltageLine(true, 5, 0.01);
+    QCOMPARE(volts.size(), 41);
+    QCOMPARE(volts.first().x(), 40.0);
+    QCOMPARE(volts.last().x(), 580.0);
+    QVERIFY(qAbs(volts.first().y() - (120 - 5.0 / 15 * 80)) < 1e-9);
+    QVERIFY(qAbs(volts[5].y() - (120 - 5.0 / 15 * 80 + 4 * std::sin(8 * M_PI * 5 / 40))) < 1e-9);
+    for (const QPointF& p : WaveformPlot::voltageLine(false, 5, 0)) QCOMPARE(p.y(), 120.0);
+    for (const QPointF& p : WaveformPlot::currentLine(0)) QCOMPARE(p.y(), 180.0);
+    const double h = std::min(60.0, 12 * std::log10(0.01 * 1e6 + 1));
+    QVERIFY(qAbs(WaveformPlot::currentLine(0.01).first().y() - (180 - h)) < 1e-9);
+  }
+
+  void downloadWritesTheReportAndShareCopiesTheLocation() {
+    Fixture f;
+    f.show("/results/dc-motor");
+    QTemporaryDir dir;
+    f.dialogs.fileToSave = dir.filePath("dc-motor-report.json");
+    for (auto* button : f.page.findChildren<QPushButton*>())
+      if (button->text() == "Download Report") button->click();
+    QFile file(*f.dialogs.fileToSave);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.startsWith(
+        "{\n  \"projectId\": \"dc-motor\",\n  \"title\": \"DC Motor Speed Control\""));
+    QVERIFY(QJsonDocument::fromJson(text).isObject());
+
+    for (auto* button : f.page.findChildren<QPushButton*>())
+      if (button->text() == "Share") button->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("/results/dc-motor"));
+    QCOMPARE(f.dialogs.messages.last(), QString("Link copied to clipboard"));
+  }
+};
+
+QTEST_MAIN(ResultsPageTest)
+#include "results_page_test.moc"
