@@ -50,6 +50,22 @@ TEST(Thyristor, MotorLatchHoldsAfterTheButtonAndDropsWithThePower) {
   EXPECT_FALSE(again.motors.find(motor)->on);
 }
 
+TEST(Thyristor, BelowLatchingCurrentUnlessARunningMotorCarriesIt) {
+  for (bool motor : {false, true}) {
+    TestCircuit t;
+    // 1 kΩ in the anode path keeps the anode current near 4 mA, below the 10 mA latching current.
+    t.part("resistor", "load", {{"a", "tp3"}, {"b", "A3"}}, {{"resistance", 1000.0}})
+        .part("thyristor", "scr", {{"a", "B3"}, {"k", "tn3"}, {"g", "tp5"}});
+    if (motor) t.part("motor", "m", {{"a", "tp7"}, {"b", "tn7"}});
+    SimulationResult r = t.run();
+    const ThyristorRecord& scr = *r.thyristors.find("scr");
+    EXPECT_EQ(scr.conducting, motor);
+    EXPECT_NEAR(scr.iak, motor ? 0.0485 : 4.1 / 1000.8, 1e-6);
+    EXPECT_EQ(r.currents.contains("scr"), motor);
+    EXPECT_EQ(t.next(r).thyristors.find("scr")->conducting, motor) << "latched only when carried";
+  }
+}
+
 TEST(Thyristor, LatchedThyristorReleasesWhenReversed) {
   TestCircuit t;
   t.part("thyristor", "scr", {{"a", "tn3"}, {"k", "A3"}, {"g", "A5"}})
