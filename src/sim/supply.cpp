@@ -97,28 +97,50 @@ void applyRegulatorOutputs(Evaluation& ev) {
   }
 }
 
-void recordSupply(Evaluation& ev) {
-  auto& result = ev.result;
-  const bool shorted = ev.shorted;
-  std::vector<const Part*> mcuParts;
-  std::vector<const Part*> lcdParts;
-  std::vector<const Part*> oledParts;
-  for (const auto& part : ev.circuit.parts) {
-    if (part.kind == "mcu") mcuParts.push_back(&part);
-    if (part.kind == "lcd") lcdParts.push_back(&part);
-    if (part.kind == "oled") oledParts.push_back(&part);
-  }
-  const double firstMcuSupply = mcuParts.empty() ? 0 : mcuSupply(ev, *mcuParts.front());
+namespace {
 
-  // Microcontrollers: supply window, then the sketch of each powered one.
+// The module parts of the circuit, in record order.
+struct Modules {
+  std::vector<const Part*> mcus;
+  std::vector<const Part*> lcds;
+  std::vector<const Part*> oleds;
+  double firstMcuSupply = 0;  // the displays' supply comes from the first controller
+};
+
+Modules findModules(const Evaluation& ev) {
+  Modules m;
+  for (const auto& part : ev.circuit.parts) {
+    if (part.kind == "mcu") m.mcus.push_back(&part);
+    if (part.kind == "lcd") m.lcds.push_back(&part);
+    if (part.kind == "oled") m.oleds.push_back(&part);
+  }
+  if (!m.mcus.empty()) m.firstMcuSupply = mcuSupply(ev, *m.mcus.front());
+  return m;
+}
+
+double oledLoad(const Evaluation& ev, const Modules& m) {
+  double total = 0;
+  for (const Part* part : m.oleds)
+    if (const double* i = ev.result.currents.find(part->id)) total += std::max(0.0, *i);
+  return total;
+}
+
+double lcdLoad(const Evaluation& ev) {
+  double total = 0;
+  for (const auto& [id, lcd] : ev.result.lcds) total += std::max(0.0, lcd.current);
+  return total;
+}
+
+// Supply window and sketch of every controller; the sketch runs only while powered.
+std::vector<SketchRun> recordMicrocontrollers(Evaluation& ev, const Modules& m,
+                                              std::vector<McuSketch>& sketches) {
   std::vector<SketchRun> runs;
-  runs.reserve(mcuParts.size());
-  std::vector<McuSketch> sketches;
-  for (const Part* part : mcuParts) {
+  runs.reserve(m.mcus.size());
+  for (const Part* part : m.mcus) {
     double vs = mcuSupply(ev, *part);
     std::string model = part->props.textOr("mcuModel", "arduino-uno");
     double ceiling = model == "arduino-uno" ? kMcuDamage : kMcuOperatingHigh;
-    bool powered = !shorted && vs >= kMcuPoweredFloor && vs <= ceiling;
+    bool powered = !ev.shorted && vs >= kMcuPoweredFloor && vs <= ceiling;
     runs.push_back(runSketch(part->props.textOr("code", ""), powered));
     const SketchState& state = runs.back().state;
     McuRecord record;
@@ -131,22 +153,27 @@ void recordSupply(Evaluation& ev) {
       record.pinModes.set(pin, std::string(pinModeName(mode)));
     record.error = state.error;
     record.supplyVoltage = vs;
-    record.electricalState = electricalState(shorted, vs, false);
+    record.electricalState = electricalState(ev.shorted, vs, false);
     record.current = std::fabs(vs) / kMcuCoreLoad;
-    result.mcus.set(part->id, std::move(record));
-    sketches.push_back({part, powered, &runs.back()});
+    ev.result.mcus.set(part->id, std::move(record));
   }
+  for (std::size_t i = 0; i < m.mcus.size(); ++i)
+    sketches.push_back({m.mcus[i], ev.result.mcus.find(m.mcus[i]->id)->powered, &runs[i]});
+  return runs;
+}
 
-  // Character LCDs take their logic supply from the first microcontroller.
+// LCD records, their text from the sketches, and the OLEDs on the 3.3 V regulator.
+void recordDisplays(Evaluation& ev, const Modules& m, const std::vector<McuSketch>& sketches) {
+  auto& result = ev.result;
+  const double vs = m.firstMcuSupply;
   std::vector<LcdInput> lcdInputs;
-  for (const Part* part : lcdParts) {
+  for (const Part* part : m.lcds) {
     LcdRecord record;
     record.id = part->id;
-    record.powered =
-        !shorted && firstMcuSupply >= kLcdPoweredLow && firstMcuSupply <= kLcdPoweredHigh;
-    record.supplyVoltage = firstMcuSupply;
-    record.electricalState = electricalState(shorted, firstMcuSupply, true);
-    record.current = lcdLoadCurrent(firstMcuSupply);
+    record.powered = !ev.shorted && vs >= kLcdPoweredLow && vs <= kLcdPoweredHigh;
+    record.supplyVoltage = vs;
+    record.electricalState = electricalState(ev.shorted, vs, true);
+    record.current = lcdLoadCurrent(vs);
     lcdInputs.push_back({part, record.powered});
     result.lcds.set(part->id, std::move(record));
   }
@@ -164,56 +191,52 @@ void recordSupply(Evaluation& ev) {
   }
   result.lcdText = displays.lcdText;
 
-  // OLEDs hang on the first microcontroller's 3.3 V regulator.
-  double oledSupply = !shorted && firstMcuSupply >= kRegulatorMinimumSupply ? kRegulatorVolts : 0;
-  for (const Part* part : oledParts) {
+  double oledSupply = !ev.shorted && vs >= kRegulatorMinimumSupply ? kRegulatorVolts : 0;
+  for (const Part* part : m.oleds) {
     result.oledVoltage = oledSupply;
-    result.currents.set(part->id, shorted ? 0 : oledSupply / kOledLoad);
-    result.oledElectricalState = !shorted && oledSupply > 0 ? "normal" : "off";
+    result.currents.set(part->id, ev.shorted ? 0 : oledSupply / kOledLoad);
+    result.oledElectricalState = !ev.shorted && oledSupply > 0 ? "normal" : "off";
   }
 
-  // Output budgets of the first microcontroller.
-  if (!mcuParts.empty()) {
-    double fiveVolt = 0;
-    for (const auto& [id, lcd] : result.lcds) fiveVolt += std::max(0.0, lcd.current);
-    double regulator = 0;
-    for (const Part* part : oledParts)
-      if (const double* i = result.currents.find(part->id)) regulator += std::max(0.0, *i);
-    const std::string& id = mcuParts.front()->id;
-    if (fiveVolt > kFiveVoltBudget)
-      result.warnings.push_back("Arduino " + id + ": 5 V peripheral load is " +
-                                formatMessageMilliamps(fiveVolt) +
-                                " mA, above the simulated 500 mA output budget. This is an "
-                                "overload, not a short circuit.");
-    if (regulator > kRegulatorBudget)
-      result.warnings.push_back("Arduino " + id + ": 3.3 V peripheral load is " +
-                                formatMessageMilliamps(regulator) +
-                                " mA, above the simulated 50 mA regulator budget. This is an "
-                                "overload, not a short circuit.");
-  }
-
-  const McuRecord* firstMcu = result.mcus.empty() ? nullptr : &result.mcus.begin()->second;
-  result.mcuPowered = firstMcu && firstMcu->powered;
+  const auto& mcus = result.mcus;
+  result.mcuPowered = !mcus.empty() && mcus.begin()->second.powered;
   result.lcdPowered = !result.lcds.empty() && result.lcds.begin()->second.powered;
   result.oledPowered =
       result.oledElectricalState == "normal" && result.mcuPowered && displays.oledDriven;
   result.oledText = result.oledPowered ? displays.oledText : "";
+}
 
-  // Supply current.
-  result.shortCircuit = shorted;
-  if (shorted) {
+void warnBudgets(Evaluation& ev, const Modules& m) {
+  if (m.mcus.empty()) return;
+  const std::string& id = m.mcus.front()->id;
+  double fiveVolt = lcdLoad(ev);
+  double regulator = oledLoad(ev, m);
+  if (fiveVolt > kFiveVoltBudget)
+    ev.result.warnings.push_back("Arduino " + id + ": 5 V peripheral load is " +
+                                 formatMessageMilliamps(fiveVolt) +
+                                 " mA, above the simulated 500 mA output budget. This is an "
+                                 "overload, not a short circuit.");
+  if (regulator > kRegulatorBudget)
+    ev.result.warnings.push_back("Arduino " + id + ": 3.3 V peripheral load is " +
+                                 formatMessageMilliamps(regulator) +
+                                 " mA, above the simulated 50 mA regulator budget. This is an "
+                                 "overload, not a short circuit.");
+}
+
+void recordSupplyCurrent(Evaluation& ev, const Modules& m) {
+  auto& result = ev.result;
+  result.shortCircuit = ev.shorted;
+  if (ev.shorted) {
     result.supplyCurrent = kShortCircuitCurrent;
     result.warnings.push_back("SHORT CIRCUIT: PSU current limited to 2.00 A.");
   } else {
-    double total = supplySum(ev);
-    for (const auto& [id, lcd] : result.lcds) total += std::max(0.0, lcd.current);
-    for (const Part* part : oledParts)
-      if (const double* i = result.currents.find(part->id)) total += std::max(0.0, *i);
-    result.supplyCurrent = total;
+    result.supplyCurrent = supplySum(ev) + lcdLoad(ev) + oledLoad(ev, m);
   }
+}
 
-  // Burned parts.
-  if (shorted)
+void markBurned(Evaluation& ev) {
+  auto& result = ev.result;
+  if (ev.shorted)
     for (const auto& part : ev.circuit.parts)
       if (isShortedTwoTerminal(ev, part)) result.burned.set(part.id, true);
   for (const auto& [id, led] : result.leds)
@@ -224,14 +247,17 @@ void recordSupply(Evaluation& ev) {
     if (part.kind == "resistor" && resistorOverstressed(ev, part)) result.burned.set(part.id, true);
   for (const auto& [id, diode] : result.diodes)
     if (std::fabs(diode.current) > kDiodeCurrentLimit) result.burned.set(id, true);
+}
 
-  // Microcontroller supply errors; they replace the sketch's own error.
-  for (const Part* part : mcuParts) {
+// Supply errors replace the sketch's own error.
+void applyMcuSupplyRules(Evaluation& ev, const Modules& m) {
+  auto& result = ev.result;
+  for (const Part* part : m.mcus) {
     McuRecord& record = *result.mcus.find(part->id);
     double vs = record.supplyVoltage;
-    result.currents.set(part->id, shorted ? 0 : std::max(0.0, vs) / kMcuCoreLoad);
+    result.currents.set(part->id, ev.shorted ? 0 : std::max(0.0, vs) / kMcuCoreLoad);
     std::string volts = formatMessageVolts(vs);
-    if (shorted) {
+    if (ev.shorted) {
       record.powered = false;
       record.running = false;
       record.error =
@@ -251,20 +277,23 @@ void recordSupply(Evaluation& ev) {
       result.burned.set(part->id, true);
     }
   }
-  if (firstMcu) result.mcuPowered = firstMcu->powered;
+  if (!result.mcus.empty()) result.mcuPowered = result.mcus.begin()->second.powered;
+}
 
-  // The LCDs' own supply pins, reached through other holes than the module supply wires.
-  for (const Part* part : lcdParts) {
+// The LCDs' own supply pins, reached through other holes than the module supply wires.
+void applyLcdOwnSupply(Evaluation& ev, const Modules& m) {
+  auto& result = ev.result;
+  for (const Part* part : m.lcds) {
     LcdRecord& record = *result.lcds.find(part->id);
     double vl = ev.volts(*part, "vdd") - ev.volts(*part, "vss");
-    result.currents.set(part->id, shorted ? 0 : lcdLoadCurrent(vl));
+    result.currents.set(part->id, ev.shorted ? 0 : lcdLoadCurrent(vl));
     std::string volts = formatMessageVolts(vl);
     auto switchOff = [&record] {
       record.powered = false;
       record.displayOn = false;
       record.text.clear();
     };
-    if (shorted) {
+    if (ev.shorted) {
       switchOff();
     } else if (vl > kMcuOperatingHigh && vl <= kMcuDamage) {
       result.warnings.push_back("LCD " + part->id + ": " + volts +
@@ -279,6 +308,22 @@ void recordSupply(Evaluation& ev) {
                                 " V is below the 4.5 V operating range of a 5 V HD44780 module.");
     }
   }
+}
+
+}  // namespace
+
+void recordSupply(Evaluation& ev) {
+  const Modules modules = findModules(ev);
+  std::vector<McuSketch> sketches;
+  // The sketches point into the runs, which must outlive the display step.
+  const std::vector<SketchRun> runs = recordMicrocontrollers(ev, modules, sketches);
+  recordDisplays(ev, modules, sketches);
+  // The warnings come in this order: budgets, short circuit, controllers, LCDs.
+  warnBudgets(ev, modules);
+  recordSupplyCurrent(ev, modules);
+  markBurned(ev);
+  applyMcuSupplyRules(ev, modules);
+  applyLcdOwnSupply(ev, modules);
 }
 
 }  // namespace vw
