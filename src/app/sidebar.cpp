@@ -49,13 +49,31 @@ bool isNavEntryCurrent(const QString& target, const QString& path) {
   return path == target || path.startsWith(target + "/");
 }
 
-NavEntry::NavEntry(const NavTarget& target, QWidget* parent)
-    : QAbstractButton(parent), target_(target) {
-  setText(target.label);
+SidebarButton::SidebarButton(const QString& accessibleName, int height, QWidget* parent)
+    : QAbstractButton(parent), height_(height) {
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
   setFocusPolicy(Qt::TabFocus);
-  setAccessibleName(target.label);
+  setAccessibleName(accessibleName);
+}
+
+void SidebarButton::setDark(bool dark) {
+  dark_ = dark;
+  update();
+}
+
+QSize SidebarButton::sizeHint() const { return {kSidebarWidth - 24, height_}; }
+
+void SidebarButton::paintHover(QPainter& painter) {
+  if (!underMouse() && !hasFocus()) return;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(themePalette(dark_).hover);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+NavEntry::NavEntry(const NavTarget& target, QWidget* parent)
+    : SidebarButton(target.label, 40, parent), target_(target) {
+  setText(target.label);
 }
 
 void NavEntry::setCurrent(bool current) {
@@ -64,28 +82,18 @@ void NavEntry::setCurrent(bool current) {
   update();
 }
 
-void NavEntry::setDark(bool dark) {
-  dark_ = dark;
-  update();
-}
-
-QSize NavEntry::sizeHint() const { return {kSidebarWidth - 24, 40}; }
-
 void NavEntry::paintEvent(QPaintEvent*) {
-  const ThemePalette& roles = themePalette(dark_);
+  const ThemePalette& roles = themePalette(dark());
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QColor ink = roles.muted;
   if (current_) {
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(kAccent, 0.20));
-    p.drawRoundedRect(box, 8, 8);
-    ink = dark_ ? QColor(0x60, 0xa5, 0xfa) : QColor(0x3b, 0x82, 0xf6);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    ink = dark() ? QColor(0x60, 0xa5, 0xfa) : QColor(0x3b, 0x82, 0xf6);
   } else if (underMouse() || hasFocus()) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(roles.hover);
-    p.drawRoundedRect(box, 8, 8);
+    paintHover(p);
     ink = roles.text;
   }
   p.drawPixmap(12, (height() - 18) / 2, iconPixmap(target_.icon, ink, 18, devicePixelRatioF()));
@@ -94,69 +102,41 @@ void NavEntry::paintEvent(QPaintEvent*) {
   p.drawText(rect().adjusted(42, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
-DarkModeSwitch::DarkModeSwitch(QWidget* parent) : QAbstractButton(parent) {
+DarkModeSwitch::DarkModeSwitch(QWidget* parent) : SidebarButton("Dark mode", 36, parent) {
   setText("Dark mode");
-  setCursor(Qt::PointingHandCursor);
-  setAttribute(Qt::WA_Hover);
-  setAccessibleName("Dark mode");
 }
-
-void DarkModeSwitch::setDark(bool dark) {
-  dark_ = dark;
-  update();
-}
-
-QSize DarkModeSwitch::sizeHint() const { return {kSidebarWidth - 24, 36}; }
 
 void DarkModeSwitch::paintEvent(QPaintEvent*) {
-  const ThemePalette& roles = themePalette(dark_);
+  const ThemePalette& roles = themePalette(dark());
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (underMouse() || hasFocus()) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(roles.hover);
-    p.drawRoundedRect(QRectF(rect()), 8, 8);
-  }
+  paintHover(p);
   p.setPen(roles.text);
   p.setFont(pixelFont(font(), 14, QFont::Medium));
   p.drawText(rect().adjusted(12, 0, -60, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
 
   const QRectF track(width() - 12 - 36, (height() - 20) / 2.0, 36, 20);
   p.setPen(Qt::NoPen);
-  p.setBrush(dark_ ? QColor(0x1e, 0x3a, 0x8a) : roles.border);
+  p.setBrush(dark() ? QColor(0x1e, 0x3a, 0x8a) : roles.border);
   p.drawRoundedRect(track, 10, 10);
   p.setBrush(Qt::white);
-  const double knobX = dark_ ? track.right() - 2 - 16 : track.left() + 2;
+  const double knobX = dark() ? track.right() - 2 - 16 : track.left() + 2;
   p.drawEllipse(QRectF(knobX, track.top() + 2, 16, 16));
 }
 
-ProfileRow::ProfileRow(QWidget* parent) : QAbstractButton(parent) {
-  setCursor(Qt::PointingHandCursor);
-  setAttribute(Qt::WA_Hover);
-  setAccessibleName("Electro Engineer, Student: open settings");
-}
-
-void ProfileRow::setDark(bool dark) {
-  dark_ = dark;
-  update();
-}
-
-QSize ProfileRow::sizeHint() const { return {kSidebarWidth - 24, 48}; }
+ProfileRow::ProfileRow(QWidget* parent)
+    : SidebarButton("Electro Engineer, Student: open settings", 48, parent) {}
 
 void ProfileRow::paintEvent(QPaintEvent*) {
-  const ThemePalette& roles = themePalette(dark_);
+  const ThemePalette& roles = themePalette(dark());
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (underMouse() || hasFocus()) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(roles.hover);
-    p.drawRoundedRect(QRectF(rect()), 8, 8);
-  }
+  paintHover(p);
   const QRectF avatar(12, (height() - 32) / 2.0, 32, 32);
   p.setPen(Qt::NoPen);
   p.setBrush(withAlpha(kAccent, 0.30));
   p.drawEllipse(avatar);
-  p.setPen(dark_ ? QColor(0x60, 0xa5, 0xfa) : kAccent);
+  p.setPen(dark() ? QColor(0x60, 0xa5, 0xfa) : kAccent);
   p.setFont(pixelFont(font(), 12, QFont::Bold));
   p.drawText(avatar, Qt::AlignCenter, "EE");
 

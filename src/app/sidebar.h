@@ -21,7 +21,26 @@ const std::vector<NavTarget>& navTargets();
 // Whether the entry for `target` is highlighted on `path` ("/" only on exactly "/").
 bool isNavEntryCurrent(const QString& target, const QString& path);
 
-class NavEntry : public QAbstractButton {
+// A full-width sidebar row: pointing hand, hover fill, and the theme it is drawn in.
+class SidebarButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  SidebarButton(const QString& accessibleName, int height, QWidget* parent);
+  void setDark(bool dark);
+  bool dark() const { return dark_; }
+  QSize sizeHint() const override;
+
+ protected:
+  // Fills the row with the hover colour while the pointer or the focus is on it.
+  void paintHover(QPainter& painter);
+
+ private:
+  int height_;
+  bool dark_ = true;
+};
+
+class NavEntry : public SidebarButton {
   Q_OBJECT
 
  public:
@@ -29,8 +48,6 @@ class NavEntry : public QAbstractButton {
   const QString& target() const { return target_.path; }
   void setCurrent(bool current);
   bool isCurrent() const { return current_; }
-  void setDark(bool dark);
-  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -38,37 +55,26 @@ class NavEntry : public QAbstractButton {
  private:
   NavTarget target_;
   bool current_ = false;
-  bool dark_ = true;
 };
 
-class DarkModeSwitch : public QAbstractButton {
+class DarkModeSwitch : public SidebarButton {
   Q_OBJECT
 
  public:
   explicit DarkModeSwitch(QWidget* parent);
-  void setDark(bool dark);
-  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;
-
- private:
-  bool dark_ = true;
 };
 
-class ProfileRow : public QAbstractButton {
+class ProfileRow : public SidebarButton {
   Q_OBJECT
 
  public:
   explicit ProfileRow(QWidget* parent);
-  void setDark(bool dark);
-  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;
-
- private:
-  bool dark_ = true;
 };
 
 class Sidebar : public QWidget {
