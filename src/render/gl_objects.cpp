@@ -11,6 +11,7 @@ void releaseVertexArray(GLuint id) { fn().glDeleteVertexArrays(1, &id); }
 void releaseTexture(GLuint id) { fn().glDeleteTextures(1, &id); }
 void releaseProgram(GLuint id) { fn().glDeleteProgram(id); }
 void releaseFramebuffer(GLuint id) { fn().glDeleteFramebuffers(1, &id); }
+void releaseRenderbuffer(GLuint id) { fn().glDeleteRenderbuffers(1, &id); }
 
 Buffer makeBuffer() {
   GLuint id = 0;
@@ -34,6 +35,12 @@ Framebuffer makeFramebuffer() {
   GLuint id = 0;
   fn().glGenFramebuffers(1, &id);
   return Framebuffer(id);
+}
+
+Renderbuffer makeRenderbuffer() {
+  GLuint id = 0;
+  fn().glGenRenderbuffers(1, &id);
+  return Renderbuffer(id);
 }
 
 namespace {

@@ -44,17 +44,20 @@ void releaseVertexArray(GLuint id);
 void releaseTexture(GLuint id);
 void releaseProgram(GLuint id);
 void releaseFramebuffer(GLuint id);
+void releaseRenderbuffer(GLuint id);
 
 using Buffer = Handle<releaseBuffer>;
 using VertexArray = Handle<releaseVertexArray>;
 using Texture = Handle<releaseTexture>;
 using Program = Handle<releaseProgram>;
 using Framebuffer = Handle<releaseFramebuffer>;
+using Renderbuffer = Handle<releaseRenderbuffer>;
 
 Buffer makeBuffer();
 VertexArray makeVertexArray();
 Texture makeTexture();
 Framebuffer makeFramebuffer();
+Renderbuffer makeRenderbuffer();
 // Compiles and links; an empty Program and the log in `error` when that fails.
 Program makeProgram(const char* vertexSource, const char* fragmentSource, QString* error);
 

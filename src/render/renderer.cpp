@@ -54,7 +54,14 @@ bool Renderer::initialize(QString* error) {
   unlit_.program = gl::makeProgram(shaders::kMeshVertex, shaders::kUnlitFragment, error);
   depth_.program = gl::makeProgram(shaders::kDepthVertex, shaders::kDepthFragment, error);
   grid_.program = gl::makeProgram(shaders::kGridVertex, shaders::kGridFragment, error);
-  return lit_.program && unlit_.program && depth_.program && grid_.program;
+  contactDepth_.program =
+      gl::makeProgram(shaders::kDepthVertex, shaders::kContactDepthFragment, error);
+  blur_.program = gl::makeProgram(shaders::kFullScreenVertex, shaders::kBlurFragment, error);
+  contactPlane_.program =
+      gl::makeProgram(shaders::kGridVertex, shaders::kContactPlaneFragment, error);
+  emptyVao_ = gl::makeVertexArray();
+  return lit_.program && unlit_.program && depth_.program && grid_.program &&
+         contactDepth_.program && blur_.program && contactPlane_.program;
 }
 
 void Renderer::release() {
@@ -64,7 +71,13 @@ void Renderer::release() {
   shadowMap_.reset();
   shadowTarget_.reset();
   shadowSize_ = 0;
-  for (ProgramInfo* p : {&lit_, &unlit_, &depth_, &grid_}) {
+  for (auto* target : {&contactTarget_[0], &contactTarget_[1]}) target->reset();
+  for (auto* texture : {&contactTexture_[0], &contactTexture_[1]}) texture->reset();
+  contactDepthBuffer_.reset();
+  contactSize_ = 0;
+  contactRevision_ = 0;
+  emptyVao_.reset();
+  for (ProgramInfo* p : {&lit_, &unlit_, &depth_, &grid_, &contactDepth_, &blur_, &contactPlane_}) {
     p->program.reset();
     p->locations.clear();
   }
@@ -288,6 +301,98 @@ void Renderer::shadowPass(const Scene& scene) {
     if (scene.items[i].visible && scene.items[i].castShadow) draw(scene, i, depth_);
 }
 
+void Renderer::contactShadowPass(const Scene& scene) {
+  if (!scene.contactShadows || contactRevision_ == scene.revision) return;
+  contactRevision_ = scene.revision;
+  QOpenGLExtraFunctions& f = gl::fn();
+  const ContactShadows& c = *scene.contactShadows;
+  if (contactSize_ != c.resolution) {
+    contactSize_ = c.resolution;
+    contactDepthBuffer_ = gl::makeRenderbuffer();
+    f.glBindRenderbuffer(GL_RENDERBUFFER, contactDepthBuffer_.id());
+    f.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, contactSize_, contactSize_);
+    for (int i = 0; i < 2; ++i) {
+      contactTexture_[i] = gl::makeTexture();
+      f.glBindTexture(GL_TEXTURE_2D, contactTexture_[i].id());
+      f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, contactSize_, contactSize_, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+      f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      contactTarget_[i] = gl::makeFramebuffer();
+      f.glBindFramebuffer(GL_FRAMEBUFFER, contactTarget_[i].id());
+      f.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               contactTexture_[i].id(), 0);
+    }
+    f.glBindFramebuffer(GL_FRAMEBUFFER, contactTarget_[0].id());
+    f.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                contactDepthBuffer_.id());
+  }
+  // Seen from the plane looking up: x to the right, z up the picture.
+  const auto hw = static_cast<float>(c.width / 2), hh = static_cast<float>(c.height / 2);
+  const glm::mat4 below = glm::ortho(-hw, hw, -hh, hh, 0.0f, static_cast<float>(c.far)) *
+                          glm::lookAt(glm::vec3(0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1));
+  f.glBindFramebuffer(GL_FRAMEBUFFER, contactTarget_[0].id());
+  f.glViewport(0, 0, contactSize_, contactSize_);
+  f.glClearColor(0, 0, 0, 0);
+  f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  f.glEnable(GL_DEPTH_TEST);
+  f.glDepthFunc(GL_LESS);
+  f.glDepthMask(GL_TRUE);
+  f.glDisable(GL_BLEND);
+  f.glUseProgram(contactDepth_.program.id());
+  f.glUniformMatrix4fv(contactDepth_.at("uLightSpace"), 1, GL_FALSE, glm::value_ptr(below));
+  for (std::size_t i = 0; i < scene.items.size(); ++i) {
+    const SceneItem& item = scene.items[i];
+    if (item.visible && !isTransparent(item.material) && item.pick.kind != PickKind::Floor)
+      draw(scene, i, contactDepth_);
+  }
+  // Blur twice, the second time finer, to hide the taps.
+  f.glDisable(GL_DEPTH_TEST);
+  f.glUseProgram(blur_.program.id());
+  f.glUniform1i(blur_.at("uSource"), 0);
+  f.glActiveTexture(GL_TEXTURE0);
+  f.glBindVertexArray(emptyVao_.id());
+  for (double blur : {c.blur, c.blur * 0.4}) {
+    const auto step = static_cast<float>(blur / 256);
+    for (int pass = 0; pass < 2; ++pass) {
+      f.glBindFramebuffer(GL_FRAMEBUFFER, contactTarget_[1 - pass].id());
+      f.glBindTexture(GL_TEXTURE_2D, contactTexture_[pass].id());
+      f.glUniform2f(blur_.at("uStep"), pass == 0 ? step : 0, pass == 0 ? 0 : step);
+      f.glDrawArrays(GL_TRIANGLES, 0, 3);
+      stats_.drawCalls++;
+    }
+  }
+  f.glEnable(GL_DEPTH_TEST);
+  f.glDepthFunc(GL_LEQUAL);
+}
+
+void Renderer::drawContactShadows(const Scene& scene, const glm::mat4& view,
+                                  const glm::mat4& projection) {
+  if (!scene.contactShadows) return;
+  QOpenGLExtraFunctions& f = gl::fn();
+  const ContactShadows& c = *scene.contactShadows;
+  static const SceneItem quad = makeItem("contact-shadows", PlaneMesh{1, 1}, UnlitMaterial{});
+  const glm::mat4 model =
+      glm::scale(glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), {1, 0, 0}),
+                 {static_cast<float>(c.width), static_cast<float>(c.height), 1});
+  f.glUseProgram(contactPlane_.program.id());
+  f.glUniformMatrix4fv(contactPlane_.at("uView"), 1, GL_FALSE, glm::value_ptr(view));
+  f.glUniformMatrix4fv(contactPlane_.at("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+  f.glUniformMatrix4fv(contactPlane_.at("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  f.glUniform2f(contactPlane_.at("uHalfSize"), static_cast<float>(c.width / 2),
+                static_cast<float>(c.height / 2));
+  f.glUniform1f(contactPlane_.at("uOpacity"), static_cast<float>(c.opacity));
+  f.glUniform1i(contactPlane_.at("uShadow"), 0);
+  f.glActiveTexture(GL_TEXTURE0);
+  f.glBindTexture(GL_TEXTURE_2D, contactTexture_[0].id());
+  GpuMesh& m = mesh(quad);
+  f.glBindVertexArray(m.vao.id());
+  f.glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+  ++stats_.drawCalls;
+}
+
 void Renderer::drawGrid(const Scene& scene, const glm::mat4& view, const glm::mat4& projection,
                         const glm::vec3& eye) {
   if (!scene.grid) return;
@@ -332,6 +437,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   for (const SceneItem& item : scene.items) mesh(item);
 
   shadowPass(scene);
+  contactShadowPass(scene);
 
   const glm::mat4 view = camera.viewMatrix();
   const glm::mat4 projection =
@@ -409,6 +515,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   f.glEnable(GL_BLEND);
   f.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   f.glDepthMask(GL_FALSE);
+  drawContactShadows(scene, view, projection);
   drawGrid(scene, view, projection, eye);
   for (std::size_t i : blended) drawItem(i);
   f.glBlendFunc(GL_SRC_ALPHA, GL_ONE);

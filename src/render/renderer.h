@@ -67,10 +67,12 @@ class Renderer {
   void setFrameUniforms(ProgramInfo& p, const Scene& scene, const glm::mat4& view,
                         const glm::mat4& projection, const glm::vec3& eye);
   void shadowPass(const Scene& scene);
+  void contactShadowPass(const Scene& scene);
+  void drawContactShadows(const Scene& scene, const glm::mat4& view, const glm::mat4& projection);
   void drawGrid(const Scene& scene, const glm::mat4& view, const glm::mat4& projection,
                 const glm::vec3& eye);
 
-  ProgramInfo lit_, unlit_, depth_, grid_;
+  ProgramInfo lit_, unlit_, depth_, grid_, contactDepth_, blur_, contactPlane_;
   std::unordered_map<std::string, GpuMesh> meshes_;
   std::unordered_map<std::string, GpuPicture> pictures_;
   std::vector<InstanceSlot> instances_;
@@ -79,6 +81,13 @@ class Renderer {
   int shadowSize_ = 0;
   int shadowLight_ = -1;
   glm::mat4 lightSpace_{1.0f};
+  // Contact shadows: two ping-pong targets, redrawn only when the scene is rebuilt.
+  gl::Texture contactTexture_[2];
+  gl::Framebuffer contactTarget_[2];
+  gl::Renderbuffer contactDepthBuffer_;
+  int contactSize_ = 0;
+  std::uint64_t contactRevision_ = 0;
+  gl::VertexArray emptyVao_;
   std::uint64_t frame_ = 0;
   RenderStats stats_;
 };

@@ -208,6 +208,50 @@ const char* const kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// Nearer the plane is darker; the depth test keeps the lowest surface.
+const char* const kContactDepthFragment = R"(#version 330 core
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0 - gl_FragCoord.z); }
+)";
+
+const char* const kFullScreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Nine-tap Gaussian along one axis.
+const char* const kBlurFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uStep;
+void main() {
+  const float w[5] = float[](0.1633, 0.1531, 0.12245, 0.0918, 0.051);
+  vec4 sum = texture(uSource, vUv) * w[0];
+  for (int i = 1; i < 5; ++i) {
+    sum += texture(uSource, vUv + uStep * float(i)) * w[i];
+    sum += texture(uSource, vUv - uStep * float(i)) * w[i];
+  }
+  fragColor = sum;
+}
+)";
+
+const char* const kContactPlaneFragment = R"(#version 330 core
+in vec3 vWorld;
+out vec4 fragColor;
+uniform sampler2D uShadow;
+uniform vec2 uHalfSize;
+uniform float uOpacity;
+void main() {
+  vec2 uv = (vWorld.xz + uHalfSize) / (2.0 * uHalfSize);
+  fragColor = vec4(0.0, 0.0, 0.0, texture(uShadow, uv).a * uOpacity);
+}
+)";
+
 const char* const kGridVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;

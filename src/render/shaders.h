@@ -8,6 +8,10 @@ extern const char* const kLitFragment;  // metalness/roughness shading, shadows,
 extern const char* const kUnlitFragment;
 extern const char* const kDepthVertex;  // the key light's shadow map
 extern const char* const kDepthFragment;
+extern const char* const kContactDepthFragment;  // with kDepthVertex
+extern const char* const kFullScreenVertex;
+extern const char* const kBlurFragment;
+extern const char* const kContactPlaneFragment;  // with kGridVertex
 extern const char* const kGridVertex;
 extern const char* const kGridFragment;
 

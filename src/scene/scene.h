@@ -117,6 +117,15 @@ struct Grid {
   double fadeDistance = 22, fadeStrength = 1.4;
 };
 
+// Soft shadows on the plane y = 0 under everything above it, seen from below and blurred.
+struct ContactShadows {
+  double width = 18, height = 18;  // centred on the origin
+  double opacity = 0.45;
+  double blur = 2.2;
+  double far = 3;  // objects higher than this above the plane cast nothing
+  int resolution = 512;
+};
+
 enum class LabelStyle { Caption, Tag, Print, State };
 
 // Screen-facing text centred on a 3D anchor, scaled like the scene around it.
@@ -142,6 +151,7 @@ struct Scene {
   std::vector<DirectionalLight> directionalLights;
   std::vector<PointLight> pointLights;
   std::optional<Grid> grid;
+  std::optional<ContactShadows> contactShadows;
   std::vector<SceneItem> items;
   std::vector<FloatingLabel> labels;
 };

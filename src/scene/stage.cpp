@@ -140,6 +140,7 @@ void Stage::build() {
   scene_.directionalLights = {key, fill};
   scene_.grid =
       Grid{0.001, 0.5, 0.6, colorFromHex("#1a2436"), 2, 1.1, colorFromHex("#243044"), 22, 1.4};
+  scene_.contactShadows = ContactShadows{};
 
   SceneItem floor = makeItem("floor", PlaneMesh{40, 40}, lit("#0c121c"),
                              at(0, -0.02, 0) * glm::rotate(glm::mat4(1.0f), -kHalfPi, {1, 0, 0}));
