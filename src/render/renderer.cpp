@@ -295,10 +295,14 @@ void Renderer::shadowPass(const Scene& scene) {
   f.glDepthMask(GL_TRUE);
   f.glDisable(GL_BLEND);
   f.glDisable(GL_CULL_FACE);
+  // Slope-scaled offset keeps lit faces from shadowing themselves (acne) under PCF taps.
+  f.glEnable(GL_POLYGON_OFFSET_FILL);
+  f.glPolygonOffset(2.0f, 4.0f);
   f.glUseProgram(depth_.program.id());
   f.glUniformMatrix4fv(depth_.at("uLightSpace"), 1, GL_FALSE, glm::value_ptr(lightSpace_));
   for (std::size_t i = 0; i < scene.items.size(); ++i)
     if (scene.items[i].visible && scene.items[i].castShadow) draw(scene, i, depth_);
+  f.glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Renderer::contactShadowPass(const Scene& scene) {

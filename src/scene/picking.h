@@ -47,7 +47,6 @@ class MeshLibrary {
   const MeshData& get(const SceneItem& item);
   // Drops every mesh whose key is not in use by the scene.
   void retain(const Scene& scene);
-  std::size_t size() const { return meshes_.size(); }
 
  private:
   std::unordered_map<std::string, std::shared_ptr<const MeshData>> meshes_;
