@@ -33,6 +33,7 @@ struct AppContext {
   WorkspaceStore& workspace;
   EditorStore& editor;  // the Circuit Lab's circuit; the results page and settings read it too
   Dialogs& dialogs;
+  QString dataFolder{};  // the per-user data folder; empty when there is none (tests)
 };
 
 // What a page is given: the shared state and the router it navigates with.

@@ -65,6 +65,12 @@ const char* drawing(Icon icon) {
       return R"(<path d="M14 4h6v6M20 4l-9 9"/><path d="M18 14v4.5a1.5 1.5 0 0 1-1.5 1.5h-11A1.5 1.5 0 0 1 4 18.5v-11A1.5 1.5 0 0 1 5.5 6H10"/>)";
     case Icon::Alert:
       return R"(<path d="M12 3.5 2.5 20h19z"/><path d="M12 10v4.5M12 17.5v.5"/>)";
+    case Icon::BookOpen:
+      return R"(<path d="M2.5 5.5C5 4.3 8.5 4.3 12 6.5c3.5-2.2 7-2.2 9.5-1V19c-2.5-1.2-6-1.2-9.5 1-3.5-2.2-7-2.2-9.5-1z"/>
+                <path d="M12 6.5V20"/>)";
+    case Icon::Document:
+      return R"(<path d="M14 2.5H6.5a2 2 0 0 0-2 2v15a2 2 0 0 0 2 2h11a2 2 0 0 0 2-2V8z"/><path d="M14 2.5V8h5.5"/>
+                <path d="M8.5 13h7M8.5 16.5h7M8.5 9.5h2.5"/>)";
   }
   return "";
 }

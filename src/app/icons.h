@@ -33,6 +33,8 @@ enum class Icon {
   Refresh,
   ExternalLink,
   Alert,
+  BookOpen,
+  Document,
 };
 
 QPixmap iconPixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);

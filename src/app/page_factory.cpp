@@ -1,6 +1,11 @@
 #include "app/page_factory.h"
 
+#include "app/components_page.h"
+#include "app/learn_page.h"
+#include "app/library_page.h"
+#include "app/my_components_page.h"
 #include "app/results_page.h"
+#include "app/templates_page.h"
 #include "app/ui_kit.h"
 
 namespace vw::app {
@@ -24,13 +29,13 @@ Page* createPage(PageId id, PageContext& context, QWidget* parent) {
     case PageId::Simulations:
       return new PendingPage(context, "Simulations", parent);
     case PageId::Library:
-      return new PendingPage(context, "Engineering Library", parent);
+      return new LibraryPage(context, parent);
     case PageId::Components:
-      return new PendingPage(context, "Component Library", parent);
+      return new ComponentsPage(context, parent);
     case PageId::Learn:
-      return new PendingPage(context, "Learn", parent);
+      return new LearnPage(context, parent);
     case PageId::Templates:
-      return new PendingPage(context, "Templates", parent);
+      return new TemplatesPage(context, parent);
     case PageId::Reports:
       return new PendingPage(context, "Reports", parent);
     case PageId::Settings:
@@ -40,7 +45,7 @@ Page* createPage(PageId id, PageContext& context, QWidget* parent) {
     case PageId::Results:
       return new ResultsPage(context, parent);
     case PageId::MyComponents:
-      return new PendingPage(context, "My Components", parent);
+      return new MyComponentsPage(context, parent);
   }
   return new PendingPage(context, {}, parent);
 }

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "app/app_frame.h"
 #include "app/theme.h"
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Voltwright");
   QApplication::setApplicationVersion(VOLTWRIGHT_VERSION);
   QApplication::setDesktopFileName("voltwright");
+  // The embedded web view's sandbox cannot start for the root user.
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QApplication app(argc, argv);
 
   vw::shell::installFonts(app);
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
   vw::EditorStore editor([&dialogs](const std::string& question) {
     return dialogs.confirm(QString::fromStdString(question));
   });
-  vw::app::AppContext context{workspace, editor, dialogs};
+  vw::app::AppContext context{workspace, editor, dialogs, dataFolder(options)};
 
   vw::shell::ShellWindow window(new vw::app::AppFrame(options.route, context));
   dialogs.setWindow(&window);

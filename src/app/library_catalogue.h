@@ -1,0 +1,69 @@
+#pragma once
+// The engineering library's catalogue: documents on the cloud document service, with their
+// subject and year levels. A user's own "library-catalogue.json" in the data folder replaces
+// the shipped one when it reads cleanly.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+#include <vector>
+
+#include "app/choice_list.h"
+
+namespace vw::app {
+
+// The document service every library address must belong to; previews and thumbnails are
+// derived on the same service.
+inline constexpr char kDocumentServiceAddress[] = "https://drive.google.com";
+inline constexpr char kUserCatalogueFileName[] = "library-catalogue.json";
+inline constexpr char kShippedCatalogue[] = ":/library/catalogue.json";
+inline constexpr qint64 kMaxCatalogueBytes = 4 << 20;
+inline constexpr int kThumbnailWidth = 220;
+
+struct LibraryEntry {
+  QString title;   // the file name, ending in ".pdf"
+  QString folder;  // the subject
+  QString driveUrl;
+  QStringList yearLevel;
+};
+
+const QStringList& yearChoices();  // "All Years", "1st Year" … "4th Year"
+
+// True for an https address on the document service's host.
+bool isDocumentServiceUrl(const QUrl& url);
+
+// The entries of a catalogue text; nothing when any part of it is malformed (not JSON, an
+// entry missing a field, an address off the document service, an unknown year level).
+std::optional<std::vector<LibraryEntry>> parseCatalogue(const QByteArray& text);
+// The user's catalogue from the data folder when it reads cleanly, else the shipped one.
+std::vector<LibraryEntry> loadCatalogue(const QString& dataFolder);
+
+// The id after "/file/d/" in the address's path; empty when it has none.
+QString fileId(const QString& driveUrl);
+// The embedded preview of the document, or its address itself when it has no file id.
+QUrl previewUrl(const LibraryEntry& entry);
+// The thumbnail image; empty without a file id.
+QUrl thumbnailUrl(const LibraryEntry& entry, int width = kThumbnailWidth);
+// The title without a final ".pdf" in any letter case.
+QString shownTitle(const QString& title);
+
+struct LibraryFilter {
+  QString subject = "All Subjects";
+  QString year = "All Years";
+  QString search;
+  bool active() const;
+};
+bool entryShown(const LibraryEntry& entry, const LibraryFilter& filter);
+
+struct LibraryGroup {
+  QString subject;
+  std::vector<const LibraryEntry*> entries;
+};
+// Shown entries grouped by subject, groups in order of first appearance, entries in list order.
+std::vector<LibraryGroup> shownGroups(const std::vector<LibraryEntry>& entries,
+                                      const LibraryFilter& filter);
+// "All Subjects" and every subject sorted by its text, counted over the whole catalogue.
+std::vector<Choice> subjectChoices(const std::vector<LibraryEntry>& entries);
+
+}  // namespace vw::app
