@@ -7,6 +7,7 @@
 
 namespace vw {
 class EditorStore;
+class KeyValueStore;
 class WorkspaceStore;
 }  // namespace vw
 
@@ -33,7 +34,8 @@ struct AppContext {
   WorkspaceStore& workspace;
   EditorStore& editor;  // the Circuit Lab's circuit; the results page and settings read it too
   Dialogs& dialogs;
-  QString dataFolder{};  // the per-user data folder; empty when there is none (tests)
+  QString dataFolder{};              // the per-user data folder; empty when there is none (tests)
+  KeyValueStore* storage = nullptr;  // keeps the profile and preferences; none in memory only
 };
 
 // What a page is given: the shared state and the router it navigates with.

@@ -71,6 +71,25 @@ const char* drawing(Icon icon) {
     case Icon::Document:
       return R"(<path d="M14 2.5H6.5a2 2 0 0 0-2 2v15a2 2 0 0 0 2 2h11a2 2 0 0 0 2-2V8z"/><path d="M14 2.5V8h5.5"/>
                 <path d="M8.5 13h7M8.5 16.5h7M8.5 9.5h2.5"/>)";
+    case Icon::Person:
+      return R"(<circle cx="12" cy="8" r="4"/><path d="M4.5 20.5a7.5 7.5 0 0 1 15 0"/>)";
+    case Icon::Palette:
+      return R"(<path d="M12 3a9 9 0 1 0 0 18c1.4 0 2-1 1.5-2.2-.6-1.3.2-2.8 1.7-2.8H18a3 3 0 0 0 3-3c0-5.5-4-10-9-10z"/>
+                <circle cx="7.5" cy="11.5" r="1"/><circle cx="10" cy="7.5" r="1"/><circle cx="14.5" cy="7.5" r="1"/>)";
+    case Icon::Flask:
+      return R"(<path d="M9.5 3h5M10 3v6.5L4.5 19a1.5 1.5 0 0 0 1.3 2.2h12.4a1.5 1.5 0 0 0 1.3-2.2L14 9.5V3"/><path d="M7 15h10"/>)";
+    case Icon::Database:
+      return R"(<ellipse cx="12" cy="5.5" rx="8" ry="3"/><path d="M4 5.5v13c0 1.7 3.6 3 8 3s8-1.3 8-3v-13"/><path d="M4 12c0 1.7 3.6 3 8 3s8-1.3 8-3"/>)";
+    case Icon::Keyboard:
+      return R"(<rect x="2.5" y="6" width="19" height="12" rx="2"/><path d="M6.5 10h1M10.5 10h1M14.5 10h1M18 10h-.5M6.5 14h.5M9.5 14h5M17.5 14h-.5"/>)";
+    case Icon::Info:
+      return R"(<circle cx="12" cy="12" r="9"/><path d="M12 11v5.5M12 7.5v.5"/>)";
+    case Icon::Moon:
+      return R"(<path d="M20 14.5A8 8 0 1 1 9.5 4a6.5 6.5 0 0 0 10.5 10.5z"/>)";
+    case Icon::Sun:
+      return R"(<circle cx="12" cy="12" r="4"/><path d="M12 2.5v2M12 19.5v2M2.5 12h2M19.5 12h2M5.3 5.3l1.4 1.4M17.3 17.3l1.4 1.4M5.3 18.7l1.4-1.4M17.3 6.7l1.4-1.4"/>)";
+    case Icon::ChevronRight:
+      return R"(<path d="m9 5 7 7-7 7"/>)";
   }
   return "";
 }

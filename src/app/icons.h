@@ -35,6 +35,15 @@ enum class Icon {
   Alert,
   BookOpen,
   Document,
+  Person,
+  Palette,
+  Flask,
+  Database,
+  Keyboard,
+  Info,
+  Moon,
+  Sun,
+  ChevronRight,
 };
 
 QPixmap iconPixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);

@@ -1,10 +1,15 @@
 #include "app/page_factory.h"
 
 #include "app/components_page.h"
+#include "app/dashboard_page.h"
 #include "app/learn_page.h"
 #include "app/library_page.h"
 #include "app/my_components_page.h"
+#include "app/projects_page.h"
+#include "app/reports_page.h"
 #include "app/results_page.h"
+#include "app/settings_page.h"
+#include "app/simulations_page.h"
 #include "app/templates_page.h"
 #include "app/ui_kit.h"
 
@@ -23,11 +28,11 @@ class PendingPage : public WorkspacePage {
 Page* createPage(PageId id, PageContext& context, QWidget* parent) {
   switch (id) {
     case PageId::Dashboard:
-      return new PendingPage(context, "Dashboard", parent);
+      return new DashboardPage(context, parent);
     case PageId::Projects:
-      return new PendingPage(context, "Projects", parent);
+      return new ProjectsPage(context, parent);
     case PageId::Simulations:
-      return new PendingPage(context, "Simulations", parent);
+      return new SimulationsPage(context, parent);
     case PageId::Library:
       return new LibraryPage(context, parent);
     case PageId::Components:
@@ -37,9 +42,9 @@ Page* createPage(PageId id, PageContext& context, QWidget* parent) {
     case PageId::Templates:
       return new TemplatesPage(context, parent);
     case PageId::Reports:
-      return new PendingPage(context, "Reports", parent);
+      return new ReportsPage(context, parent);
     case PageId::Settings:
-      return new PendingPage(context, "Settings", parent);
+      return new SettingsPage(context, parent);
     case PageId::Editor:
       return new PendingPage(context, "Circuit Lab", parent);
     case PageId::Results:

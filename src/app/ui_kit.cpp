@@ -1,9 +1,15 @@
 #include "app/ui_kit.h"
 
+#include <QChildEvent>
+#include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include "app/theme.h"
+#include "model/clock.h"
+#include "model/relative_time.h"
 
 namespace vw::app {
 namespace {
@@ -90,6 +96,19 @@ QString workspaceStyleSheet(bool dark) {
              " selection-background-color: %5; }")
              .arg(cssColor(roles.control), cssColor(roles.text), c(0x1e293b, ColorUse::Border),
                   c(0x111827, ColorUse::Background), c(0x334155, ColorUse::HoverFill));
+  css += QString(
+             "QPushButton[kind=\"tile\"] { background: %1; border: 1px solid %2;"
+             " border-radius: 12px; text-align: left; }"
+             "QPushButton[kind=\"tile\"]:hover, QPushButton[kind=\"tile\"]:focus"
+             " { border-color: %3; }"
+             "QPushButton[kind=\"row\"] { background: transparent; border: none;"
+             " border-radius: 8px; text-align: left; }"
+             "QPushButton[kind=\"row\"]:hover, QPushButton[kind=\"row\"]:focus"
+             " { background: %4; }")
+             .arg(c(0x111827, ColorUse::Background), c(0x1e293b, ColorUse::Border),
+                  c(0x475569, ColorUse::Text), c(0x1e293b, ColorUse::HoverFill, 0.6));
+  css += QString("QFrame[kind=\"divider\"] { background: %1; border: none; }")
+             .arg(c(0x1e293b, ColorUse::Border));
   css += QString("QToolTip { background: %1; color: %2; border: 1px solid %3; }")
              .arg(c(0x111827, ColorUse::Background), cssColor(roles.text),
                   c(0x1e293b, ColorUse::Border));
@@ -194,6 +213,57 @@ void refreshIcons(QWidget* root, bool dark) {
   for (auto* button : root->findChildren<PageButton*>()) button->setDark(dark);
   for (auto* button : root->findChildren<IconButton*>()) button->setDark(dark);
   for (auto* field : root->findChildren<SearchField*>()) field->setDark(dark);
+}
+
+// ---- Clickable content and times ------------------------------------------------------
+
+ContentButton::ContentButton(Look look, QWidget* parent) : QPushButton(parent) {
+  setProperty("kind", look == Look::Tile ? "tile" : "row");
+  setCursor(Qt::PointingHandCursor);
+  content_ = new QHBoxLayout(this);
+  content_->setContentsMargins(look == Look::Tile ? QMargins(20, 18, 20, 18)
+                                                  : QMargins(10, 8, 10, 8));
+  content_->setSpacing(12);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize ContentButton::sizeHint() const { return content_->sizeHint(); }
+QSize ContentButton::minimumSizeHint() const { return content_->minimumSize(); }
+
+void ContentButton::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+bool ContentButton::event(QEvent* event) {
+  // What is laid out inside only shows; the button takes every click.
+  if (event->type() == QEvent::ChildAdded) {
+    if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+      child->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  return QPushButton::event(event);
+}
+
+void clearLayout(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
+    if (QLayout* inner = item->layout()) clearLayout(inner);
+    delete item;
+  }
+}
+
+QString relativeTimeText(std::int64_t moment) {
+  return QString::fromStdString(relativeTime(moment, nowMs(), [](std::int64_t ms) {
+    return QLocale()
+        .toString(QDateTime::fromMSecsSinceEpoch(ms).date(), QLocale::ShortFormat)
+        .toStdString();
+  }));
 }
 
 }  // namespace vw::app

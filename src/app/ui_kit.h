@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <cstdint>
 
 #include "app/icons.h"
 
+class QBoxLayout;
+class QLayout;
 class QVBoxLayout;
 class QHBoxLayout;
 
@@ -89,5 +92,34 @@ QLabel* makeText(const QString& text, const char* role, QWidget* parent = nullpt
 
 // Re-colours every icon-bearing widget under `root` for the theme.
 void refreshIcons(QWidget* root, bool dark);
+
+// ---- Clickable content and times (workspace lists and stat cards) ----------------------
+
+// A button laid out like a card ("tile") or a list row ("row"): widgets go into content(),
+// and a click anywhere on it, or Enter while it has the focus, presses it.
+class ContentButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  enum class Look { Tile, Row };
+  explicit ContentButton(Look look, QWidget* parent = nullptr);
+  QBoxLayout* content() const { return content_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  QBoxLayout* content_ = nullptr;
+};
+
+// Removes and deletes everything in the layout, nested layouts included. Widgets are hidden
+// at once and deleted later, so one that is handling an event may clear its own list.
+void clearLayout(QLayout* layout);
+
+// When a moment happened, as the workspace pages say it ("5m ago", then the locale's date).
+QString relativeTimeText(std::int64_t moment);
 
 }  // namespace vw::app

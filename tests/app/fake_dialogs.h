@@ -14,6 +14,7 @@ class FakeDialogs final : public Dialogs {
   std::optional<QString> fileToSave;
   QStringList questions;
   QStringList messages;
+  QStringList suggestedSaveNames;
 
   bool confirm(const QString& question) override {
     questions << question;
@@ -21,7 +22,10 @@ class FakeDialogs final : public Dialogs {
   }
   void inform(const QString& message) override { messages << message; }
   std::optional<QString> chooseJsonFileToOpen() override { return fileToOpen; }
-  std::optional<QString> chooseJsonFileToSave(const QString&) override { return fileToSave; }
+  std::optional<QString> chooseJsonFileToSave(const QString& suggestedName) override {
+    suggestedSaveNames << suggestedName;
+    return fileToSave;
+  }
 };
 
 }  // namespace vw::app
