@@ -2,8 +2,12 @@
 // One function per subcommand of voltwright-cli; each gets the arguments after its name.
 
 #include "cli/cli_io.h"
+#include "sim/simulation_json.h"
 
 namespace vw::cli {
+
+// The simulation input (or a project file) named by the one argument, checked.
+SimulationRequest readSimulationRequest(const Args& args, const char* usage);
 
 int boardCommand(const Args& args);
 int simulateCommand(const Args& args);

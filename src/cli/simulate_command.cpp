@@ -4,7 +4,6 @@
 
 namespace vw::cli {
 
-// The simulation input (or a project file) of the argument, checked; shared with `spice`.
 SimulationRequest readSimulationRequest(const Args& args, const char* usage) {
   if (args.size() != 1) throw CommandError{usage};
   auto request = simulationRequestFromJson(readJsonInput(args[0]));

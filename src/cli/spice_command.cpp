@@ -6,8 +6,6 @@
 
 namespace vw::cli {
 
-SimulationRequest readSimulationRequest(const Args& args, const char* usage);
-
 // spice FILE|-: the network of the first solve, for a real SPICE engine.
 int spiceCommand(const Args& args) {
   SimulationRequest request = readSimulationRequest(args, "usage: voltwright-cli spice FILE|-");

@@ -79,11 +79,7 @@ EditorStore::EditorStore(Confirm confirm) : confirm_(std::move(confirm)) {
 }
 
 Subscription EditorStore::subscribe(std::function<void()> callback) {
-  const std::uint64_t id = nextListener_++;
-  listeners_->emplace(id, std::make_shared<const std::function<void()>>(std::move(callback)));
-  return Subscription([registry = std::weak_ptr<Listeners>(listeners_), id] {
-    if (auto listeners = registry.lock()) listeners->erase(id);
-  });
+  return notifier_.subscribe(std::move(callback));
 }
 
 void EditorStore::commit(EditorState next) {
@@ -91,15 +87,7 @@ void EditorStore::commit(EditorState next) {
   next.futureSize = future_.size();
   if (next == *state_) return;
   state_ = std::make_shared<const EditorState>(std::move(next));
-  // A callback may unsubscribe others (or itself); those are not called any more.
-  std::vector<std::uint64_t> ids;
-  for (const auto& entry : *listeners_) ids.push_back(entry.first);
-  for (auto id : ids) {
-    auto it = listeners_->find(id);
-    if (it == listeners_->end()) continue;
-    auto callback = it->second;
-    (*callback)();
-  }
+  notifier_.notify();
 }
 
 void EditorStore::apply(EditorState next, Step step) {

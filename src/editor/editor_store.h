@@ -15,7 +15,7 @@
 #include "editor/editor_state.h"
 #include "model/board.h"
 #include "model/circuit.h"
-#include "model/workspace_store.h"  // Subscription
+#include "model/notifier.h"
 
 namespace vw {
 
@@ -95,7 +95,6 @@ class EditorStore {
     std::optional<std::string> psuPositive;
     std::optional<std::string> psuNegative;
   };
-  using Listeners = std::map<std::uint64_t, std::shared_ptr<const std::function<void()>>>;
   enum class Step { Evaluate, Record, EvaluateAndRecord };
 
   static Snapshot snapshotOf(const EditorState& state);
@@ -124,8 +123,7 @@ class EditorStore {
   std::shared_ptr<const EditorState> state_;
   std::vector<Snapshot> history_;  // oldest first
   std::vector<Snapshot> future_;   // next last
-  std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
-  std::uint64_t nextListener_ = 0;
+  Notifier notifier_;
 };
 
 }  // namespace vw

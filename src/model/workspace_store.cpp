@@ -221,25 +221,6 @@ std::optional<WorkspaceState> readPersistedWorkspace(std::string_view text,
   return out;
 }
 
-// ---- subscription -------------------------------------------------------------------------
-
-Subscription::Subscription(Subscription&& other) noexcept
-    : cancel_(std::exchange(other.cancel_, nullptr)) {}
-
-Subscription& Subscription::operator=(Subscription&& other) noexcept {
-  if (this != &other) {
-    reset();
-    cancel_ = std::exchange(other.cancel_, nullptr);
-  }
-  return *this;
-}
-
-Subscription::~Subscription() { reset(); }
-
-void Subscription::reset() {
-  if (auto cancel = std::exchange(cancel_, nullptr)) cancel();
-}
-
 // ---- store --------------------------------------------------------------------------------
 
 WorkspaceStore::WorkspaceStore(KeyValueStore* storage) : storage_(storage) {
@@ -253,26 +234,14 @@ WorkspaceStore::WorkspaceStore(KeyValueStore* storage) : storage_(storage) {
 }
 
 Subscription WorkspaceStore::subscribe(std::function<void()> callback) {
-  const std::uint64_t id = nextListener_++;
-  listeners_->emplace(id, std::make_shared<const std::function<void()>>(std::move(callback)));
-  return Subscription([registry = std::weak_ptr<Listeners>(listeners_), id] {
-    if (auto listeners = registry.lock()) listeners->erase(id);
-  });
+  return notifier_.subscribe(std::move(callback));
 }
 
 void WorkspaceStore::commit(WorkspaceState next) {
   if (next == *state_) return;
   state_ = std::make_shared<const WorkspaceState>(std::move(next));
   if (storage_) storage_->set(kWorkspaceKey, persistedWorkspaceText(*state_));
-  // A callback may unsubscribe others (or itself); those are no longer called.
-  std::vector<std::uint64_t> ids;
-  for (const auto& entry : *listeners_) ids.push_back(entry.first);
-  for (auto id : ids) {
-    auto it = listeners_->find(id);
-    if (it == listeners_->end()) continue;
-    auto callback = it->second;
-    (*callback)();
-  }
+  notifier_.notify();
 }
 
 Project* WorkspaceStore::findProject(WorkspaceState& state, std::string_view id) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/key_value_store.h"
+#include "model/notifier.h"
 #include "model/project_file.h"
 
 namespace vw {
@@ -79,22 +80,6 @@ std::string persistedWorkspaceText(const WorkspaceState& state);
 std::optional<WorkspaceState> readPersistedWorkspace(std::string_view text,
                                                      const WorkspaceState& initial);
 
-// Keeps a store callback registered while it lives.
-class Subscription {
- public:
-  Subscription() = default;
-  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-  Subscription(Subscription&& other) noexcept;
-  Subscription& operator=(Subscription&& other) noexcept;
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
-  ~Subscription();
-  void reset();
-
- private:
-  std::function<void()> cancel_;
-};
-
 class WorkspaceStore {
  public:
   // Reads the stored workspace once; without storage the workspace lives in memory only.
@@ -129,15 +114,12 @@ class WorkspaceStore {
   Subscription subscribe(std::function<void()> callback);
 
  private:
-  using Listeners = std::map<std::uint64_t, std::shared_ptr<const std::function<void()>>>;
-
   void commit(WorkspaceState next);
   Project* findProject(WorkspaceState& state, std::string_view id) const;
 
   KeyValueStore* storage_;
   std::shared_ptr<const WorkspaceState> state_;
-  std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
-  std::uint64_t nextListener_ = 0;
+  Notifier notifier_;
 };
 
 }  // namespace vw
