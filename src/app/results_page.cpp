@@ -29,14 +29,6 @@ const QString kFallbackProject = "dc-motor";
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-void clearLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
-    if (QLayout* child = item->layout()) clearLayout(child);
-    delete item;
-  }
-}
-
 QString holeOr(const std::optional<std::string>& hole, const QString& fallback) {
   return hole && !hole->empty() ? qs(*hole) : fallback;
 }
