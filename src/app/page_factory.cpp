@@ -1,5 +1,7 @@
 #include "app/page_factory.h"
 
+#include <map>
+
 #include "app/components_page.h"
 #include "app/dashboard_page.h"
 #include "app/learn_page.h"
@@ -23,9 +25,18 @@ class PendingPage : public WorkspacePage {
       : WorkspacePage(context, title, {}, parent) {}
 };
 
+std::map<PageId, PageMaker>& registeredMakers() {
+  static std::map<PageId, PageMaker> makers;
+  return makers;
+}
+
 }  // namespace
 
+void registerPageMaker(PageId id, PageMaker maker) { registeredMakers()[id] = std::move(maker); }
+
 Page* createPage(PageId id, PageContext& context, QWidget* parent) {
+  if (auto it = registeredMakers().find(id); it != registeredMakers().end() && it->second)
+    return it->second(context, parent);
   switch (id) {
     case PageId::Dashboard:
       return new DashboardPage(context, parent);
