@@ -15,5 +15,6 @@ int spiceCommand(const Args& args);
 int sketchCommand(const Args& args);
 int actionsCommand(const Args& args);
 int checkCommand(const Args& args);
+int schematicCommand(const Args& args);
 
 }  // namespace vw::cli

@@ -17,6 +17,7 @@ const std::map<std::string, Command>& commands() {
       {"actions", vw::cli::actionsCommand},
       {"board", vw::cli::boardCommand},
       {"check", vw::cli::checkCommand},
+      {"schematic", vw::cli::schematicCommand},
       {"simulate", vw::cli::simulateCommand},
       {"sketch", vw::cli::sketchCommand},
       {"spice", vw::cli::spiceCommand},
