@@ -15,7 +15,7 @@ namespace vw::app {
 namespace {
 
 constexpr int kWideWindow = 1024;
-constexpr int kCategoryColumnWidth = 240;
+constexpr int kCategoryColumnWidth = 200;
 
 // The glyph in white on the card's dark blue panel.
 class GlyphPanel : public QWidget {
@@ -35,7 +35,7 @@ class GlyphPanel : public QWidget {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 10, 10);
     p.fillPath(shape, fill);
-    const QSizeF shown = QSizeF(glyphSize(tool_)) * 1.6;
+    const QSizeF shown = QSizeF(glyphSize(tool_)) * 2.0;
     drawGlyph(p, QRectF(QPointF(width() - shown.width(), height() - shown.height()) / 2, shown),
               tool_, Qt::white);
   }
@@ -203,6 +203,7 @@ void ComponentGridPage::refresh() {
 QWidget* ComponentGridPage::makeCard(const ComponentCard& card) {
   auto* frame = new Card();
   frame->setObjectName("componentCard");
+  frame->layout()->setContentsMargins(14, 14, 14, 14);
   frame->setAccessibleName(card.name);
   QVBoxLayout* content = frame->content();
   content->addWidget(new GlyphPanel(card.glyph, frame));
@@ -217,6 +218,8 @@ QWidget* ComponentGridPage::makeCard(const ComponentCard& card) {
 
   auto* bottom = new QHBoxLayout();
   auto* status = new QLabel(card.status, frame);
+  status->setWordWrap(true);  // narrow cards keep the link whole
+  status->setMinimumWidth(std::min(status->fontMetrics().horizontalAdvance(card.status) + 4, 96));
   status->setStyleSheet(
       QString("color: %1; font-size: 12px; font-weight: 600;").arg(dark() ? "#34d399" : "#059669"));
   bottom->addWidget(status, 1);
@@ -228,7 +231,8 @@ QWidget* ComponentGridPage::makeCard(const ComponentCard& card) {
                          .arg(dark() ? "#60a5fa" : "#2563eb"));
   connect(use, &QPushButton::clicked, this,
           [this, tool = card.tool] { context_.router.navigate("/editor/new?tool=" + tool); });
-  bottom->addWidget(use);
+  use->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  bottom->addWidget(use, 0, Qt::AlignTop);
   content->addLayout(bottom);
   return frame;
 }

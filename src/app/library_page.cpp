@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kMaxContentWidth = 1500;
 constexpr int kWideWindow = 1024;
-constexpr int kSubjectColumnWidth = 280;
+constexpr int kSubjectColumnWidth = 240;
 constexpr int kStickyGap = 16;
 constexpr int kThumbnailTimeoutMs = 15000;
 
@@ -58,7 +58,6 @@ class Thumbnail : public QWidget {
     image_ = image;
     update();
   }
-  bool showsPlaceholder() const { return image_.isNull(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -117,6 +116,14 @@ class ServicePage : public QWebEnginePage {
     return new ExternalWindowPage(profile(), this);
   }
 };
+
+// The thumbnails now on the page (they carry no meta-object of their own to search by).
+QList<Thumbnail*> thumbnailsIn(QWidget* root) {
+  QList<Thumbnail*> found;
+  for (QWidget* widget : root->findChildren<QWidget*>("thumbnail"))
+    if (auto* thumbnail = dynamic_cast<Thumbnail*>(widget)) found << thumbnail;
+  return found;
+}
 
 }  // namespace
 
@@ -533,9 +540,9 @@ QWidget* LibraryPage::makeCard(const LibraryEntry& entry) {
   auto* card = new Card();
   card->setObjectName("bookCard");
   card->setAccessibleName(shownTitle(entry.title));
-  card->layout()->setContentsMargins(14, 14, 14, 14);
+  card->layout()->setContentsMargins(12, 12, 12, 12);
   auto* row = new QHBoxLayout();
-  row->setSpacing(14);
+  row->setSpacing(12);
   const QString id = fileId(entry.driveUrl);
   auto* thumbnail = new Thumbnail(id, dark(), card);
   if (thumbnails_.contains(id)) thumbnail->setImage(thumbnails_.value(id));
@@ -606,7 +613,7 @@ QWidget* LibraryPage::makeEmptyBox() {
 
 void LibraryPage::requestVisibleThumbnails() {
   if (!isVisible()) return;
-  for (Thumbnail* thumbnail : results_->findChildren<Thumbnail*>()) {
+  for (Thumbnail* thumbnail : thumbnailsIn(results_)) {
     const QString& id = thumbnail->id();
     if (id.isEmpty() || thumbnailsAsked_.contains(id) || thumbnail->visibleRegion().isEmpty())
       continue;
@@ -629,7 +636,7 @@ void LibraryPage::requestVisibleThumbnails() {
 
 void LibraryPage::thumbnailArrived(const QString& id, const QPixmap& image) {
   thumbnails_.insert(id, image);
-  for (Thumbnail* thumbnail : results_->findChildren<Thumbnail*>())
+  for (Thumbnail* thumbnail : thumbnailsIn(results_))
     if (thumbnail->id() == id) thumbnail->setImage(image);
 }
 

@@ -1,7 +1,5 @@
 #include "app/page_factory.h"
 
-#include <map>
-
 #include "app/components_page.h"
 #include "app/dashboard_page.h"
 #include "app/learn_page.h"
@@ -14,6 +12,8 @@
 #include "app/simulations_page.h"
 #include "app/templates_page.h"
 #include "app/ui_kit.h"
+#include <map>
+
 
 namespace vw::app {
 namespace {
