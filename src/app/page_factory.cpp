@@ -1,5 +1,7 @@
 #include "app/page_factory.h"
 
+#include <map>
+
 #include "app/components_page.h"
 #include "app/dashboard_page.h"
 #include "app/learn_page.h"
@@ -12,8 +14,6 @@
 #include "app/simulations_page.h"
 #include "app/templates_page.h"
 #include "app/ui_kit.h"
-#include <map>
-
 
 namespace vw::app {
 namespace {
