@@ -36,6 +36,14 @@ QLabel* tintedIcon(Icon icon, const QColor& tint, int box, QWidget* parent) {
   return label;
 }
 
+// Three cards share one row even in the narrowest window: long titles take two lines there.
+Card* narrowCard(const QString& title, QWidget* parent) {
+  auto* card = new Card(title, parent);
+  for (QLabel* label : card->findChildren<QLabel*>())
+    if (label->property("role") == "title") label->setWordWrap(true);
+  return card;
+}
+
 // "↑ 12% this month" in green, a fall in red; hidden when there is nothing to compare.
 void showChange(QLabel* label, std::optional<int> change, const QString& unit) {
   label->setVisible(change.has_value());
@@ -57,7 +65,7 @@ DashboardPage::DashboardPage(PageContext& context, QWidget* parent)
   addHeaderAction(newButton);
 
   auto* stats = new QHBoxLayout();
-  stats->setSpacing(16);
+  stats->setSpacing(12);
   projects_ = addStatCard(stats, "Projects", Icon::Projects, QColor(0x3b82f6), "/projects");
   runs_ = addStatCard(stats, "Simulations Run", Icon::Pulse, QColor(0x06b6d4), "/simulations");
   successRate_ =
@@ -66,9 +74,9 @@ DashboardPage::DashboardPage(PageContext& context, QWidget* parent)
   body()->addLayout(stats);
 
   auto* cards = new QHBoxLayout();
-  cards->setSpacing(16);
+  cards->setSpacing(12);
 
-  auto* recent = new Card("Recent Projects", this);
+  auto* recent = narrowCard("Recent Projects", this);
   auto* viewAll = new PageButton("View all", ButtonKind::Ghost, std::nullopt, recent);
   connect(viewAll, &QPushButton::clicked, this, [this] { context_.router.navigate("/projects"); });
   recent->addHeaderWidget(viewAll);
@@ -80,7 +88,7 @@ DashboardPage::DashboardPage(PageContext& context, QWidget* parent)
 
   cards->addWidget(buildSummaryCard(), 1);
 
-  auto* activity = new Card("Activity Feed", this);
+  auto* activity = narrowCard("Activity Feed", this);
   auto* allActivity =
       new PageButton("View all activity", ButtonKind::Ghost, std::nullopt, activity);
   connect(allActivity, &QPushButton::clicked, this,
@@ -124,6 +132,7 @@ DashboardPage::StatCard DashboardPage::addStatCard(QLayout* row, const QString& 
   QFont small = caption->font();
   small.setCapitalization(QFont::AllUppercase);
   caption->setFont(small);
+  caption->setWordWrap(true);  // the four cards share a narrow window
   texts->addWidget(caption);
   StatCard stat{makeText({}, "value", card), new QLabel(card)};
   texts->addWidget(stat.value);
@@ -137,9 +146,9 @@ DashboardPage::StatCard DashboardPage::addStatCard(QLayout* row, const QString& 
 }
 
 QWidget* DashboardPage::buildSummaryCard() {
-  auto* card = new Card("Simulation Summary (This Week)", this);
+  auto* card = narrowCard("Simulation Summary (This Week)", this);
   auto* row = new QHBoxLayout();
-  row->setSpacing(20);
+  row->setSpacing(12);
   ring_ = new RingChart(card);
   row->addWidget(ring_, 0, Qt::AlignVCenter);
 

@@ -184,7 +184,9 @@ QWidget* ProjectsPage::nameCell(const Project& project) {
   auto* line = new QHBoxLayout();
   line->setSpacing(4);
   QLabel* name = makeText(projectText(project.name), "title", cell);
-  name->setWordWrap(true);
+  name->setWordWrap(true);  // only names too long for one line wrap
+  name->ensurePolished();
+  name->setMinimumWidth(std::min(name->fontMetrics().horizontalAdvance(name->text()) + 8, 320));
   line->addWidget(name);
   auto* rename = new IconButton(Icon::Pencil, "Rename project", cell);
   connect(rename, &QToolButton::clicked, this, [this, id] { startRename(id); });

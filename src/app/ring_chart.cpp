@@ -81,17 +81,17 @@ void RingChart::paintEvent(QPaintEvent*) {
 
   const QRectF middle = rect();
   QFont total = font();
-  total.setPixelSize(26);
+  total.setPixelSize(22);
   total.setWeight(QFont::Bold);
   painter.setFont(total);
   painter.setPen(workspaceColor(QColor(0xf1f5f9), ColorUse::Text, dark_));
-  painter.drawText(middle.adjusted(0, 0, 0, -16), Qt::AlignCenter,
+  painter.drawText(middle.adjusted(0, 0, 0, -14), Qt::AlignCenter,
                    QString::number(summary_.counted.total));
   QFont caption = font();
-  caption.setPixelSize(11);
+  caption.setPixelSize(10);
   painter.setFont(caption);
   painter.setPen(workspaceColor(QColor(0x94a3b8), ColorUse::Text, dark_));
-  painter.drawText(middle.adjusted(0, 30, 0, 0), Qt::AlignCenter, "Total Runs");
+  painter.drawText(middle.adjusted(0, 26, 0, 0), Qt::AlignCenter, "Total Runs");
 }
 
 }  // namespace vw::app

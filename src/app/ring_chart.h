@@ -26,7 +26,7 @@ class RingChart : public QWidget {
   explicit RingChart(QWidget* parent = nullptr);
   void setSummary(const WeeklySummary& summary);
   void setDark(bool dark);
-  QSize sizeHint() const override { return {144, 144}; }
+  QSize sizeHint() const override { return {104, 104}; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

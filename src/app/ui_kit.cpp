@@ -224,7 +224,8 @@ ContentButton::ContentButton(Look look, QWidget* parent) : QPushButton(parent) {
   content_->setContentsMargins(look == Look::Tile ? QMargins(20, 18, 20, 18)
                                                   : QMargins(10, 8, 10, 8));
   content_->setSpacing(12);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // Free to shrink, so wrapped texts inside can take a second line in narrow windows.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 QSize ContentButton::sizeHint() const { return content_->sizeHint(); }
