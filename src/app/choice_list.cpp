@@ -1,5 +1,6 @@
 #include "app/choice_list.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -39,6 +40,15 @@ void ChoiceButton::setDark(bool dark) {
 }
 
 QSize ChoiceButton::sizeHint() const { return {200, kRowHeight}; }
+
+void ChoiceButton::keyPressEvent(QKeyEvent* event) {
+  // Enter chooses, as Space does.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
 
 void ChoiceButton::enterEvent(QEnterEvent* event) {
   hovered_ = true;
