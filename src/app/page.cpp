@@ -57,6 +57,11 @@ void WorkspacePage::addHeaderAction(QWidget* action) {
   headerActions_->addWidget(action, 0, Qt::AlignTop);
 }
 
+void WorkspacePage::setColumnMaxWidth(int width) {
+  scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  scroll_->widget()->setMaximumWidth(width);
+}
+
 void WorkspacePage::themeChanged() {
   setStyleSheet(workspaceStyleSheet(dark()));
   refreshIcons(this, dark());

@@ -44,6 +44,8 @@ class WorkspacePage : public Page {
  protected:
   // Widgets at the right of the heading (for example a "New Project" button).
   void addHeaderAction(QWidget* action);
+  // Keeps the page in one centred column of at most this width.
+  void setColumnMaxWidth(int width);
   QVBoxLayout* body() const { return body_; }
   void themeChanged() override;
 

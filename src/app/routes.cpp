@@ -1,5 +1,6 @@
 #include "app/routes.h"
 
+#include <QUrlQuery>
 #include <array>
 
 namespace vw::app {
@@ -29,16 +30,22 @@ constexpr std::array<Entry, 12> kRoutes = {{
 
 }  // namespace
 
+QString Route::queryValue(const QString& name) const {
+  return QUrlQuery(query).queryItemValue(name, QUrl::FullyDecoded);
+}
+
 std::optional<Route> matchRoute(const QString& path) {
   // A trailing slash names the same page ("/projects/" is "/projects").
-  QString clean = path;
+  const qsizetype mark = path.indexOf('?');
+  const QString query = mark < 0 ? QString() : path.mid(mark + 1);
+  QString clean = mark < 0 ? path : path.left(mark);
   while (clean.size() > 1 && clean.endsWith('/')) clean.chop(1);
   for (const Entry& entry : kRoutes) {
     const QString base = entry.path;
-    if (clean == base) return Route{entry.page, {}};
+    if (clean == base) return Route{entry.page, {}, query};
     if (!entry.takesProjectId || !clean.startsWith(base + "/")) continue;
     const QString id = clean.mid(base.size() + 1);
-    if (!id.isEmpty() && !id.contains('/')) return Route{entry.page, id};
+    if (!id.isEmpty() && !id.contains('/')) return Route{entry.page, id, query};
   }
   return std::nullopt;
 }

@@ -26,6 +26,9 @@ enum class PageId {
 struct Route {
   PageId page = PageId::Dashboard;
   QString projectId;  // for the editor and results pages; empty when the path has none
+  QString query;      // what follows "?" (for example "tool=resistor"); empty without one
+  // The value of one query parameter; empty when absent.
+  QString queryValue(const QString& name) const;
 };
 
 // The first route of the table that matches; nothing for a path that matches none.

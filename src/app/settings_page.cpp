@@ -137,10 +137,7 @@ SettingsPage::SettingsPage(PageContext& context, QWidget* parent)
   }
 
   // The settings read best as one narrow column in the middle of the page.
-  if (auto* scroll = findChild<QScrollArea*>()) {
-    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    scroll->widget()->setMaximumWidth(kColumnWidth + 64);
-  }
+  setColumnMaxWidth(kColumnWidth + 64);
 
   saved_ = new QLabel("Saved", this);
   saved_->setStyleSheet(

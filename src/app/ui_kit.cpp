@@ -165,6 +165,7 @@ PageButton::PageButton(const QString& text, ButtonKind kind, std::optional<Icon>
                                                       : "ghost");
   setCursor(Qt::PointingHandCursor);
   setIconSize(QSize(16, 16));
+  setAutoDefault(true);  // Enter presses a focused button
   setDark(true);
 }
 
@@ -180,6 +181,14 @@ IconButton::IconButton(Icon icon, const QString& title, QWidget* parent)
   setCursor(Qt::PointingHandCursor);
   setIconSize(QSize(16, 16));
   setDark(true);
+}
+
+void IconButton::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    click();
+    return;
+  }
+  QToolButton::keyPressEvent(event);
 }
 
 void IconButton::setDark(bool dark) {

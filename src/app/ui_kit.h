@@ -75,6 +75,9 @@ class IconButton : public QToolButton {
   IconButton(Icon icon, const QString& title, QWidget* parent = nullptr);
   void setDark(bool dark);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;  // Enter presses it, as it does text buttons
+
  private:
   Icon icon_;
 };

@@ -1,6 +1,8 @@
 // Voltwright: the desktop program. Creates the one window, shows the application frame in it
 // and runs the event loop until the window is closed.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -8,7 +10,6 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "app/app_frame.h"
 #include "app/theme.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
   vw::EditorStore editor([&dialogs](const std::string& question) {
     return dialogs.confirm(QString::fromStdString(question));
   });
-  vw::app::AppContext context{workspace, editor, dialogs, dataFolder(options)};
+  vw::app::AppContext context{workspace, editor, dialogs, dataFolder(options), &storage};
 
   vw::shell::ShellWindow window(new vw::app::AppFrame(options.route, context));
   dialogs.setWindow(&window);

@@ -30,6 +30,7 @@ class FrameTest : public QObject {
     QTest::newRow("unlisted word") << "/banana" << false << 0 << "";
     QTest::newRow("deep") << "/editor/a/b" << false << 0 << "";
     QTest::newRow("no param on list page") << "/projects/x" << false << 0 << "";
+    QTest::newRow("query") << "/editor/new?tool=resistor" << true << int(PageId::Editor) << "new";
   }
   void routesMatchInTableOrder() {
     QFETCH(QString, path);
@@ -41,6 +42,13 @@ class FrameTest : public QObject {
     if (!route) return;
     QCOMPARE(int(route->page), page);
     QCOMPARE(route->projectId, projectId);
+  }
+
+  void queryParametersAreReadApart() {
+    auto route = matchRoute("/editor/new?tool=led&x=1");
+    QVERIFY(route);
+    QCOMPARE(route->queryValue("tool"), QString("led"));
+    QCOMPARE(route->queryValue("missing"), QString());
   }
 
   void historyReplacesUnknownPathsWithTheDashboard() {
