@@ -91,11 +91,15 @@ QString workspaceStyleSheet(bool dark) {
              " color: %2; border: 1px solid %3; border-radius: 8px; padding: 7px 10px;"
              " selection-background-color: #2563eb; selection-color: white; }"
              "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border-color: #3b82f6; }"
-             "QLineEdit[kind=\"search\"] { padding-left: 34px; }"
+             "QLineEdit[kind=\"search\"] { padding-left: 4px; }"
              "QComboBox QAbstractItemView { background: %4; color: %2; border: 1px solid %3;"
-             " selection-background-color: %5; }")
+             " selection-background-color: %5; }"
+             "QComboBox::drop-down { border: none; width: 26px; subcontrol-origin: padding;"
+             " subcontrol-position: center right; }"
+             "QComboBox::down-arrow { image: url(:/ui/chevron-%6.svg); width: 12px; height: 12px; }")
              .arg(cssColor(roles.control), cssColor(roles.text), c(0x1e293b, ColorUse::Border),
-                  c(0x111827, ColorUse::Background), c(0x334155, ColorUse::HoverFill));
+                  c(0x111827, ColorUse::Background), c(0x334155, ColorUse::HoverFill),
+                  dark ? "dark" : "light");
   css += QString(
              "QPushButton[kind=\"tile\"] { background: %1; border: 1px solid %2;"
              " border-radius: 12px; text-align: left; }"
