@@ -123,22 +123,22 @@ std::vector<std::pair<std::string, Point>> fallbackPinPoints(std::string_view ki
 // Union-find over strip keys; the second key's root names a joined set.
 class StripSets {
  public:
-  std::string find(const std::string& key) {
+  StripKey find(const StripKey& key) {
     auto it = parent_.find(key);
     if (it == parent_.end()) return parent_.emplace(key, key).first->first;
     if (it->second == key) return key;
-    std::string root = find(it->second);
+    StripKey root = find(it->second);
     parent_[key] = root;
     return root;
   }
-  void unite(const std::string& first, const std::string& second) {
-    std::string a = find(first);
-    std::string b = find(second);
+  void unite(const StripKey& first, const StripKey& second) {
+    StripKey a = find(first);
+    StripKey b = find(second);
     if (a != b) parent_[a] = b;
   }
 
  private:
-  std::unordered_map<std::string, std::string> parent_;
+  std::unordered_map<StripKey, StripKey, NetKeyHash> parent_;
 };
 
 }  // namespace
@@ -179,7 +179,7 @@ Drawing drawFallbackSchematic(const Board& board, const CircuitRecord& circuit,
   items.push_back({RectShape{0, 0, width, 420, 0, {}, {}, "sch-grid"}});
 
   StripSets sets;
-  auto keyOf = [&](std::string_view hole) { return stripKeyText(board.stripKey(hole)); };
+  auto keyOf = [&](std::string_view hole) { return board.stripKey(hole); };
   for (const auto& wire : circuit.wires)
     if (!wire.a.empty() && !wire.b.empty()) sets.unite(keyOf(wire.a), keyOf(wire.b));
   for (const auto& part : parts)
@@ -188,9 +188,9 @@ Drawing drawFallbackSchematic(const Board& board, const CircuitRecord& circuit,
 
   auto centreOf = [](std::size_t i) { return Point{80 + 110.0 * static_cast<double>(i), 200}; };
 
-  std::vector<std::pair<std::string, std::vector<Point>>> nets;
+  std::vector<std::pair<StripKey, std::vector<Point>>> nets;
   auto addPoint = [&](std::string_view hole, Point p) {
-    std::string net = sets.find(keyOf(hole));
+    StripKey net = sets.find(keyOf(hole));
     auto it = std::find_if(nets.begin(), nets.end(), [&](const auto& n) { return n.first == net; });
     if (it == nets.end()) it = nets.insert(nets.end(), {net, {}});
     it->second.push_back(p);

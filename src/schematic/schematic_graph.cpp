@@ -76,16 +76,18 @@ std::string pinKey(std::string_view partId, std::string_view pin) {
 }
 
 // find of the union-find: enters an unseen key, compresses the path it walks.
-std::string findRoot(std::unordered_map<std::string, std::string>& parent, const std::string& key) {
+using Parents = std::unordered_map<StripKey, StripKey, NetKeyHash>;
+
+StripKey findRoot(Parents& parent, const StripKey& key) {
   auto it = parent.find(key);
   if (it == parent.end()) {
     parent.emplace(key, key);
     return key;
   }
-  std::string root = key;
+  StripKey root = key;
   while (parent[root] != root) root = parent[root];
-  for (std::string at = key; at != root;) {
-    std::string next = parent[at];
+  for (StripKey at = key; at != root;) {
+    StripKey next = parent[at];
     parent[at] = root;
     at = next;
   }
@@ -94,15 +96,15 @@ std::string findRoot(std::unordered_map<std::string, std::string>& parent, const
 
 }  // namespace
 
-NetKey SchematicGraph::find(const std::string& stripKey) const {
-  std::string at = stripKey;
+NetKey SchematicGraph::find(const StripKey& stripKey) const {
+  StripKey at = stripKey;
   for (auto it = parent.find(at); it != parent.end() && it->second != at; it = parent.find(at))
     at = it->second;
   return at;
 }
 
 NetKey SchematicGraph::netOfHole(const Board& board, std::string_view hole) const {
-  return find(stripKeyText(board.stripKey(hole)));
+  return find(board.stripKey(hole));
 }
 
 std::optional<NetKey> SchematicGraph::netOfPin(std::string_view partId,
@@ -112,8 +114,8 @@ std::optional<NetKey> SchematicGraph::netOfPin(std::string_view partId,
   return it->second;
 }
 
-const SchematicNode* SchematicGraph::node(std::string_view net) const {
-  auto it = nodeIndex.find(std::string(net));
+const SchematicNode* SchematicGraph::node(const NetKey& net) const {
+  auto it = nodeIndex.find(net);
   return it == nodeIndex.end() ? nullptr : &nodes[it->second];
 }
 
@@ -121,7 +123,7 @@ SchematicGraph buildSchematicGraph(const Board& board, const std::vector<Part>& 
                                    const std::vector<Wire>& wires) {
   SchematicGraph graph;
   graph.components = parts;
-  auto keyOf = [&](std::string_view hole) { return stripKeyText(board.stripKey(hole)); };
+  auto keyOf = [&](std::string_view hole) { return board.stripKey(hole); };
 
   for (const auto& part : parts)
     for (const auto& [pin, hole] : part.pins.entries())
@@ -129,8 +131,8 @@ SchematicGraph buildSchematicGraph(const Board& board, const std::vector<Part>& 
 
   for (const auto& wire : wires) {
     if (wire.a.empty() || wire.b.empty()) continue;
-    std::string first = findRoot(graph.parent, keyOf(wire.a));
-    std::string second = findRoot(graph.parent, keyOf(wire.b));
+    StripKey first = findRoot(graph.parent, keyOf(wire.a));
+    StripKey second = findRoot(graph.parent, keyOf(wire.b));
     if (first != second) graph.parent[first] = second;
   }
 
@@ -178,15 +180,15 @@ std::vector<PathStep> findMainPath(const std::optional<NetKey>& positive,
     NetKey neighbour;
     std::size_t edge;
   };
-  std::unordered_map<NetKey, std::vector<Link>> adjacency;
+  std::unordered_map<NetKey, std::vector<Link>, NetKeyHash> adjacency;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     adjacency[edges[i].fromNet].push_back({edges[i].toNet, i});
     adjacency[edges[i].toNet].push_back({edges[i].fromNet, i});
   }
 
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  std::unordered_map<NetKey, double> distance{{*positive, 0.0}};
-  std::unordered_map<NetKey, std::pair<NetKey, std::size_t>> predecessor;
+  std::unordered_map<NetKey, double, NetKeyHash> distance{{*positive, 0.0}};
+  std::unordered_map<NetKey, std::pair<NetKey, std::size_t>, NetKeyHash> predecessor;
   auto distanceOf = [&](const NetKey& net) {
     auto it = distance.find(net);
     return it == distance.end() ? kInfinity : it->second;

@@ -3,6 +3,7 @@
 // contacts, which are drawn as parts), the two-terminal parts that join two nets, and the
 // cheapest chain of them from the positive to the negative supply terminal.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,12 +16,18 @@
 
 namespace vw {
 
-// A net is named by the text form of one of its strip keys ("T12", "tpS0").
-using NetKey = std::string;
+// A net carries the strip key of one of its strips.
+using NetKey = StripKey;
+struct NetKeyHash {
+  std::size_t operator()(const StripKey& key) const {
+    return std::hash<std::string>()(key.tag) * 31 + std::hash<int>()(key.number);
+  }
+};
 
+// The tag followed by the number ("T12", "tpS0"); it names nets to people and orders them.
 std::string stripKeyText(const StripKey& key);
-// Net keys in reading order: character by character, digits before letters, letters
-// without regard to case; a shorter key before a longer one it begins.
+// Texts in reading order: character by character, digits before letters, letters without
+// regard to case; a shorter text before a longer one it begins.
 bool netKeyLess(std::string_view a, std::string_view b);
 
 struct KindPinDescriptor {
@@ -60,17 +67,17 @@ struct SeriesEdge {
 struct SchematicGraph {
   std::unordered_map<std::string, NetKey> pinNet;  // "partId:pin" to net
   std::vector<SchematicNode> nodes;                // in order of first appearance
-  std::unordered_map<NetKey, std::size_t> nodeIndex;
-  std::unordered_map<std::string, std::string> parent;  // union-find over strip keys
+  std::unordered_map<NetKey, std::size_t, NetKeyHash> nodeIndex;
+  std::unordered_map<StripKey, StripKey, NetKeyHash> parent;  // union-find over strip keys
   std::vector<Part> components;
   std::vector<SeriesEdge> edges;
 
   // The net of a strip key; a strip no pin or wire touches is a net of its own.
-  NetKey find(const std::string& stripKey) const;
+  NetKey find(const StripKey& stripKey) const;
   // The net of a hole on the board.
   NetKey netOfHole(const Board& board, std::string_view hole) const;
   std::optional<NetKey> netOfPin(std::string_view partId, std::string_view pin) const;
-  const SchematicNode* node(std::string_view net) const;
+  const SchematicNode* node(const NetKey& net) const;
 };
 
 SchematicGraph buildSchematicGraph(const Board& board, const std::vector<Part>& parts,

@@ -29,7 +29,7 @@ const Point* PlacedSymbol::pinPoint(std::string_view pin) const {
   return nullptr;
 }
 
-const Point* NodeAnchors::find(std::string_view net) const {
+const Point* NodeAnchors::find(const NetKey& net) const {
   auto it = index_.find(net);
   return it == index_.end() ? nullptr : &entries_[it->second].second;
 }
@@ -89,7 +89,7 @@ std::string valueLabel(const Part& part) {
   return part.props.textOr("label", "");
 }
 
-PinOrder edgePinsToward(const SeriesEdge& edge, std::string_view netA, std::string_view netB) {
+PinOrder edgePinsToward(const SeriesEdge& edge, const NetKey& netA, const NetKey& netB) {
   PinOrder forward{edge.fromPin, edge.toPin};
   PinOrder backward{edge.toPin, edge.fromPin};
   if (edge.fromNet == netA && edge.toNet == netB) return forward;
@@ -136,7 +136,7 @@ Point pinAnchor(const Part& part, std::string_view pin, Point centre, SymbolRole
 
 namespace {
 
-using Adjacency = std::unordered_map<NetKey, std::vector<NetKey>>;
+using Adjacency = std::unordered_map<NetKey, std::vector<NetKey>, NetKeyHash>;
 
 Adjacency netAdjacency(const std::vector<SeriesEdge>& edges) {
   Adjacency adjacency;
@@ -169,7 +169,7 @@ void anchorNets(const SchematicGraph& graph, const std::optional<NetKey>& positi
     int depth;
     NetKey root;
   };
-  std::unordered_map<NetKey, Reach> reach;
+  std::unordered_map<NetKey, Reach, NetKeyHash> reach;
   std::deque<NetKey> queue;
   for (const auto& [net, point] : anchors.entries()) {
     reach.emplace(net, Reach{0, net});
@@ -209,7 +209,7 @@ void anchorNets(const SchematicGraph& graph, const std::optional<NetKey>& positi
       int da = reach.at(a).depth;
       int db = reach.at(b).depth;
       if (da != db) return da < db;
-      return netKeyLess(a, b);
+      return netKeyLess(stripKeyText(a), stripKeyText(b));
     });
     std::map<int, int> seenAtDepth;
     for (const auto& net : nets) {
@@ -228,7 +228,13 @@ void anchorNets(const SchematicGraph& graph, const std::optional<NetKey>& positi
   }
 }
 
-std::string pairKey(const NetKey& a, const NetKey& b) { return a < b ? a + "|" + b : b + "|" + a; }
+// The unordered pair of two nets as one text.
+std::string pairKey(const NetKey& a, const NetKey& b) {
+  auto text = [](const NetKey& k) { return k.tag + '\x1f' + std::to_string(k.number); };
+  std::string ta = text(a);
+  std::string tb = text(b);
+  return ta < tb ? ta + '\x1e' + tb : tb + '\x1e' + ta;
+}
 
 }  // namespace
 

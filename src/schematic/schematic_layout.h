@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,14 +49,14 @@ struct PlacedSymbol {
 // Net anchors in the order they were given.
 class NodeAnchors {
  public:
-  const Point* find(std::string_view net) const;
-  bool contains(std::string_view net) const { return find(net) != nullptr; }
+  const Point* find(const NetKey& net) const;
+  bool contains(const NetKey& net) const { return find(net) != nullptr; }
   void set(const NetKey& net, Point point);
   const std::vector<std::pair<NetKey, Point>>& entries() const { return entries_; }
 
  private:
   std::vector<std::pair<NetKey, Point>> entries_;
-  std::map<NetKey, std::size_t, std::less<>> index_;
+  std::unordered_map<NetKey, std::size_t, NetKeyHash> index_;
 };
 
 struct SchematicLayout {
@@ -72,7 +73,7 @@ std::string valueLabel(const Part& part);
 std::string shortestNumber(double value);
 
 // Pins of the edge as [pin toward netA, pin toward netB].
-PinOrder edgePinsToward(const SeriesEdge& edge, std::string_view netA, std::string_view netB);
+PinOrder edgePinsToward(const SeriesEdge& edge, const NetKey& netA, const NetKey& netB);
 Point pinAnchor(const Part& part, std::string_view pin, Point centre, SymbolRole role,
                 const std::optional<PinOrder>& pinOrder);
 

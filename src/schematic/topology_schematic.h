@@ -19,7 +19,7 @@ namespace vw {
 
 struct PoweredSets {
   std::vector<NetKey> poweredNets;  // in the order reached
-  std::unordered_set<NetKey> netSet;
+  std::unordered_set<NetKey, NetKeyHash> netSet;
   std::unordered_set<std::string> poweredPartIds;
 
   bool netPowered(const NetKey& net) const { return netSet.contains(net); }
