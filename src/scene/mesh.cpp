@@ -116,7 +116,8 @@ std::vector<ProfilePoint> arcProfile(double radius, double yCentre, double fromP
 
 MeshData build(const SphereMesh& m) {
   Builder b;
-  lathe(b, arcProfile(m.radius, 0, 0, kPi, m.heightSegments), m.widthSegments);
+  lathe(b, arcProfile(m.radius, 0, 0, m.upperHalf ? kPi / 2 : kPi, m.heightSegments),
+        m.widthSegments);
   return b.data;
 }
 
@@ -422,7 +423,7 @@ struct KeyWriter {
   }
   void operator()(const SphereMesh& m) {
     out += "sph:";
-    num(m.radius), num(m.widthSegments), num(m.heightSegments);
+    num(m.radius), num(m.widthSegments), num(m.heightSegments), num(m.upperHalf ? 1 : 0);
   }
   void operator()(const CapsuleMesh& m) {
     out += "cap:";

@@ -25,6 +25,7 @@ struct CylinderMesh {
 struct SphereMesh {
   double radius = 1;
   int widthSegments = 16, heightSegments = 12;
+  bool upperHalf = false;  // a dome: the half above y = 0, open at its rim
 };
 
 struct CapsuleMesh {

@@ -59,6 +59,8 @@ enum class PickKind { None, Floor, Hole, Wire, Part };
 struct PickTarget {
   PickKind kind = PickKind::None;
   std::string id;  // wire or part id
+  // A part's piece with its own pointer handling: "knob", "switch", "button", "motor".
+  std::string control;
 };
 
 struct SceneItem {
@@ -138,7 +140,18 @@ struct FloatingLabel {
   int fontPixelSize = 10;
   int fontWeight = 800;
   Color color{255, 255, 255};
+  double opacity = 1;
+  double letterSpacingEm = 0;
   bool shadow = true;
+  double shadowOffset = 2;  // pixels down
+  double shadowBlur = 5;    // pixels
+  double shadowAlpha = 1;
+  // Several rows (split at line breaks), left-aligned, spaces kept.
+  bool multiline = false;
+  double lineHeight = 1.2;         // times the font size
+  std::optional<Color> glowColor;  // a soft halo of this colour around the letters
+  double glowAlpha = 0;
+  double rotationDegrees = 0;  // counter-clockwise on screen
 };
 
 struct Scene {

@@ -46,42 +46,6 @@ Color wireDisplayColor(std::string_view name) {
   return colorFromHex(c ? c->hex : wireColors().front().hex);
 }
 
-std::optional<glm::dvec3> pinPoint(const Board& board, const Part& part, std::string_view pin) {
-  const std::string& hole = part.pins.hole(pin);
-  if (hole.empty() || !board.hasHole(hole)) return std::nullopt;
-  return toGlm(board.holePosition(hole));
-}
-
-// Where a part's smoke rises, for the kinds that smoke; none for the others.
-std::optional<glm::dvec3> smokePoint(const Board& board, const Part& part) {
-  const double h = board.geometry().height;
-  auto mid = [&](std::string_view p, std::string_view q, double y) -> std::optional<glm::dvec3> {
-    const auto a = pinPoint(board, part, p), b = pinPoint(board, part, q);
-    if (!a || !b) return std::nullopt;
-    return glm::dvec3((a->x + b->x) / 2, y, (a->z + b->z) / 2);
-  };
-  if (part.kind == "resistor") return mid("a", "b", h + 0.2);
-  if (part.kind == "led") return mid("a", "k", h + 0.145 + 0.05);
-  if (part.kind == "buzzer") return mid("a", "b", h + 0.14);
-  if (part.kind == "lcd") {
-    glm::dvec3 sum(0);
-    int n = 0;
-    for (const auto& [pin, hole] : part.pins.entries()) {
-      if (hole.empty() || !board.hasHole(hole)) continue;
-      sum += toGlm(board.holePosition(hole));
-      ++n;
-    }
-    if (n == 0) return std::nullopt;
-    return glm::dvec3(sum.x / n, h + 0.22 + 0.18, sum.z / n);
-  }
-  return std::nullopt;
-}
-
-bool smokeActive(const StageInput& in, const Part& part) {
-  if (in.burnedParts.contains(part.id)) return true;
-  return (part.kind == "led" || part.kind == "buzzer") && in.overcurrentParts.contains(part.id);
-}
-
 }  // namespace
 
 TextPicture supplyDisplayPicture(double volts, bool powerOn) {
@@ -116,6 +80,11 @@ void Stage::setInput(StageInput input) {
     if (auto it = flowLevels.find(f.key); it != flowLevels.end()) f.particles.level = it->second;
   for (Smoke& s : smokes_)
     if (auto it = smokeLevels.find(s.partId); it != smokeLevels.end()) s.puff.level = it->second;
+  // Levels of parts that left the circuit go with them.
+  std::unordered_map<std::string, PartLevels> kept;
+  for (const PartSlot& slot : parts_)
+    if (auto it = partLevels_.find(slot.partId); it != partLevels_.end()) kept.insert(*it);
+  partLevels_ = std::move(kept);
 }
 
 void Stage::build() {
@@ -124,6 +93,8 @@ void Stage::build() {
   flows_.clear();
   smokes_.clear();
   rings_.clear();
+  parts_.clear();
+  tones_.clear();
 
   const Color night = colorFromHex("#0a1018");
   scene_.background = night;
@@ -145,7 +116,7 @@ void Stage::build() {
   SceneItem floor = makeItem("floor", PlaneMesh{40, 40}, lit("#0c121c"),
                              at(0, -0.02, 0) * glm::rotate(glm::mat4(1.0f), -kHalfPi, {1, 0, 0}));
   floor.receiveShadow = true;
-  floor.pick = {PickKind::Floor, {}};
+  floor.pick = {PickKind::Floor, {}, {}};
   scene_.items.push_back(std::move(floor));
 
   addBoard();
@@ -180,7 +151,7 @@ void Stage::addBoard() {
   // One instanced batch; the instance number is the hole's place in the hole list.
   SceneItem holes = makeItem("holes", CylinderMesh{0.036, 0.036, 0.1, 10}, lit("#1c2430", 0.55));
   holes.instanced = true;
-  holes.pick = {PickKind::Hole, {}};
+  holes.pick = {PickKind::Hole, {}, {}};
   const glm::mat4 lying = glm::rotate(glm::mat4(1.0f), kHalfPi, {1, 0, 0});
   holes.instances.reserve(b.holeCount());
   for (const std::string& name : b.holeList()) {
@@ -258,26 +229,39 @@ void Stage::addWires() {
                               lit("#000000", 0.42, 0.08));
     std::get<LitMaterial>(tube.material).color = selected ? lighten(base, 0.35) : base;
     tube.castShadow = true;
-    tube.pick = {PickKind::Wire, w.id};
+    tube.pick = {PickKind::Wire, w.id, {}};
     scene_.items.push_back(std::move(tube));
     addFlow("wire:" + w.id, a, e, colorFromHex(w.color == "black" ? "#ffffff" : "#fff7ed"),
-            {PickKind::Wire, w.id});
+            {PickKind::Wire, w.id, {}});
   }
 }
 
 void Stage::addParts() {
   const Board& b = board();
   for (const Part& part : input_.circuit.parts) {
-    // Part models plug in here, one per kind; until then a part shows only its smoke.
-    const std::optional<glm::dvec3> smoke = smokePoint(b, part);
-    if (!smoke) continue;
+    const bool selected = input_.selectedId == part.id;
+    const bool dragging = input_.knobDragPart == part.id;
+    PartModel model = buildPartModel({part, selected, input_.sim, b, dragging});
+    const std::size_t firstItem = scene_.items.size(), firstLight = scene_.pointLights.size();
+    std::move(model.items.begin(), model.items.end(), std::back_inserter(scene_.items));
+    std::move(model.labels.begin(), model.labels.end(), std::back_inserter(scene_.labels));
+    scene_.pointLights.insert(scene_.pointLights.end(), model.lights.begin(), model.lights.end());
+    if (model.tone) tones_.emplace_back(part.id, *model.tone);
+    if (model.motion.animation != PartAnimation::None) {
+      // A new model starts from its rest levels; a rebuilt one keeps where it was.
+      auto [levels, fresh] = partLevels_.try_emplace(part.id, restLevels(model.motion.animation));
+      parts_.push_back({part.id, firstItem, firstLight, std::move(model.motion)});
+      stepPartModel(parts_.back().motion, levels->second, 0, 0, &scene_.items[firstItem],
+                    scene_.pointLights.data() + firstLight);
+    }
+    if (!model.smoke) continue;
     SceneItem puff = makeItem("smoke", SphereMesh{1, 10, 10}, glow(colorFromHex("#4b5563"), false));
     puff.instanced = true;
     puff.visible = false;
     puff.animated = true;
     puff.renderOrder = 10;  // after the other transparent things
-    smokes_.push_back({part.id, scene_.items.size(), smokeActive(input_, part), {}});
-    smokes_.back().puff.position = *smoke;
+    smokes_.push_back({part.id, scene_.items.size(), model.smoke->active, {}});
+    smokes_.back().puff.position = model.smoke->position;
     scene_.items.push_back(std::move(puff));
   }
 }
@@ -374,6 +358,10 @@ bool Stage::step(double t, double dt) {
     item.instances.assign(f.particles.instances.begin(), f.particles.instances.end());
     std::get<UnlitMaterial>(item.material).opacity = f.particles.opacity;
   }
+  for (const PartSlot& slot : parts_)
+    moving |=
+        stepPartModel(slot.motion, partLevels_[slot.partId], t, dt, &scene_.items[slot.firstItem],
+                      scene_.pointLights.data() + slot.firstLight);
   for (Smoke& s : smokes_) {
     s.puff.step(t, dt, s.active);
     SceneItem& item = scene_.items[s.item];

@@ -4,12 +4,15 @@
 
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/circuit.h"
 #include "scene/animation.h"
+#include "scene/parts/part_model.h"
 #include "scene/scene.h"
+#include "sim/simulation_result.h"
 
 namespace vw {
 
@@ -26,8 +29,10 @@ struct StageInput {
   // The wire colour while the wire tool is active; shows the preview to the hover hole.
   std::optional<std::string> wireToolColor;
   double supplyCurrent = 0;
-  std::unordered_set<std::string> burnedParts;
-  std::unordered_set<std::string> overcurrentParts;
+  // The last simulation result: the part models show their state from it.
+  SimulationResult sim;
+  // The potentiometer whose knob is being dragged.
+  std::optional<std::string> knobDragPart;
 };
 
 // The supply display's picture for the current voltage and power switch.
@@ -49,6 +54,9 @@ class Stage {
   // Moves the animated values to time t; true while anything on the stage still moves.
   bool step(double t, double dt);
 
+  // The tones the buzzer and speaker models ask for, by part id.
+  const std::vector<std::pair<std::string, ToneRequest>>& tones() const { return tones_; }
+
  private:
   struct Flow {
     std::string key;
@@ -60,6 +68,12 @@ class Stage {
     std::size_t item;
     bool active;
     SmokePuff puff;
+  };
+  struct PartSlot {
+    std::string partId;
+    std::size_t firstItem;
+    std::size_t firstLight;
+    PartMotion motion;
   };
   struct Ring {
     std::size_t item;
@@ -82,6 +96,9 @@ class Stage {
   std::vector<Flow> flows_;
   std::vector<Smoke> smokes_;
   std::vector<Ring> rings_;
+  std::vector<PartSlot> parts_;
+  std::unordered_map<std::string, PartLevels> partLevels_;
+  std::vector<std::pair<std::string, ToneRequest>> tones_;
   std::uint64_t revision_ = 0;
   std::size_t lampItem_ = 0;
   glm::mat4 lampBase_{1.0f};

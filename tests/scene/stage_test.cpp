@@ -141,7 +141,7 @@ TEST(Stage, SmokeRisesFromBurnedPartsAndLevelsCarryOver) {
   in.circuit = ledBlink();
   const auto resistor = std::find_if(in.circuit.parts.begin(), in.circuit.parts.end(),
                                      [](const Part& p) { return p.kind == "resistor"; });
-  in.burnedParts = {resistor->id};
+  in.sim.burned.set(resistor->id, true);
   in.supplyCurrent = 0.015;
   Stage stage;
   stage.setInput(in);
@@ -169,7 +169,8 @@ TEST(Stage, UnknownKindsAndOffBoardHolesDrawNothingExtra) {
   StageInput in;
   in.circuit.parts = {{"x1", "flux-capacitor", {{"a", "E5"}}, {}},
                       {"r1", "resistor", {{"a", "Z99"}, {"b", "E5"}}, {}}};
-  in.burnedParts = {"x1", "r1"};
+  in.sim.burned.set("x1", true);
+  in.sim.burned.set("r1", true);
   Stage stage;
   stage.setInput(in);
   EXPECT_TRUE(named(stage.scene(), "smoke").empty());

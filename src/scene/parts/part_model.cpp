@@ -1,0 +1,286 @@
+#include "scene/parts/part_model.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <unordered_map>
+
+#include "model/board.h"
+#include "scene/animation.h"
+#include "scene/part_pieces.h"
+#include "scene/parts/part_kit.h"
+#include "sim/simulation_result.h"
+
+namespace vw {
+
+LitMaterial lit(std::string_view hex, double roughness, double metalness) {
+  LitMaterial m;
+  m.color = colorFromHex(hex);
+  m.roughness = roughness;
+  m.metalness = metalness;
+  return m;
+}
+
+LitMaterial litPair(bool selected, std::string_view normal, std::string_view chosen,
+                    double roughness, double metalness) {
+  return lit(selected ? chosen : normal, roughness, metalness);
+}
+
+LitMaterial emitting(LitMaterial m, std::string_view emissiveHex, double intensity) {
+  m.emissive = colorFromHex(emissiveHex);
+  m.emissiveIntensity = intensity;
+  return m;
+}
+
+UnlitMaterial unlit(std::string_view hex, double opacity) {
+  UnlitMaterial m;
+  m.color = colorFromHex(hex);
+  m.opacity = opacity;
+  m.transparent = opacity < 1;
+  return m;
+}
+
+glm::mat4 at(const glm::dvec3& p) { return glm::translate(glm::mat4(1.0f), glm::vec3(p)); }
+glm::mat4 at(double x, double y, double z) { return at(glm::dvec3(x, y, z)); }
+glm::mat4 rotX(double a) {
+  return glm::rotate(glm::mat4(1.0f), static_cast<float>(a), glm::vec3(1, 0, 0));
+}
+glm::mat4 rotY(double a) {
+  return glm::rotate(glm::mat4(1.0f), static_cast<float>(a), glm::vec3(0, 1, 0));
+}
+glm::mat4 rotZ(double a) {
+  return glm::rotate(glm::mat4(1.0f), static_cast<float>(a), glm::vec3(0, 0, 1));
+}
+glm::mat4 scaled(double s) { return scaled(s, s, s); }
+glm::mat4 scaled(double x, double y, double z) {
+  return glm::scale(glm::mat4(1.0f), glm::vec3(glm::dvec3(x, y, z)));
+}
+glm::mat4 alongX() { return rotZ(std::numbers::pi / 2); }
+glm::mat4 alongZ() { return rotX(std::numbers::pi / 2); }
+
+ModelBuilder::ModelBuilder(PartModel& model, const PartModelInput& in)
+    : model_(model), in_(in), h_(in.board.geometry().height) {}
+
+std::optional<glm::dvec3> ModelBuilder::pin(std::string_view name) const {
+  const std::string& hole = in_.part.pins.hole(name);
+  if (hole.empty() || !in_.board.hasHole(hole)) return std::nullopt;
+  const Vec3 p = in_.board.holePosition(hole);
+  return glm::dvec3(p.x, p.y, p.z);
+}
+
+std::vector<glm::dvec3> ModelBuilder::pinPoints() const {
+  std::vector<glm::dvec3> points;
+  for (const auto& entry : in_.part.pins.entries())
+    if (auto p = pin(entry.first)) points.push_back(*p);
+  return points;
+}
+
+bool ModelBuilder::burned() const { return in_.sim.burned.contains(in_.part.id); }
+
+std::size_t ModelBuilder::add(std::string name, MeshDesc mesh, Material material,
+                              const glm::mat4& transform, bool castShadow) {
+  SceneItem item = makeItem(std::move(name), std::move(mesh), std::move(material), transform);
+  item.castShadow = castShadow;
+  add(std::move(item));
+  return model_.items.size() - 1;
+}
+
+void ModelBuilder::add(SceneItem item) {
+  item.pick = {PickKind::Part, in_.part.id, control_};
+  model_.items.push_back(std::move(item));
+}
+
+std::size_t ModelBuilder::addMoving(std::string name, MeshDesc mesh, Material material,
+                                    const glm::mat4& local, bool castShadow) {
+  const std::size_t index = add(std::move(name), std::move(mesh), std::move(material),
+                                model_.motion.base * local, castShadow);
+  model_.items[index].animated = true;
+  model_.motion.members.emplace_back(index, local);
+  return index;
+}
+
+void ModelBuilder::lead(const glm::dvec3& p, const glm::dvec3& q) { add(straightLead(p, q)); }
+
+void ModelBuilder::legWithCollar(const glm::dvec3& hole, const glm::dvec3& centre,
+                                 std::string_view colorHex) {
+  const double length = glm::distance(hole, centre);
+  const glm::dvec3 dir = length > 0 ? (centre - hole) / length : glm::dvec3(0, 1, 0);
+  add("leg", CylinderMesh{0.012, 0.014, length, 8}, lit(colorHex, 0.24, 0.82),
+      at((hole + centre) * 0.5) * shortestRotation({0, 1, 0}, dir));
+  add("leg-collar", CylinderMesh{0.016, 0.018, 0.035, 8}, lit(colorHex, 0.25, 0.82),
+      at(hole + (centre - hole) * 0.86), false);
+}
+
+FloatingLabel captionLabel(const glm::dvec3& anchor, std::string text, double distanceFactor,
+                           std::string_view colorHex, int weight) {
+  FloatingLabel l;
+  l.anchor = anchor;
+  l.distanceFactor = distanceFactor;
+  l.text = std::move(text);
+  l.style = LabelStyle::Caption;
+  l.fontPixelSize = 10;
+  l.fontWeight = weight;
+  l.color = colorFromHex(colorHex);
+  l.shadowOffset = 2;
+  l.shadowBlur = weight >= 900 ? 6 : 5;
+  return l;
+}
+
+FloatingLabel tagLabel(const glm::dvec3& anchor, std::string text, double distanceFactor) {
+  FloatingLabel l;
+  l.anchor = anchor;
+  l.distanceFactor = distanceFactor;
+  l.text = std::move(text);
+  l.style = LabelStyle::Tag;
+  l.fontFamily = "IBM Plex Mono";
+  l.fontPixelSize = 9;
+  l.fontWeight = 500;
+  l.color = colorFromHex("#e2e8f0");
+  l.shadowOffset = 1;
+  l.shadowBlur = 4;
+  l.shadowAlpha = 0.9;
+  return l;
+}
+
+FloatingLabel printLabel(const glm::dvec3& anchor, std::string text, double distanceFactor,
+                         int pixelSize, std::string_view colorHex, double opacity, int weight,
+                         double letterSpacingEm, std::string fontFamily) {
+  FloatingLabel l;
+  l.anchor = anchor;
+  l.distanceFactor = distanceFactor;
+  l.text = std::move(text);
+  l.style = LabelStyle::Print;
+  l.fontFamily = std::move(fontFamily);
+  l.fontPixelSize = pixelSize;
+  l.fontWeight = weight;
+  l.color = colorFromHex(colorHex);
+  l.opacity = opacity;
+  l.letterSpacingEm = letterSpacingEm;
+  l.shadow = false;
+  return l;
+}
+
+FloatingLabel stateLabel(const glm::dvec3& anchor, std::string_view state, double volts,
+                         bool burned) {
+  std::string text(state);
+  for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  char number[48];
+  std::snprintf(number, sizeof number, " \xC2\xB7 %.2f V", volts);
+  FloatingLabel l;
+  l.anchor = anchor;
+  l.distanceFactor = 7;
+  l.text = text + number;
+  l.style = LabelStyle::State;
+  l.fontFamily = "IBM Plex Mono";
+  l.fontPixelSize = 8;
+  l.fontWeight = 700;
+  l.color = colorFromHex(burned ? "#fca5a5" : "#fbbf24");
+  l.shadowOffset = 1;
+  l.shadowBlur = 4;
+  l.shadowAlpha = 0.9;
+  return l;
+}
+
+PartModel buildPartModel(const PartModelInput& in) {
+  using Builder = void (*)(ModelBuilder&);
+  static const std::unordered_map<std::string, Builder> kBuilders = {{"resistor", buildResistor},
+                                                                     {"pot", buildPotentiometer},
+                                                                     {"capacitor", buildCapacitor},
+                                                                     {"inductor", buildInductor},
+                                                                     {"switch", buildSlideSwitch},
+                                                                     {"button", buildPushButton},
+                                                                     {"relay", buildRelay},
+                                                                     {"motor", buildMotor},
+                                                                     {"buzzer", buildBuzzer},
+                                                                     {"speaker", buildSpeaker},
+                                                                     {"led", buildLed},
+                                                                     {"diode", buildDiode},
+                                                                     {"transistor", buildPackage},
+                                                                     {"thyristor", buildPackage},
+                                                                     {"triac", buildPackage},
+                                                                     {"diac", buildDiac},
+                                                                     {"mcu", buildMicrocontroller},
+                                                                     {"lcd", buildCharacterLcd},
+                                                                     {"oled", buildOled}};
+  PartModel model;
+  const auto it = kBuilders.find(in.part.kind);
+  if (it == kBuilders.end()) return model;
+  ModelBuilder builder(model, in);
+  it->second(builder);
+  return model;
+}
+
+PartLevels restLevels(PartAnimation animation) {
+  switch (animation) {
+    case PartAnimation::Cap:
+      return {0.105, 0};
+    case PartAnimation::Membrane:
+      return {0.075, 0};
+    case PartAnimation::Cone:
+      return {0.04, 0};
+    default:
+      return {0, 0};
+  }
+}
+
+bool stepPartModel(const PartMotion& m, PartLevels& levels, double t, double dt, SceneItem* items,
+                   PointLight* lights) {
+  constexpr double kSettled = 1e-4;
+  glm::mat4 motion(1.0f);
+  bool moving = std::abs(m.target - levels.value) > kSettled;
+  switch (m.animation) {
+    case PartAnimation::None:
+      return false;
+    case PartAnimation::Knob:
+    case PartAnimation::Armature:
+      levels.value = dampedApproach(levels.value, m.target, m.rate, dt);
+      motion = rotZ(levels.value);
+      break;
+    case PartAnimation::Tilt:
+      levels.value = dampedApproach(levels.value, m.target, m.rate, dt);
+      motion = rotX(levels.value);
+      break;
+    case PartAnimation::Cap:
+      levels.value = dampedApproach(levels.value, m.target, m.rate, dt);
+      motion = at(0, levels.value, 0);
+      break;
+    case PartAnimation::Rotor:
+      levels.value = std::fmod(levels.value + motorSpin(m.running, m.speed, m.direction, dt),
+                               2 * std::numbers::pi);
+      motion = rotX(levels.value);
+      moving = motorSpin(m.running, m.speed, m.direction, 1) != 0;
+      break;
+    case PartAnimation::Membrane:
+      levels.value =
+          dampedApproach(levels.value, buzzerMembraneTarget(t, m.sounding, m.loudness), 38, dt);
+      motion = at(0, levels.value, 0);
+      moving = m.sounding || std::abs(levels.value - 0.075) > kSettled;
+      break;
+    case PartAnimation::Cone:
+      levels.value =
+          dampedApproach(levels.value, speakerConeTarget(t, m.sounding, m.loudness), 30, dt);
+      motion = at(0, levels.value, 0);
+      moving = m.sounding || std::abs(levels.value - 0.04) > kSettled;
+      break;
+    case PartAnimation::Led: {
+      levels.value = dampedApproach(levels.value, m.target, 10, dt);
+      levels.glow = dampedApproach(levels.glow, m.glowTarget, 10, dt);
+      std::get<LitMaterial>(items[m.lens].material).emissiveIntensity =
+          ledLensIntensity(levels.value, t);
+      std::get<LitMaterial>(items[m.die].material).emissiveIntensity =
+          ledDieIntensity(levels.value);
+      const double p = ledGlowStrength(levels.glow, t);
+      SceneItem& halo = items[m.halo];
+      halo.transform = m.base * scaled(0.75 + 0.85 * p);
+      std::get<UnlitMaterial>(halo.material).opacity = 0.18 * p;
+      halo.visible = p > 1e-4;
+      lights[m.light].intensity = 8 * p;
+      // A lit LED flickers; a dark one rests.
+      return m.target > 0 || m.glowTarget > 0 || levels.value > kSettled || levels.glow > kSettled;
+    }
+  }
+  for (const auto& [index, local] : m.members) items[index].transform = m.base * motion * local;
+  return moving;
+}
+
+}  // namespace vw

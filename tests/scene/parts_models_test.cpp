@@ -1,0 +1,326 @@
+// Part models as scene data: dispatch, placement, selection looks, labels and animation.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/matrix_access.hpp>
+#include <numbers>
+#include <set>
+
+#include "model/board.h"
+#include "model/catalogue.h"
+#include "scene/parts/part_model.h"
+#include "scene/stage.h"
+#include "sim/simulation_result.h"
+
+namespace vw {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+const Board& standard() { return Board::forPreset("standard-830"); }
+
+// A part of the kind with its pins on consecutive holes of row E from the column.
+Part partAt(const std::string& kind, int column, Props props = {}) {
+  Part p{kind + "_1", kind, {}, std::move(props)};
+  int c = column;
+  for (const std::string& pin : findPartKind(kind)->pins)
+    p.pins.set(pin, "E" + std::to_string(c++));
+  return p;
+}
+
+PartModel build(const Part& part, const SimulationResult& sim = {}, bool selected = false) {
+  return buildPartModel({part, selected, sim, standard()});
+}
+
+const SceneItem* find(const std::vector<SceneItem>& items, std::string_view name) {
+  for (const SceneItem& item : items)
+    if (item.name == name) return &item;
+  return nullptr;
+}
+
+const LitMaterial& litOf(const SceneItem* item) { return std::get<LitMaterial>(item->material); }
+glm::dvec3 originOf(const SceneItem* item) { return glm::dvec3(glm::column(item->transform, 3)); }
+
+TEST(PartModels, EveryKindIsDrawnAndUnknownKindsDrawNothing) {
+  for (const PartKind& kind : partKinds()) {
+    const PartModel model = build(partAt(kind.kind, 10));
+    EXPECT_FALSE(model.items.empty()) << kind.kind;
+    for (const SceneItem& item : model.items) {
+      EXPECT_EQ(item.pick.kind, PickKind::Part) << kind.kind;
+      EXPECT_EQ(item.pick.id, kind.kind + "_1");
+      EXPECT_EQ(item.meshKey, meshKey(item.mesh));
+    }
+  }
+  const PartModel unknown = build({"x1", "flux-capacitor", {{"a", "E5"}, {"b", "E6"}}, {}});
+  EXPECT_TRUE(unknown.items.empty());
+  EXPECT_TRUE(unknown.labels.empty());
+  EXPECT_FALSE(unknown.smoke);
+
+  // On the stage an unknown part leaves the others exactly as they were.
+  StageInput in;
+  in.circuit.parts = {partAt("resistor", 5), partAt("led", 20)};
+  Stage plain;
+  plain.setInput(in);
+  in.circuit.parts.insert(in.circuit.parts.begin() + 1, {"x1", "flux-capacitor", {}, {}});
+  Stage mixed;
+  mixed.setInput(in);
+  ASSERT_EQ(plain.scene().items.size(), mixed.scene().items.size());
+  for (std::size_t i = 0; i < plain.scene().items.size(); ++i)
+    EXPECT_EQ(plain.scene().items[i].meshKey, mixed.scene().items[i].meshKey);
+}
+
+TEST(PartModels, PinsOnOneHole) {
+  for (const char* kind : {"resistor", "capacitor", "diode"}) {
+    Part p = partAt(kind, 10);
+    const std::vector<Pins::Entry> pins = p.pins.entries();
+    for (const auto& entry : pins) p.pins.set(entry.first, "E10");
+    EXPECT_TRUE(build(p).items.empty()) << kind;
+  }
+  // The slide switch is drawn unturned: its base keeps the world axes.
+  Part sw = partAt("switch", 10);
+  sw.pins.set("b", "A10");
+  const PartModel turned = build(sw);
+  ASSERT_NE(find(turned.items, "switch-base"), nullptr);
+  EXPECT_NEAR(find(turned.items, "switch-base")->transform[0][0], 0, 1e-6);  // +x onto -z
+  sw.pins.set("b", "E10");
+  const PartModel unturned = build(sw);
+  ASSERT_NE(find(unturned.items, "switch-base"), nullptr);
+  EXPECT_NEAR(find(unturned.items, "switch-base")->transform[0][0], 1, 1e-6);
+}
+
+TEST(PartModels, ResistorSitsBetweenItsPinsWithItsBands) {
+  const Part r = partAt("resistor", 10, {{"resistance", 4700.0}});
+  const PartModel m = build(r);
+  const Vec3 a = standard().holePosition("E10"), b = standard().holePosition("E11");
+  const SceneItem* body = find(m.items, "resistor-body");
+  ASSERT_NE(body, nullptr);
+  const glm::dvec3 c = originOf(body);
+  EXPECT_NEAR(c.x, (a.x + b.x) / 2, 1e-6);
+  EXPECT_NEAR(c.y, 0.34 + 0.16, 1e-6);
+  // Body along x: its own +y turned onto +x; length at least 0.18.
+  EXPECT_NEAR(body->transform[1][0], 1, 1e-6);
+  EXPECT_DOUBLE_EQ(std::get<CapsuleMesh>(body->mesh).length, 0.18);
+  std::vector<Color> bands;
+  for (const SceneItem& item : m.items)
+    if (item.name == "resistor-band") bands.push_back(litOf(&item).color);
+  ASSERT_EQ(bands.size(), 4u);
+  EXPECT_EQ(bands[0], colorFromHex("#eab308"));  // nearest pin a
+  EXPECT_EQ(bands[2], colorFromHex("#b91c1c"));
+  EXPECT_EQ(litOf(body).color, colorFromHex("#d6b47c"));
+  const PartModel chosen = build(r, {}, true);
+  EXPECT_EQ(litOf(find(chosen.items, "resistor-body")).color, colorFromHex("#f4d58d"));
+  ASSERT_TRUE(m.smoke);
+  EXPECT_FALSE(m.smoke->active);
+  SimulationResult burned;
+  burned.burned.set(r.id, true);
+  EXPECT_TRUE(build(r, burned).smoke->active);
+}
+
+TEST(PartModels, SelectionLooksNeverOutline) {
+  // Capacitor: white body, group scaled 1.08.
+  const Part c = partAt("capacitor", 10, {{"capacitance", 10e-6}});
+  const PartModel plain = build(c);
+  const SceneItem* normal = find(plain.items, "capacitor-body");
+  const PartModel chosen = build(c, {}, true);
+  const SceneItem* picked = find(chosen.items, "capacitor-body");
+  EXPECT_EQ(litOf(normal).color, colorFromHex("#111827"));
+  EXPECT_EQ(litOf(picked).color, colorFromHex("#f8fafc"));
+  EXPECT_NEAR(glm::length(glm::dvec3(picked->transform[0])), 1.08, 1e-6);
+  // LED: base scaled 1.1 and lens 1.08.
+  const PartModel led = build(partAt("led", 10), {}, true);
+  EXPECT_NEAR(glm::length(glm::dvec3(find(led.items, "led-base")->transform[0])), 1.1, 1e-6);
+  EXPECT_NEAR(glm::length(glm::dvec3(find(led.items, "led-lens")->transform[0])), 1.08, 1e-6);
+  // No model adds an outline item when selected.
+  for (const PartKind& kind : partKinds())
+    for (const SceneItem& item : build(partAt(kind.kind, 10), {}, true).items)
+      EXPECT_EQ(item.name.find("outline"), std::string::npos);
+}
+
+TEST(PartModels, PackagesAndTags) {
+  const PartModel to3 =
+      build(partAt("transistor", 10, {{"transistorModel", std::string("2n3055")}}));
+  EXPECT_NE(find(to3.items, "to3-can"), nullptr);
+  EXPECT_EQ(litOf(find(to3.items, "leg")).color, colorFromHex("#b8a36a"));
+  ASSERT_FALSE(to3.labels.empty());
+  EXPECT_EQ(to3.labels.back().text, "2N3055 \xC2\xB7 NPN");
+  EXPECT_EQ(to3.labels.back().style, LabelStyle::Tag);
+  const PartModel unknown =
+      build(partAt("transistor", 10, {{"transistorModel", std::string("q")}}));
+  EXPECT_NE(find(unknown.items, "to92-body"), nullptr);
+  EXPECT_EQ(litOf(find(unknown.items, "leg")).color, colorFromHex("#b9c0c8"));
+  EXPECT_NE(find(build(partAt("thyristor", 10, {{"thyristorModel", std::string("bt151")}})).items,
+                 "to220-body"),
+            nullptr);
+  EXPECT_NE(
+      find(build(partAt("triac", 10, {{"triacModel", std::string("mac97a")}})).items, "to92-body"),
+      nullptr);
+  // The status lamp lights while the device conducts.
+  const Part scr = partAt("thyristor", 10);
+  SimulationResult sim;
+  sim.thyristors.set(scr.id, {scr.id, true});
+  const PartModel lit = build(scr, sim);
+  EXPECT_EQ(litOf(find(lit.items, "status-lamp")).color, colorFromHex("#f59e0b"));
+  EXPECT_NE(find(lit.items, "status-halo"), nullptr);
+  EXPECT_EQ(find(build(scr).items, "status-halo"), nullptr);
+}
+
+TEST(PartModels, ModuleLabels) {
+  struct Case {
+    Part part;
+    const char* caption;
+  };
+  const Case cases[] = {{partAt("lcd", 10), "LCD 16x2"},
+                        {partAt("lcd", 10, {{"label", std::string("Status")}}), "Status"},
+                        {partAt("oled", 10),
+                         "OLED 128\xC3\x97"
+                         "64"}};
+  for (const Case& c : cases) {
+    bool found = false;
+    for (const FloatingLabel& l : build(c.part).labels) found |= l.text == c.caption;
+    EXPECT_TRUE(found) << c.caption;
+  }
+  // The LCD shows its text only while powered; a supply that is not normal is labelled.
+  const Part lcd = partAt("lcd", 10);
+  SimulationResult sim;
+  LcdRecord entry;
+  entry.id = lcd.id;
+  entry.text = "Hello, world!";
+  entry.electricalState = "off";
+  sim.lcds.set(lcd.id, entry);
+  auto texts = [&](const SimulationResult& s) {
+    std::vector<std::string> out;
+    for (const FloatingLabel& l : build(lcd, s).labels) out.push_back(l.text);
+    return out;
+  };
+  std::vector<std::string> unpowered = texts(sim);
+  EXPECT_EQ(std::count(unpowered.begin(), unpowered.end(), "Hello, world!   \n                "),
+            0);
+  EXPECT_EQ(std::count(unpowered.begin(), unpowered.end(), "OFF \xC2\xB7 0.00 V"), 1);
+  sim.lcds.find(lcd.id)->powered = true;
+  sim.lcds.find(lcd.id)->electricalState = "normal";
+  std::vector<std::string> powered = texts(sim);
+  EXPECT_EQ(std::count(powered.begin(), powered.end(), "Hello, world!   \n                "), 1);
+  EXPECT_EQ(std::count(powered.begin(), powered.end(), "OFF \xC2\xB7 0.00 V"), 0);
+}
+
+TEST(PartModels, MicrocontrollerJumpersOnlyForWiredPins) {
+  Part mcu{"mcu_1", "mcu", {}, {}};
+  for (const std::string& pin : findPartKind("mcu")->pins) mcu.pins.set(pin, "");
+  mcu.pins.set("d13", "E10");
+  mcu.pins.set("gnd", "E12");
+  const PartModel m = build(mcu);
+  EXPECT_EQ(std::count_if(m.items.begin(), m.items.end(),
+                          [](const SceneItem& i) { return i.name == "mcu-jumper"; }),
+            1);
+  const glm::dvec3 board = originOf(find(m.items, "mcu-board"));
+  EXPECT_NEAR(board.z, -3.55, 1e-6);
+  EXPECT_NEAR(board.y, 0.34 + 0.035 + 0.0375, 1e-6);
+}
+
+TEST(PartModels, AnimatedLevelsApproachTheirTargetsAndCarryOver) {
+  StageInput in;
+  in.circuit.parts = {partAt("pot", 10, {{"resistance", 10000.0}}), partAt("button", 20),
+                      partAt("led", 30), partAt("motor", 40)};
+  in.circuit.parts[1].props.set("closed", true);
+  const std::string ledId = in.circuit.parts[2].id, motorId = in.circuit.parts[3].id;
+  in.sim.leds.set(ledId, {ledId, true, 0.01, 0.5, false});
+  MotorRecord motor;
+  motor.id = motorId;
+  motor.on = true;
+  motor.speed = 0.05;
+  motor.direction = 1;
+  in.sim.motors.set(motorId, motor);
+
+  Stage stage;
+  stage.setInput(in);
+  double t = 0;
+  const double dt = 1 / 60.0;
+  for (int i = 0; i < 120; ++i) stage.step(t += dt, dt);
+
+  // The knob sits at -135 degrees.
+  auto firstOf = [&](std::string_view name) {
+    for (std::size_t i = 0; i < stage.scene().items.size(); ++i)
+      if (stage.scene().items[i].name == name) return i;
+    return std::size_t(-1);
+  };
+  const SceneItem& shaft = stage.scene().items[firstOf("pot-shaft")];
+  // The shaft lies along z; turning about z keeps its axis, so read a knurl ridge instead.
+  const SceneItem& ridge = stage.scene().items[firstOf("pot-knurl")];
+  const glm::dvec3 offset =
+      glm::dvec3(glm::column(ridge.transform, 3)) - glm::dvec3(glm::column(shaft.transform, 3));
+  EXPECT_NEAR(std::atan2(offset.y, offset.x), -0.75 * kPi + kPi / 2, 1e-3);
+
+  // The pressed cap is down at 0.055 above the button's origin.
+  const SceneItem& cap = stage.scene().items[firstOf("button-cap")];
+  const SceneItem& base = stage.scene().items[firstOf("button-base")];
+  EXPECT_NEAR(cap.transform[3][1] - base.transform[3][1], 0.055, 1e-4);
+
+  // The LED's light settled at brightness 0.5.
+  const SceneItem& lens = stage.scene().items[firstOf("led-lens")];
+  EXPECT_NEAR(std::get<LitMaterial>(lens.material).emissiveIntensity,
+              0.08 + 1.9 * (0.97 + 0.03 * std::sin(6 * t)), 1e-3);
+  ASSERT_FALSE(stage.scene().pointLights.empty());
+  EXPECT_NEAR(stage.scene().pointLights[0].intensity, 4 * (0.94 + 0.06 * std::sin(6.4 * t)), 1e-2);
+
+  // The rotor turned at the minimum rate: 0.15 x 28 rad/s for two seconds.
+  const SceneItem& blade = stage.scene().items[firstOf("motor-blade")];
+  const glm::dvec3 bladeUp = glm::dvec3(glm::column(blade.transform, 1));
+  const double expected = std::fmod(0.15 * 28 * 2.0, 2 * kPi);
+  EXPECT_NEAR(std::atan2(bladeUp.z, bladeUp.y), std::remainder(expected, 2 * kPi), 1e-3);
+
+  // A rebuild (new selection) keeps the LED's light where it was.
+  in.selectedId = ledId;
+  stage.setInput(in);
+  stage.step(t += dt, dt);
+  EXPECT_GT(
+      std::get<LitMaterial>(stage.scene().items[firstOf("led-lens")].material).emissiveIntensity,
+      1.5);
+}
+
+TEST(PartModels, OverloadedLedAndSoundingParts) {
+  const Part led = partAt("led", 10, {{"ledColor", std::string("blue")}});
+  SimulationResult sim;
+  EXPECT_EQ(litOf(find(build(led).items, "led-lens")).color, colorFromHex("#38bdf8"));
+  EXPECT_EQ(
+      litOf(find(build(partAt("led", 10, {{"ledColor", std::string("pink")}})).items, "led-lens"))
+          .color,
+      colorFromHex("#ef4444"));
+  sim.leds.set(led.id, {led.id, true, 0.05, 1, true});
+  const PartModel hot = build(led, sim);
+  EXPECT_EQ(litOf(find(hot.items, "led-lens")).color, colorFromHex("#1c1917"));
+  EXPECT_EQ(litOf(find(hot.items, "led-lens")).emissive, colorFromHex("#ea580c"));
+  EXPECT_DOUBLE_EQ(hot.motion.glowTarget, 1);
+  EXPECT_TRUE(hot.smoke->active);
+
+  StageInput in;
+  in.circuit.parts = {partAt("buzzer", 10), partAt("speaker", 20), partAt("resistor", 30)};
+  BuzzerRecord buzzer;
+  buzzer.id = in.circuit.parts[0].id;
+  buzzer.on = true;
+  buzzer.loudness = 1;
+  in.sim.buzzers.set(buzzer.id, buzzer);
+  Stage stage;
+  stage.setInput(in);
+  ASSERT_EQ(stage.tones().size(), 2u);
+  EXPECT_EQ(stage.tones()[0].first, buzzer.id);
+  EXPECT_TRUE(stage.tones()[0].second.sounding);
+  EXPECT_DOUBLE_EQ(stage.tones()[0].second.gain, 0.12);
+  EXPECT_FALSE(stage.tones()[1].second.sounding);
+}
+
+TEST(PartModels, PointerControls) {
+  auto controls = [](const PartModel& m) {
+    std::set<std::string> out;
+    for (const SceneItem& item : m.items) out.insert(item.pick.control);
+    return out;
+  };
+  EXPECT_EQ(controls(build(partAt("pot", 10))), (std::set<std::string>{"", "knob"}));
+  EXPECT_EQ(controls(build(partAt("switch", 10))), (std::set<std::string>{"switch"}));
+  EXPECT_EQ(controls(build(partAt("button", 10))), (std::set<std::string>{"button"}));
+  EXPECT_EQ(controls(build(partAt("motor", 10))), (std::set<std::string>{"motor"}));
+  EXPECT_EQ(controls(build(partAt("resistor", 10))), (std::set<std::string>{""}));
+}
+
+}  // namespace
+}  // namespace vw
