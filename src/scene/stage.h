@@ -31,6 +31,8 @@ struct StageInput {
   double supplyCurrent = 0;
   // The last simulation result: the part models show their state from it.
   SimulationResult sim;
+  // The editor's tool: operable parts answer the pointer by it.
+  std::string tool = "select";
   // The potentiometer whose knob is being dragged.
   std::optional<std::string> knobDragPart;
 };
