@@ -1,0 +1,137 @@
+#include "schematic_view/schematic_view.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "editor/editor_store.h"
+#include "model/samples.h"
+#include "schematic/svg_writer.h"
+#include "schematic_view/drawing_painter.h"
+
+namespace vw {
+
+namespace {
+
+CircuitRecord sample(const char* id) {
+  for (auto& s : makeSampleProjects())
+    if (s.id == id) return s.circuit;
+  return {};
+}
+
+// The canvas point of a part's symbol centre, the drawing centred in a canvas of that width.
+QPoint symbolPoint(const SchematicView& view, const std::string& partId, int canvasWidth) {
+  const Drawing& d = view.drawing();
+  for (const auto& item : d.items)
+    if (auto* g = std::get_if<Group>(&item.shape); g && g->partId == partId)
+      return QPoint(static_cast<int>((canvasWidth - d.width) / 2 - d.left + g->translate.x),
+                    static_cast<int>(16 + g->translate.y));
+  return {};
+}
+
+}  // namespace
+
+class SchematicViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void clickOnASymbolSelectsItsPart() {
+    EditorStore store;
+    store.loadCircuit(sample("dc-motor"));
+    SchematicView view(store);
+    view.resize(1200, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int width = view.canvas()->width();
+    QCOMPARE(width, 1200);
+
+    const std::string scr = store.state()->circuit().parts[1].id;
+    QTest::mouseClick(view.canvas(), Qt::LeftButton, {}, symbolPoint(view, scr, width));
+    QCOMPARE(store.state()->selectedId, std::optional<std::string>(scr));
+    // The store's change redraws: the selected symbol now carries its dashed frame.
+    const std::string svg = toSvg(view.drawing());
+    QVERIFY(svg.find("stroke-dasharray=\"4 3\"") != std::string::npos);
+
+    // Off-centre, the same point of an uncentred drawing hits nothing.
+    const std::string motor = store.state()->circuit().parts[0].id;
+    QPoint uncentred = symbolPoint(view, motor, static_cast<int>(view.drawing().width));
+    QTest::mouseClick(view.canvas(), Qt::LeftButton, {}, uncentred);
+    QCOMPARE(store.state()->selectedId, std::optional<std::string>(scr));
+    QTest::mouseClick(view.canvas(), Qt::LeftButton, {}, symbolPoint(view, motor, width));
+    QCOMPARE(store.state()->selectedId, std::optional<std::string>(motor));
+  }
+
+  void pointingHandOverSymbolsOnly() {
+    EditorStore store;
+    store.loadCircuit(sample("led-blink"));
+    SchematicView view(store);
+    view.resize(1000, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const std::string led = store.state()->circuit().parts[0].id;
+    QTest::mouseMove(view.canvas(), symbolPoint(view, led, view.canvas()->width()));
+    QCOMPARE(view.canvas()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(view.canvas(), QPoint(5, 5));
+    QCOMPARE(view.canvas()->cursor().shape(), Qt::ArrowCursor);
+  }
+
+  void largeDrawingsScrollBothWays() {
+    EditorStore store;
+    CircuitRecord circuit;
+    for (int i = 0; i < 12; ++i)
+      circuit.parts.push_back({"r" + std::to_string(i),
+                               "resistor",
+                               Pins{{"a", "E" + std::to_string(1 + 4 * i)}, {"b", ""}},
+                               {}});
+    store.loadCircuit(circuit);
+    SchematicView view(store);
+    view.resize(500, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.horizontalScrollBar()->maximum() > 0);
+    QVERIFY(view.verticalScrollBar()->maximum() > 0);
+  }
+
+  void fallbackViewSelectsToo() {
+    EditorStore store;
+    store.loadCircuit(sample("rc-lpf"));
+    SchematicView view(store, SchematicView::Mode::Fallback);
+    view.resize(900, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.drawing().width, 720.0);
+    const std::string cap = store.state()->circuit().parts[1].id;
+    const QPoint at(static_cast<int>((view.canvas()->width() - 720) / 2 + 190), 8 + 200);
+    QTest::mouseClick(view.canvas(), Qt::LeftButton, {}, at);
+    QCOMPARE(store.state()->selectedId, std::optional<std::string>(cap));
+  }
+
+  void exportsSvgAndPng() {
+    EditorStore store;
+    store.loadCircuit(sample("battery"));
+    SchematicView view(store);
+    QTemporaryDir dir;
+    QString suggested;
+    auto chooser = [&](const QString& name) -> std::optional<QString> {
+      suggested = name;
+      return dir.filePath(name);
+    };
+    QVERIFY(view.exportSchematic(chooser));
+    QCOMPARE(suggested, QString("schematic.svg"));
+    QFile svg(dir.filePath("schematic.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QVERIFY(svg.readAll().contains("<svg"));
+
+    QVERIFY(view.exportSchematic([&](const QString&) { return dir.filePath("s.png"); }));
+    QImage png(dir.filePath("s.png"));
+    QCOMPARE(png.size(), QSize(static_cast<int>(view.drawing().width * 2),
+                               static_cast<int>(view.drawing().height * 2)));
+    QVERIFY(!view.exportSchematic([](const QString&) { return std::nullopt; }));
+  }
+};
+
+}  // namespace vw
+
+QTEST_MAIN(vw::SchematicViewTest)
+#include "schematic_view_test.moc"
