@@ -152,3 +152,18 @@ TEST(NetKeyLess, DigitsBeforeLettersAndCaseIgnored) {
 
 }  // namespace
 }  // namespace vw
+
+namespace vw {
+namespace {
+
+TEST(BuildSchematicGraph, StripsWhoseTextsCoincideStayApart) {
+  // On the double board the strip (T2, 5) and the strip (T, 25) both read "T25".
+  const Board& board = Board::forPreset("full-1660");
+  std::vector<Part> parts{{"r", "resistor", {{"a", "K5"}, {"b", "A25"}}, {}}};
+  SchematicGraph g = buildSchematicGraph(board, parts, {});
+  EXPECT_EQ(g.nodes.size(), 2u);
+  EXPECT_EQ(g.edges.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vw
