@@ -10,17 +10,22 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/app_frame.h"
+#include "app/page_factory.h"
 #include "app/theme.h"
 #include "editor/editor_store.h"
+#include "lab/lab_page.h"
 #include "model/clock.h"
 #include "model/workspace_store.h"
+#include "shell/file_import.h"
 #include "shell/fonts.h"
 #include "shell/native_dialogs.h"
 #include "shell/options.h"
 #include "shell/screenshot.h"
 #include "shell/shell_window.h"
+#include "shell/stage_bench.h"
 #include "storage/sqlite_key_value_store.h"
 
 namespace {
@@ -119,10 +124,36 @@ int main(int argc, char** argv) {
     return dialogs.confirm(QString::fromStdString(question));
   });
   vw::app::AppContext context{workspace, editor, dialogs, dataFolder(options), &storage};
+  vw::app::registerPageMaker(vw::app::PageId::Editor,
+                             [](vw::app::PageContext& page, QWidget* parent) -> vw::app::Page* {
+                               return new vw::lab::LabPage(page, parent);
+                             });
 
-  vw::shell::ShellWindow window(new vw::app::AppFrame(options.route, context));
+  QString route = options.route;
+  bool importFailed = false;
+  if (options.importFile) {
+    if (auto id = vw::shell::importProjectFile(workspace, *options.importFile))
+      route = "/editor/" + QString::fromStdString(*id);
+    else
+      importFailed = true;
+  }
+
+  auto* frame = new vw::app::AppFrame(route, context);
+  vw::shell::ShellWindow window(frame);
   dialogs.setWindow(&window);
+  vw::shell::FileDropImporter dropImporter(workspace, dialogs, frame->router());
+  app.installEventFilter(&dropImporter);
   window.show();
+  if (importFailed)
+    QTimer::singleShot(0, &window, [&dialogs] { dialogs.inform(vw::shell::kImportFailedMessage); });
+  // The lab loads its project as its route is shown; the switch goes on after that load.
+  if (options.powerOn && route.startsWith("/editor"))
+    QTimer::singleShot(0, &window, [&editor] {
+      if (!editor.state()->powerOn) editor.togglePower();
+    });
+  std::unique_ptr<vw::shell::StageBench> bench;
+  if (options.benchFrames)
+    bench = std::make_unique<vw::shell::StageBench>(window, *options.benchFrames);
   if (options.screenshotPath)
     scheduleScreenshot(window, *options.screenshotPath, options.screenshotDelayMs);
 

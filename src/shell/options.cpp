@@ -46,21 +46,37 @@ std::variant<ShellOptions, OptionsError> parseShellOptions(const QStringList& ar
       auto ms = value ? parseClockValue(value->toStdString()) : std::nullopt;
       if (!ms) return OptionsError{"--now needs a time in milliseconds since the epoch"};
       options.now = *ms;
+    } else if (arg == "--power-on") {
+      options.powerOn = true;
+    } else if (is("--bench-frames")) {
+      auto value = valueOf("--bench-frames");
+      bool ok = false;
+      int frames = value ? value->toInt(&ok) : 0;
+      if (!ok || frames < 1) return OptionsError{"--bench-frames needs a number of frames"};
+      options.benchFrames = frames;
     } else if (arg.startsWith("--")) {
       return OptionsError{"unknown option " + arg};
+    } else if (arg.endsWith(".json", Qt::CaseInsensitive)) {
+      options.importFile = arg;
     }
   }
+  if (options.benchFrames && !options.route.startsWith("/editor/"))
+    return OptionsError{"--bench-frames needs --route /editor/ID"};
   return options;
 }
 
 QString usageText() {
-  return "usage: voltwright [options]\n"
+  return "usage: voltwright [options] [FILE.json]\n"
          "  --version             print the version and exit\n"
          "  --route PATH          open this page (default /)\n"
          "  --screenshot FILE     save a PNG of the painted window and exit\n"
          "  --screenshot-delay MS wait this long after the first paint (default 400)\n"
          "  --data-dir DIR        keep the workspace in DIR\n"
-         "  --now MS              fix the clock (milliseconds since the epoch)\n";
+         "  --now MS              fix the clock (milliseconds since the epoch)\n"
+         "  --power-on            switch the bench power on once the Circuit Lab has loaded\n"
+         "  --bench-frames N      with --route /editor/ID: render N frames of the 3D stage, print\n"
+         "                        the median CPU time, draw calls and wall time per frame, exit\n"
+         "  FILE.json             import this project file and open it in the Circuit Lab\n";
 }
 
 }  // namespace vw::shell

@@ -17,6 +17,12 @@ struct ShellOptions {
   int screenshotDelayMs = 400;  // time for lazily prepared views to settle
   std::optional<QString> dataDir;
   std::optional<std::int64_t> now;
+  // A project file to import and open in the Circuit Lab.
+  std::optional<QString> importFile;
+  // Switches the bench power on once the lab has loaded its project.
+  bool powerOn = false;
+  // Renders this many frames of the lab's stage, prints their timings and exits.
+  std::optional<int> benchFrames;
 };
 
 struct OptionsError {

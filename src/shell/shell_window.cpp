@@ -14,6 +14,7 @@ ShellWindow::ShellWindow(QWidget* content) {
   setWindowIcon(icon);
   resize(kInitialWidth, kInitialHeight);
   setMinimumSize(kMinimumWidth, kMinimumHeight);
+  setAcceptDrops(true);  // project files dropped anywhere on the window are imported
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,76 @@
+#include "lab/bench_toolbar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "editor/editor_store.h"
+#include "lab/lab_icons.h"
+#include "lab/lab_style.h"
+#include "lab/readout_format.h"
+#include "sim/number_format.h"
+
+namespace vw::lab {
+
+// ---- Toolbar --------------------------------------------------------------------------------
+
+BenchToolbar::BenchToolbar(EditorStore& editor, QWidget* parent) : QFrame(parent), editor_(editor) {
+  setObjectName("benchToolbar");
+  setProperty("kind", "toolbar");
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 6, 10, 6);
+  row->setSpacing(8);
+
+  monitor_ = new QToolButton(this);
+  monitor_->setText("Monitor");
+  monitor_->setIcon(labIcon(LabIcon::Monitor, QColor("#e2e8f0"), 16));
+  monitor_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  monitor_->setToolTip("Open output monitor");
+  monitor_->setCheckable(true);
+  monitor_->setProperty("kind", "monitor");
+  monitor_->setCursor(Qt::PointingHandCursor);
+  // The overlay owns the open state and sets the pressed look back through setMonitorOpen.
+  connect(monitor_, &QToolButton::clicked, this, &BenchToolbar::monitorToggled);
+  row->addWidget(monitor_);
+
+  power_ = new QToolButton(this);
+  power_->setIcon(appIcon(app::Icon::Play, QColor("#ffffff"), 14));
+  power_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  power_->setProperty("kind", "power");
+  power_->setCursor(Qt::PointingHandCursor);
+  connect(power_, &QToolButton::clicked, this, [this] { editor_.togglePower(); });
+  row->addWidget(power_);
+
+  auto* v = new QLabel("V", this);
+  v->setStyleSheet("color: #94a3b8; font-weight: 700;");
+  row->addWidget(v);
+  voltage_ = new NumberField(0, 24, 0.1, this);
+  voltage_->setToolTip("Bench power supply voltage");
+  voltage_->setAccessibleName("Bench power supply voltage");
+  voltage_->setFixedWidth(76);
+  connect(voltage_, &NumberField::edited, this, [this](const QString& text) {
+    editor_.setVoltage(supplyVoltageFromField(text.toStdString()));
+  });
+  row->addWidget(voltage_);
+
+  current_ = new QLabel(this);
+  current_->setStyleSheet(
+      QString("color: #7dd3fc; font-family: '%1'; font-size: 12px;").arg(monoFamily()));
+  current_->setMinimumWidth(96);
+  row->addWidget(current_);
+}
+
+void BenchToolbar::showState(const EditorState& state) {
+  power_->setText(state.powerOn ? "POWER ON" : "POWER OFF");
+  setStyleFlag(power_, "on", state.powerOn);
+  voltage_->showNumber(state.psuVoltage);
+  const double current = state.sim ? state.sim->supplyCurrent : 0;
+  current_->setText(QString::fromStdString("I = " + formatProbeCurrent(current)));
+}
+
+void BenchToolbar::setMonitorOpen(bool open) {
+  monitor_->setChecked(open);
+  setStyleFlag(monitor_, "on", open);
+}
+
+}  // namespace vw::lab

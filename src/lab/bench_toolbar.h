@@ -1,0 +1,42 @@
+#pragma once
+// The strip at the top right of the workbench: the output monitor button, the bench power
+// switch, the supply voltage and the supply current.
+
+#include <QFrame>
+
+#include "lab/number_field.h"
+
+class QLabel;
+class QToolButton;
+
+namespace vw {
+struct EditorState;
+class EditorStore;
+}  // namespace vw
+
+namespace vw::lab {
+
+class BenchToolbar : public QFrame {
+  Q_OBJECT
+
+ public:
+  BenchToolbar(EditorStore& editor, QWidget* parent = nullptr);
+  void showState(const EditorState& state);
+  void setMonitorOpen(bool open);
+  QToolButton* monitorButton() const { return monitor_; }
+  QToolButton* powerButton() const { return power_; }
+  NumberField* voltageField() const { return voltage_; }
+  QLabel* currentLabel() const { return current_; }
+
+ signals:
+  void monitorToggled();
+
+ private:
+  EditorStore& editor_;
+  QToolButton* monitor_ = nullptr;
+  QToolButton* power_ = nullptr;
+  NumberField* voltage_ = nullptr;
+  QLabel* current_ = nullptr;
+};
+
+}  // namespace vw::lab

@@ -1,0 +1,691 @@
+#include "lab/inspector.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/ui_kit.h"
+#include "editor/editor_store.h"
+#include "lab/lab_style.h"
+#include "lab/number_field.h"
+#include "lab/readout_format.h"
+#include "model/catalogue.h"
+#include "sim/number_format.h"
+
+namespace vw::lab {
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+const std::vector<double>& resistorVoltageRatings() {
+  static const std::vector<double> rows = {25, 50, 100, 200, 250, 350};
+  return rows;
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text.toUpper(), parent);
+  label->setProperty("kind", "caption");
+  return label;
+}
+
+QLabel* note(const QString& html, QWidget* parent) {
+  auto* label = new QLabel(html, parent);
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::RichText);
+  label->setStyleSheet("color: #94a3b8; font-size: 11px;");
+  return label;
+}
+
+QLabel* mono(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setStyleSheet(QString("font-family: '%1'; color: #e2e8f0;").arg(monoFamily()));
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+// A small framed cell: a caption over a monospaced value.
+QFrame* cell(const QString& title, QLabel** value, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setProperty("kind", "cell");
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(8, 6, 8, 6);
+  column->setSpacing(2);
+  column->addWidget(caption(title, frame));
+  *value = mono({}, frame);
+  column->addWidget(*value);
+  return frame;
+}
+
+QHBoxLayout* cellRow(std::initializer_list<std::pair<QString, QString>> cells, QWidget* parent) {
+  auto* row = new QHBoxLayout();
+  row->setSpacing(6);
+  for (const auto& [title, text] : cells) {
+    QLabel* value = nullptr;
+    row->addWidget(cell(title, &value, parent), 1);
+    value->setText(text);
+  }
+  return row;
+}
+
+// A caption over a drop-down list.
+QComboBox* choice(const QString& title, QVBoxLayout* column, QWidget* parent) {
+  column->addWidget(caption(title, parent));
+  auto* box = new QComboBox(parent);
+  box->setAccessibleName(title);
+  box->setFocusPolicy(Qt::StrongFocus);
+  column->addWidget(box);
+  return box;
+}
+
+// Selects the entry holding the value; an unlisted value is shown as an extra entry.
+void selectData(QComboBox* box, const QVariant& value, const QString& unlistedText) {
+  QSignalBlocker block(box);
+  for (int i = 0; i < box->count(); ++i) {
+    const QVariant data = box->itemData(i);
+    const bool same = value.typeId() == QMetaType::Double
+                          ? std::fabs(data.toDouble() - value.toDouble()) <=
+                                1e-9 * std::max(1.0, std::fabs(value.toDouble()))
+                          : data == value;
+    if (same) {
+      box->setCurrentIndex(i);
+      return;
+    }
+  }
+  box->addItem(unlistedText, value);
+  box->setCurrentIndex(box->count() - 1);
+}
+
+double voltageAt(const SimulationResult* sim, const std::string& hole) {
+  if (!sim || hole.empty()) return 0;
+  return sim->voltages.find(hole).value_or(0);
+}
+
+// The resistor body with its four colour bands.
+class ColorCodeStrip : public QWidget {
+ public:
+  explicit ColorCodeStrip(QWidget* parent) : QWidget(parent) { setFixedHeight(34); }
+  void setBands(const std::array<std::string, 4>& bands) {
+    bands_ = bands;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#d8bd8b"));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0, 4, 0, -4), 6, 6);
+    const QRectF body(width() * 0.18, 8, width() * 0.64, height() - 16);
+    p.setPen(QPen(QColor(0, 0, 0, 60), 1));
+    p.setBrush(QColor("#d9bd8a"));
+    p.drawRoundedRect(body, 8, 8);
+    p.setPen(Qt::NoPen);
+    const double xs[4] = {0.16, 0.32, 0.48, 0.78};
+    for (int i = 0; i < 4; ++i) {
+      p.setBrush(QColor(qs(bands_[i])));
+      p.drawRect(QRectF(body.left() + body.width() * xs[i] - 4, body.top(), 8, body.height()));
+    }
+  }
+
+ private:
+  std::array<std::string, 4> bands_;
+};
+
+// A round colour swatch; the current colour has a white ring.
+class Swatch : public QAbstractButton {
+ public:
+  Swatch(const QColor& color, const QString& name, QWidget* parent)
+      : QAbstractButton(parent), color_(color) {
+    setToolTip(name);
+    setAccessibleName(name);
+    setFixedSize(28, 28);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  void setCurrent(bool on) {
+    current_ = on;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (current_ || hasFocus()) {
+      p.setPen(QPen(current_ ? QColor(Qt::white) : QColor("#60a5fa"), 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    p.setBrush(color_);
+    p.drawEllipse(QRectF(rect()).adjusted(5, 5, -5, -5));
+  }
+
+ private:
+  QColor color_;
+  bool current_ = false;
+};
+
+// An LED colour choice: a dark square with a glowing dot, framed in its colour when chosen.
+class LedColorButton : public QAbstractButton {
+ public:
+  LedColorButton(const QColor& color, const QString& name, QWidget* parent)
+      : QAbstractButton(parent), color_(color) {
+    setToolTip(name);
+    setAccessibleName(name);
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  void setCurrent(bool on) {
+    current_ = on;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(current_ ? color_ : (hasFocus() ? QColor("#60a5fa") : QColor("#1e293b")),
+                  current_ ? 2 : 1));
+    p.setBrush(QColor("#0b1321"));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    QRadialGradient glow(QRectF(rect()).center(), 12);
+    QColor halo = color_;
+    halo.setAlpha(110);
+    glow.setColorAt(0, halo);
+    glow.setColorAt(1, Qt::transparent);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(QRectF(rect()).center(), 12, 12);
+    p.setBrush(color_);
+    p.drawEllipse(QRectF(rect()).center(), 5, 5);
+  }
+
+ private:
+  QColor color_;
+  bool current_ = false;
+};
+
+QColor swatchColor(const std::string& name) {
+  if (name == "white") return QColor("#e5e7eb");
+  return QColor(qs(name));
+}
+
+}  // namespace
+
+Inspector::Inspector(EditorStore& editor, QWidget* parent) : QFrame(parent), editor_(editor) {
+  setObjectName("inspector");
+  setProperty("kind", "panel");
+  setFixedWidth(kWidth);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet("QScrollArea { background: transparent; border: none; }");
+  outer->addWidget(scroll);
+  content_ = new QWidget(scroll);
+  content_->setObjectName("inspectorContent");
+  content_->setStyleSheet("QWidget#inspectorContent { background: transparent; }");
+  column_ = new QVBoxLayout(content_);
+  column_->setContentsMargins(16, 14, 16, 16);
+  column_->setSpacing(8);
+  scroll->setWidget(content_);
+  scroll->viewport()->setAutoFillBackground(false);
+}
+
+void Inspector::showState(const EditorState& state) {
+  std::string key;
+  if (state.selectedId) {
+    if (const Part* part = state.parts.find(*state.selectedId))
+      key = "part:" + part->id + ":" + part->kind;
+    else if (state.wires.find(*state.selectedId))
+      key = "wire:" + *state.selectedId;
+  }
+  if (key != shownKey_) {
+    shownKey_ = key;
+    rebuild(state);
+    return;
+  }
+  for (const Refresh& refresh : refreshes_) refresh(state);
+}
+
+void Inspector::onRefresh(Refresh refresh, const EditorState& state) {
+  refresh(state);
+  refreshes_.push_back(std::move(refresh));
+}
+
+void Inspector::rebuild(const EditorState& state) {
+  refreshes_.clear();
+  app::clearLayout(column_);
+  if (shownKey_.rfind("wire:", 0) == 0)
+    buildWire(state);
+  else if (!shownKey_.empty())
+    buildPart(state);
+  column_->addStretch(1);
+}
+
+void Inspector::buildWire(const EditorState& state) {
+  setAccessibleName("Wire inspector");
+  const Wire wire = *state.wires.find(*state.selectedId);
+  column_->addWidget(caption("Wire", content_));
+  auto* title = new QLabel("Jumper Wire", content_);
+  title->setProperty("kind", "heading");
+  column_->addWidget(title);
+  column_->addWidget(mono("ID: " + qs(wire.id), content_));
+
+  column_->addWidget(caption("Identity", content_));
+  column_->addLayout(cellRow({{"Wire ID", qs(wire.id)}}, content_));
+  column_->addLayout(cellRow({{"FROM", qs(wire.a)}, {"TO", qs(wire.b)}}, content_));
+
+  column_->addWidget(caption("Appearance", content_));
+  auto* swatches = new QHBoxLayout();
+  swatches->setSpacing(4);
+  std::vector<std::pair<std::string, Swatch*>> all;
+  for (const WireColor& color : wireColors()) {
+    auto* swatch = new Swatch(swatchColor(color.name), qs(color.name), content_);
+    connect(swatch, &QAbstractButton::clicked, this,
+            [this, name = color.name] { editor_.setWireColor(name); });
+    swatches->addWidget(swatch);
+    all.emplace_back(color.name, swatch);
+  }
+  swatches->addStretch(1);
+  column_->addLayout(swatches);
+  onRefresh(
+      [all](const EditorState& s) {
+        const Wire* w = s.selectedId ? s.wires.find(*s.selectedId) : nullptr;
+        for (const auto& [name, swatch] : all) swatch->setCurrent(w && w->color == name);
+      },
+      state);
+}
+
+void Inspector::buildPart(const EditorState& state) {
+  setAccessibleName("Component inspector");
+  const Part part = *state.selectedPart();
+  const std::string id = part.id;
+  column_->addWidget(caption("Component", content_));
+  auto* titleRow = new QHBoxLayout();
+  auto* title = new QLabel(content_);
+  title->setProperty("kind", "heading");
+  title->setTextFormat(Qt::PlainText);
+  title->setWordWrap(true);
+  titleRow->addWidget(title, 1);
+  auto* overload = new QLabel("OVERLOAD", content_);
+  overload->setStyleSheet(
+      "background: #dc2626; color: white; font-weight: 700; font-size: 10px; border-radius: 4px;"
+      "padding: 2px 6px;");
+  titleRow->addWidget(overload, 0, Qt::AlignTop);
+  column_->addLayout(titleRow);
+  auto* sub = mono(qs(part.kind) + QString::fromUtf8(" \u00b7 ") + qs(id), content_);
+  sub->setStyleSheet(sub->styleSheet() + "color: #64748b; font-size: 11px;");
+  column_->addWidget(sub);
+
+  column_->addWidget(caption("Identity", content_));
+  column_->addWidget(caption("Label", content_));
+  auto* label = new QLineEdit(content_);
+  label->setPlaceholderText("R1 / LED1 / C1");
+  label->setAccessibleName("Label");
+  connect(label, &QLineEdit::textEdited, this,
+          [this](const QString& text) { editor_.setSelectedLabel(text.toStdString()); });
+  column_->addWidget(label);
+
+  onRefresh(
+      [title, overload, label, kind = part.kind](const EditorState& s) {
+        const Part* p = s.selectedPart();
+        if (!p) return;
+        const auto text = p->props.text("label");
+        title->setText(text && !text->empty() ? qs(*text) : qs(kind));
+        overload->setVisible(s.sim && s.sim->burned.contains(p->id));
+        if (!label->hasFocus()) label->setText(qs(text.value_or("")));
+      },
+      state);
+
+  buildKindSection(part.kind);
+  // The kind sections read the state through their own refreshes.
+  for (const Refresh& refresh : refreshes_) refresh(state);
+  buildRatings(part.kind);
+  buildConnections(state);
+}
+
+void Inspector::buildKindSection(const std::string& kind) {
+  QWidget* host = content_;
+  auto sectionCaption = [&](const QString& text) { column_->addWidget(caption(text, host)); };
+  auto selected = [](const EditorState& s) { return s.selectedPart(); };
+
+  if (kind == "resistor" || kind == "pot") {
+    const bool pot = kind == "pot";
+    sectionCaption(pot ? "Potentiometer" : "Resistor");
+    column_->addWidget(caption(pot ? "Total resistance" : "Resistance", host));
+    auto* row = new QHBoxLayout();
+    auto* field = new NumberField(1, 1e12, 1, host);
+    field->setAccessibleName(pot ? "Total resistance" : "Resistance");
+    connect(field, &NumberField::edited, this, [this](const QString& text) {
+      editor_.setSelectedResistance(resistanceFromField(text.toStdString()));
+    });
+    row->addWidget(field, 1);
+    row->addWidget(new QLabel(QString::fromUtf8("\u03a9"), host));
+    column_->addLayout(row);
+    if (pot) {
+      column_->addWidget(note(QString::fromUtf8("Pins: A \u00b7 Wiper \u00b7 B"), host));
+      refreshes_.push_back([field, selected](const EditorState& s) {
+        if (const Part* p = selected(s))
+          field->showNumber(p->props.numberOr("resistance", s.resistorValue));
+      });
+      return;
+    }
+    column_->addWidget(caption(QString::fromUtf8("Color code \u00b7 4 band"), host));
+    auto* strip = new ColorCodeStrip(host);
+    column_->addWidget(strip);
+    auto* codeText = mono({}, host);
+    column_->addWidget(codeText);
+
+    auto* tolerance = choice("Tolerance", column_, host);
+    for (const LabelledValue& row2 : toleranceChoices())
+      tolerance->addItem(qs(row2.label), row2.value);
+    auto* power = choice("Power rating", column_, host);
+    for (double w : powerRatingChoices()) power->addItem(qs(shortestNumber(w)) + " W", w);
+    auto* voltage = choice("Voltage rating", column_, host);
+    for (double v : resistorVoltageRatings()) voltage->addItem(qs(shortestNumber(v)) + " V", v);
+    const std::pair<QComboBox*, const char*> props[] = {
+        {tolerance, "tolerance"}, {power, "powerRating"}, {voltage, "voltageRating"}};
+    for (const auto& [box, name] : props)
+      connect(box, &QComboBox::activated, this, [this, box = box, name = name](int index) {
+        editor_.setSelectedProp(name, box->itemData(index).toDouble());
+      });
+
+    QLabel* live = nullptr;
+    QLabel* dissipation = nullptr;
+    auto* cells = new QHBoxLayout();
+    cells->setSpacing(6);
+    cells->addWidget(cell("LIVE CURRENT", &live, host), 1);
+    QFrame* heat = cell("DISSIPATION", &dissipation, host);
+    heat->setObjectName("heatCell");
+    cells->addWidget(heat, 1);
+    column_->addLayout(cells);
+
+    refreshes_.push_back([=](const EditorState& s) {
+      const Part* p = selected(s);
+      if (!p) return;
+      const double r = std::max(1.0, p->props.numberOr("resistance", 1000));
+      const double tol = p->props.numberOr("tolerance", 5);
+      const double rating = p->props.numberOr("powerRating", 0.25);
+      field->showNumber(r);
+      strip->setBands(resistorBandColors(r, tol));
+      codeText->setText(qs(formatResistance(r) + " · ±" + shortestNumber(tol) + "%"));
+      selectData(tolerance, tol, QString::fromUtf8("\u00b1") + qs(shortestNumber(tol)) + "%");
+      selectData(power, rating, qs(shortestNumber(rating)) + " W");
+      const double vr = p->props.numberOr("voltageRating", 200);
+      selectData(voltage, vr, qs(shortestNumber(vr)) + " V");
+      const double* current = s.sim ? s.sim->currents.find(p->id) : nullptr;
+      const double i = current ? std::fabs(*current) : 0;
+      const double watts = i * i * r;
+      live->setText(qs(formatProbeCurrent(i)));
+      dissipation->setText(qs(formatDissipation(watts)));
+      const bool hot = watts > rating;
+      heat->setStyleSheet(
+          hot ? "QFrame#heatCell { background: rgba(220, 38, 38, 0.22); border-color: #dc2626; }"
+              : QString());
+      heat->setProperty("hot", hot);
+    });
+    return;
+  }
+
+  if (kind == "capacitor") {
+    sectionCaption("Capacitor");
+    auto* value = choice("Capacitance", column_, host);
+    for (const LabelledValue& v : capacitorValues()) value->addItem(qs(v.label), v.value);
+    connect(value, &QComboBox::activated, this, [this, value](int index) {
+      const double farads = value->itemData(index).toDouble();
+      editor_.setSelectedCapacitance(farads);
+      editor_.setCapacitorValue(farads);
+    });
+    auto* type = choice("TYPE", column_, host);
+    for (const TextChoice& c : capacitorTypes()) type->addItem(qs(c.label), qs(c.value));
+    connect(type, &QComboBox::activated, this, [this, type](int index) {
+      editor_.setSelectedProp("capacitorType", type->itemData(index).toString().toStdString());
+    });
+    auto* rating = choice("VOLTAGE", column_, host);
+    for (double v : capacitorVoltageRatingChoices())
+      rating->addItem(qs(shortestNumber(v)) + " V", v);
+    connect(rating, &QComboBox::activated, this, [this, rating](int index) {
+      editor_.setSelectedProp("voltageRating", rating->itemData(index).toDouble());
+    });
+    auto* across = mono({}, host);
+    column_->addWidget(across);
+    refreshes_.push_back([=](const EditorState& s) {
+      const Part* p = selected(s);
+      if (!p) return;
+      const double farads = p->props.numberOr("capacitance", s.capacitorValue);
+      selectData(value, farads, qs(shortestNumber(farads)) + " F");
+      const QString t = qs(p->props.textOr("capacitorType", "ceramic"));
+      selectData(type, t, t);
+      const double vr = p->props.numberOr("voltageRating", 16);
+      selectData(rating, vr, qs(shortestNumber(vr)) + " V");
+      const SimulationResult* sim = s.sim.get();
+      const double v =
+          std::fabs(voltageAt(sim, p->pins.hole("a")) - voltageAt(sim, p->pins.hole("b")));
+      across->setText(qs("V = " + formatProbeVoltage(v)));
+    });
+    return;
+  }
+
+  if (kind == "led") {
+    sectionCaption("LED");
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
+    std::vector<std::pair<std::string, LedColorButton*>> buttons;
+    for (const LedColor& c : ledColors()) {
+      auto* button = new LedColorButton(QColor(qs(c.hex)), qs(c.label), host);
+      connect(button, &QAbstractButton::clicked, this,
+              [this, value = c.value] { editor_.setSelectedLedColor(value); });
+      row->addWidget(button);
+      buttons.emplace_back(c.value, button);
+    }
+    row->addStretch(1);
+    column_->addLayout(row);
+    QLabel* forward = nullptr;
+    QLabel* max = nullptr;
+    auto* cells = new QHBoxLayout();
+    cells->addWidget(cell("FORWARD V", &forward, host), 1);
+    cells->addWidget(cell("MAX CURRENT", &max, host), 1);
+    column_->addLayout(cells);
+    max->setText("20 mA");
+    refreshes_.push_back([=](const EditorState& s) {
+      const Part* p = selected(s);
+      if (!p) return;
+      const std::string color = p->props.textOr("ledColor", "red");
+      for (const auto& [value, button] : buttons) button->setCurrent(value == color);
+      double volts = 1.9;
+      for (const LedColor& c : ledColors())
+        if (c.value == color) volts = c.inspectorForwardVoltage;
+      forward->setText(qs(formatProbeVoltage(volts)));
+    });
+    return;
+  }
+
+  if (kind == "diode") {
+    sectionCaption("Diode");
+    auto* type = choice("MODEL TYPE", column_, host);
+    for (const TextChoice& c : diodeTypes()) type->addItem(qs(c.label), qs(c.value));
+    connect(type, &QComboBox::activated, this, [this, type](int index) {
+      editor_.setSelectedProp("diodeType", type->itemData(index).toString().toStdString());
+    });
+    column_->addLayout(cellRow({{"ANODE", QString::fromUtf8("A \u00b7 +")},
+                                {"CATHODE", QString::fromUtf8("K \u00b7 \u2212")}},
+                               host));
+    refreshes_.push_back([=](const EditorState& s) {
+      if (const Part* p = selected(s)) {
+        const QString t = qs(p->props.textOr("diodeType", "silicon"));
+        selectData(type, t, t);
+      }
+    });
+    return;
+  }
+
+  // The gate-triggered and motor kinds: a model choice, pin cells and a note.
+  struct ModelRow {
+    std::string id;
+    std::string label;
+  };
+  std::vector<ModelRow> models;
+  std::string prop, title, modelCaption;
+  std::function<std::string(const EditorState&)> fallback;
+  std::function<void(const std::string&)> choose;
+  QString noteHtml;
+  std::vector<std::pair<QString, QString>> pins;
+  if (kind == "transistor") {
+    title = "Transistor";
+    prop = "transistorModel";
+    for (const auto& m : transistorModels()) models.push_back({m.id, m.choiceLabel});
+    fallback = [](const EditorState& s) { return s.transistorModel; };
+    choose = [this](const std::string& id) { editor_.setSelectedTransistorModel(id); };
+    pins = {{"Base", "B"}, {"Emitter", "E"}, {"Collector", "C"}};
+  } else if (kind == "thyristor") {
+    title = "Thyristor (SCR)";
+    prop = "thyristorModel";
+    for (const auto& m : thyristorModels()) models.push_back({m.id, m.choiceLabel});
+    fallback = [](const EditorState& s) { return s.thyristorModel; };
+    choose = [this](const std::string& id) { editor_.setSelectedThyristorModel(id); };
+    pins = {{"Cathode", "K"}, {"Anode", "A"}, {"Gate", "G"}};
+    noteHtml = QString::fromUtf8(
+        "Gate trigger (V<sub>GK</sub> \u2265 0.7 V) while anode is forward. Latches if "
+        "I<sub>A</sub> \u2265 I<sub>L</sub> (~6 mA); stays on after gate release while "
+        "I<sub>A</sub> \u2265 I<sub>H</sub> (~2 mA).");
+  } else if (kind == "triac") {
+    title = "TRIAC";
+    prop = "triacModel";
+    for (const auto& m : triacModels()) models.push_back({m.id, m.choiceLabel});
+    fallback = [](const EditorState& s) { return s.triacModel; };
+    choose = [this](const std::string& id) { editor_.setSelectedTriacModel(id); };
+    pins = {{"Main 1", "MT1"}, {"Gate", "G"}, {"Main 2", "MT2"}};
+    noteHtml = QString::fromUtf8(
+        "Bidirectional. Gate pulse latches if I \u2265 I<sub>L</sub> (~15 mA); stays on after "
+        "gate release while I \u2265 I<sub>H</sub> (~5 mA).");
+  } else if (kind == "diac") {
+    title = "DIAC";
+    prop = "diacModel";
+    for (const auto& m : diacModels()) models.push_back({m.id, m.choiceLabel});
+    fallback = [](const EditorState& s) { return s.diacModel; };
+    choose = [this](const std::string& id) { editor_.setSelectedDiacModel(id); };
+    noteHtml = QString::fromUtf8(
+        "Breaks over at \u00b1V<sub>BO</sub> and conducts briefly \u2014 classic TRIAC gate "
+        "trigger in dimmer circuits.");
+  } else if (kind == "motor") {
+    title = "DC Motor";
+    prop = "motorModel";
+    for (const auto& m : motorModels()) models.push_back({m.id, motorChoiceLabel(m)});
+    fallback = [](const EditorState& s) { return s.motorModel; };
+    choose = [this](const std::string& id) { editor_.setSelectedMotorModel(id); };
+    noteHtml = QString::fromUtf8(
+        "Speed \u2248 |V| / V<sub>rated</sub>. Current ramps with \u03c4 = L/R<sub>a</sub> "
+        "(first-order).");
+  } else {
+    return;
+  }
+
+  sectionCaption(qs(title));
+  auto* model = new QComboBox(host);
+  model->setAccessibleName(qs(title) + " model");
+  for (const ModelRow& m : models) model->addItem(qs(m.label), qs(m.id));
+  column_->addWidget(model);
+  connect(model, &QComboBox::activated, this,
+          [model, choose](int index) { choose(model->itemData(index).toString().toStdString()); });
+  if (!pins.empty()) {
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
+    for (const auto& [name, pin] : pins) {
+      QLabel* value = nullptr;
+      row->addWidget(cell(name, &value, host), 1);
+      value->setText(pin);
+    }
+    column_->addLayout(row);
+  }
+  std::array<QLabel*, 4> motorCells{};
+  if (kind == "motor") {
+    auto* grid = new QGridLayout();
+    grid->setSpacing(6);
+    const QString titles[4] = {"RATED V", "MODEL R", "INDUCTANCE L",
+                               QString::fromUtf8("\u03c4 = L/R")};
+    for (int i = 0; i < 4; ++i)
+      grid->addWidget(cell(titles[i], &motorCells[i], host), i / 2, i % 2);
+    column_->addLayout(grid);
+  }
+  if (!noteHtml.isEmpty()) column_->addWidget(note(noteHtml, host));
+
+  refreshes_.push_back([=](const EditorState& s) {
+    const Part* p = selected(s);
+    if (!p) return;
+    std::string id = p->props.textOr(prop, fallback(s));
+    if (kind == "motor" && !findMotorModel(id)) id = "5v";
+    selectData(model, qs(id), qs(id));
+    if (kind == "motor") {
+      const MotorModel& m = motorModel(id);
+      char text[64];
+      motorCells[0]->setText(qs(shortestNumber(m.ratedVoltage)) + " V");
+      motorCells[1]->setText(qs(shortestNumber(m.resistance)) + QString::fromUtf8(" \u03a9"));
+      std::snprintf(text, sizeof text, "%.1f mH", m.inductance * 1e3);
+      motorCells[2]->setText(text);
+      std::snprintf(text, sizeof text, "%.2f ms",
+                    m.resistance > 0 ? m.inductance / m.resistance * 1e3 : 0.0);
+      motorCells[3]->setText(text);
+    }
+  });
+}
+
+void Inspector::buildRatings(const std::string& kind) {
+  static const std::vector<std::string> kinds = {
+      "switch", "button", "inductor", "buzzer", "speaker", "relay", "motor", "lcd", "oled", "mcu"};
+  if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return;
+  const RatingSummary* rating = ratingSummary(kind);
+  if (!rating) return;
+  column_->addWidget(caption("Electrical rating", content_));
+  auto* grid = new QGridLayout();
+  grid->setSpacing(6);
+  int at = 0;
+  auto add = [&](const QString& title, const std::string& text) {
+    QLabel* value = nullptr;
+    grid->addWidget(cell(title, &value, content_), at / 2, at % 2);
+    value->setText(qs(text));
+    value->setWordWrap(true);
+    ++at;
+  };
+  if (!rating->voltage.empty()) add("VOLTAGE", rating->voltage);
+  if (rating->current) add("CURRENT", *rating->current);
+  column_->addLayout(grid);
+  column_->addWidget(note(qs(rating->note).toHtmlEscaped(), content_));
+}
+
+void Inspector::buildConnections(const EditorState& state) {
+  column_->addWidget(caption("Connections", content_));
+  std::vector<std::pair<std::string, QLabel*>> rows;
+  for (const auto& [pin, hole] : state.selectedPart()->pins.entries()) {
+    auto* row = new QHBoxLayout();
+    auto* name = mono(qs(pin), content_);
+    name->setStyleSheet(name->styleSheet() + "color: #94a3b8;");
+    row->addWidget(name);
+    row->addStretch(1);
+    auto* where = mono({}, content_);
+    where->setObjectName("pin-" + qs(pin));
+    row->addWidget(where);
+    column_->addLayout(row);
+    rows.emplace_back(pin, where);
+  }
+  // Rotating swaps the holes under the same pins.
+  onRefresh(
+      [rows](const EditorState& s) {
+        if (const Part* p = s.selectedPart())
+          for (const auto& [pin, where] : rows) where->setText(qs(p->pins.hole(pin)));
+      },
+      state);
+}
+
+}  // namespace vw::lab

@@ -1,0 +1,49 @@
+#pragma once
+// The panel at the right of the workbench that shows and edits the selected part or wire.
+
+#include <QFrame>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace vw {
+struct EditorState;
+class EditorStore;
+}  // namespace vw
+
+namespace vw::lab {
+
+class Inspector : public QFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 300;
+  Inspector(EditorStore& editor, QWidget* parent = nullptr);
+
+  // Rebuilds for a new selection; otherwise only refreshes the values shown.
+  void showState(const EditorState& state);
+  // "Wire inspector", "Component inspector".
+  QString heading() const { return accessibleName(); }
+
+ private:
+  using Refresh = std::function<void(const EditorState&)>;
+  void rebuild(const EditorState& state);
+  void buildWire(const EditorState& state);
+  void buildPart(const EditorState& state);
+  void buildKindSection(const std::string& kind);
+  void buildRatings(const std::string& kind);
+  void buildConnections(const EditorState& state);
+  // Runs now and on every later state of the same selection.
+  void onRefresh(Refresh refresh, const EditorState& state);
+
+  EditorStore& editor_;
+  QWidget* content_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
+  std::string shownKey_;
+  std::vector<Refresh> refreshes_;
+};
+
+}  // namespace vw::lab

@@ -1,0 +1,601 @@
+#include "lab/lab_page.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QInputDevice>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QSysInfo>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "app/ui_kit.h"
+#include "editor/editor_store.h"
+#include "lab/help_window.h"
+#include "lab/lab_icons.h"
+#include "lab/lab_rules.h"
+#include "lab/lab_style.h"
+#include "lab/output_monitor.h"
+#include "lab/palette.h"
+#include "lab/palette_sidebar.h"
+#include "lab/workbench.h"
+#include "model/workspace_store.h"
+#include "sim/verdict.h"
+
+namespace vw::lab {
+namespace {
+
+constexpr int kNarrowWidth = 640;
+constexpr int kToolsWidth = 1024;
+constexpr int kResetWidth = 1280;
+
+const QColor kIconInk("#cbd5e1");
+
+// The project title, cut with an ellipsis when it does not fit.
+class ElidedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+               fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+  }
+};
+
+QToolButton* barButton(const QIcon& icon, const QString& title, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setIcon(icon);
+  button->setIconSize(QSize(18, 18));
+  button->setToolTip(title);
+  button->setAccessibleName(title);
+  button->setProperty("kind", "bar");
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::StrongFocus);
+  return button;
+}
+
+// A centred notice on the lab's dark background.
+QWidget* notice(const QString& caption, const QString& heading, const QString& text,
+                QWidget* parent) {
+  auto* area = new QWidget(parent);
+  area->setObjectName("labNotice");
+  area->setAttribute(Qt::WA_StyledBackground);
+  area->setStyleSheet(
+      "QWidget#labNotice { background: qradialgradient(cx:0.5, cy:0.5, radius:0.8, fx:0.5, fy:0.5,"
+      " stop:0 #0f1b2e, stop:1 #07101e); }");
+  auto* column = new QVBoxLayout(area);
+  column->setAlignment(Qt::AlignCenter);
+  auto* card = new QFrame(area);
+  card->setObjectName("noticeCard");
+  card->setMaximumWidth(460);
+  card->setStyleSheet(
+      "QFrame#noticeCard { background: rgba(15, 23, 42, 0.92); border: 1px solid #1e293b;"
+      "border-radius: 14px; }");
+  auto* inner = new QVBoxLayout(card);
+  inner->setContentsMargins(24, 20, 24, 22);
+  inner->setSpacing(8);
+  auto* cap = new QLabel(caption.toUpper(), card);
+  cap->setProperty("kind", "caption");
+  inner->addWidget(cap);
+  auto* head = new QLabel(heading, card);
+  head->setStyleSheet("color: #f8fafc; font-size: 18px; font-weight: 700;");
+  inner->addWidget(head);
+  auto* body = new QLabel(text, card);
+  body->setWordWrap(true);
+  body->setStyleSheet("color: #94a3b8;");
+  inner->addWidget(body);
+  column->addWidget(card);
+  return area;
+}
+
+bool isTextInput(QObject* target) {
+  for (auto* w = qobject_cast<QWidget*>(target); w && !w->isWindow(); w = w->parentWidget())
+    if (w->inherits("QLineEdit") || w->inherits("QAbstractSpinBox") || w->inherits("QTextEdit") ||
+        w->inherits("QPlainTextEdit") || w->inherits("QComboBox"))
+      return true;
+  return false;
+}
+
+bool coarsePointerOnly() {
+  bool touch = false, mouse = false;
+  for (const QInputDevice* device : QInputDevice::devices()) {
+    if (device->type() == QInputDevice::DeviceType::TouchScreen) touch = true;
+    if (device->type() == QInputDevice::DeviceType::Mouse ||
+        device->type() == QInputDevice::DeviceType::TouchPad)
+      mouse = true;
+  }
+  return touch && !mouse;
+}
+
+}  // namespace
+
+LabPage::LabPage(app::PageContext& context, QWidget* parent) : Page(context, parent) {
+  setObjectName("labPage");
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(labStyleSheet());
+  setAcceptDrops(true);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  topBar_ = new QWidget(this);
+  topBar_->setObjectName("labTopBar");
+  topBar_->setAttribute(Qt::WA_StyledBackground);
+  topBar_->setFixedHeight(kTopBarHeight);
+  buildTopBar(topBar_);
+  column->addWidget(topBar_);
+
+  auto* row = new QHBoxLayout();
+  row->setSpacing(0);
+  palette_ = new PaletteSidebar(this);
+  connect(palette_, &PaletteSidebar::toolChosen, this, &LabPage::chooseTool);
+  connect(palette_, &PaletteSidebar::boardChosen, this,
+          [this](const QString& id) { context_.app.editor.setBoard(id.toStdString()); });
+  row->addWidget(palette_);
+  main_ = new QStackedWidget(this);
+  main_->setObjectName("labMain");
+  main_->setAttribute(Qt::WA_StyledBackground);
+  workbenchHost_ = new QWidget(main_);
+  auto* hostLayout = new QVBoxLayout(workbenchHost_);
+  hostLayout->setContentsMargins(0, 0, 0, 0);
+  mobileNotice_ = notice(
+      "Circuit Lab", "Not available on mobile",
+      "The circuit simulator needs a larger screen and precise pointer input for placing parts, "
+      "routing wires, and running the bench. Open this page on a desktop or laptop to use Circuit "
+      "Lab.",
+      main_);
+  schematicView_ = notice("Schematic", "2D schematic",
+                          "The schematic view is not part of this build yet. Switch back with "
+                          "\"3D Lab\" to keep working on the bench.",
+                          main_);
+  fallbackView_ = notice("Circuit Lab", "The 3D bench could not be drawn",
+                         "The workbench failed to load on this computer. The circuit is safe; the "
+                         "schematic view shows it while the 3D view stays selected.",
+                         main_);
+  main_->addWidget(workbenchHost_);
+  main_->addWidget(mobileNotice_);
+  main_->addWidget(schematicView_);
+  main_->addWidget(fallbackView_);
+  row->addWidget(main_, 1);
+  column->addLayout(row, 1);
+
+  help_ = new HelpWindow(this);
+
+  guardTimer_.setSingleShot(true);
+  connect(&guardTimer_, &QTimer::timeout, this, [this] { loadingGuard_ = false; });
+  autosave_.setSingleShot(true);
+  connect(&autosave_, &QTimer::timeout, this, [this] {
+    if (loadedId_) saveInto(*loadedId_);
+  });
+
+  editorSubscription_ = context_.app.editor.subscribe([this] { editorChanged(); });
+  workspaceSubscription_ = context_.app.workspace.subscribe([this] { refreshTitle(); });
+  connect(&context_.router, &app::Router::routeChanged, this, [this] {
+    if (open_ && context_.router.route().page != app::PageId::Editor) leavePage();
+  });
+  qApp->installEventFilter(this);
+  previous_ = context_.app.editor.state();
+}
+
+LabPage::~LabPage() { qApp->removeEventFilter(this); }
+
+void LabPage::buildTopBar(QWidget* bar) {
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(10, 0, 12, 0);
+  row->setSpacing(4);
+
+  auto* back = barButton(labIcon(LabIcon::ChevronLeft, kIconInk), "Back to Dashboard", bar);
+  connect(back, &QToolButton::clicked, this, [this] { context_.router.navigate("/"); });
+  row->addWidget(back);
+  title_ = new ElidedLabel(bar);
+  title_->setObjectName("labTitle");
+  row->addWidget(title_, 1);
+  saveNote_ = new QLabel(QString::fromUtf8("\u2022 All changes saved"), bar);
+  saveNote_->setObjectName("saveNote");
+  row->addWidget(saveNote_);
+  row->addSpacing(8);
+
+  EditorStore& editor = context_.app.editor;
+  select_ = barButton(labIcon(LabIcon::Pointer, kIconInk), "Select components", bar);
+  connect(select_, &QToolButton::clicked, this, [this, &editor] {
+    if (editor.state()->tool == "select") {
+      editor.setTool("none");
+      editor.select(std::nullopt);
+    } else {
+      editor.setTool("select");
+    }
+    leaveMoveMode();
+  });
+  delete_ = barButton(appIcon(app::Icon::Trash, kIconInk), "Delete components", bar);
+  connect(delete_, &QToolButton::clicked, this, [this, &editor] {
+    if (editor.state()->tool == "delete") {
+      editor.setTool("none");
+      editor.select(std::nullopt);
+    } else {
+      editor.setTool("delete");
+    }
+    leaveMoveMode();
+  });
+  auto* rotate = barButton(
+      labIcon(LabIcon::RotateClockwise, kIconInk),
+      QString::fromUtf8("Rotate selected component 180\u00b0 (pins swap / reverse on the board)"),
+      bar);
+  rotate->setObjectName("Rotate");
+  connect(rotate, &QToolButton::clicked, this, [&editor] { editor.rotateSelected(); });
+  move_ = barButton(labIcon(LabIcon::Move, kIconInk), "Move / pan the board", bar);
+  move_->setCheckable(true);
+  connect(move_, &QToolButton::clicked, this, &LabPage::toggleMoveMode);
+  auto* undo = barButton(labIcon(LabIcon::Undo, kIconInk), "Undo", bar);
+  connect(undo, &QToolButton::clicked, this, [&editor] { editor.undo(); });
+  auto* redo = barButton(labIcon(LabIcon::Redo, kIconInk), "Redo", bar);
+  connect(redo, &QToolButton::clicked, this, [&editor] { editor.redo(); });
+  // Each button does what its title says: the stage's "zoom-in" moves the camera away.
+  auto* zoomOut = barButton(labIcon(LabIcon::ZoomOut, kIconInk), "Zoom Out", bar);
+  connect(zoomOut, &QToolButton::clicked, this, [this] { sendCamera("zoom-in"); });
+  auto* zoomIn = barButton(labIcon(LabIcon::ZoomIn, kIconInk), "Zoom In", bar);
+  connect(zoomIn, &QToolButton::clicked, this, [this] { sendCamera("zoom-out"); });
+  select_->setObjectName("Select");
+  delete_->setObjectName("Delete");
+  move_->setObjectName("Move");
+  undo->setObjectName("Undo");
+  redo->setObjectName("Redo");
+  zoomOut->setObjectName("Zoom Out");
+  zoomIn->setObjectName("Zoom In");
+  tools_ = {select_, delete_, rotate, move_, undo, redo, zoomOut, zoomIn};
+  for (QWidget* tool : tools_) row->addWidget(tool);
+
+  reset_ = barButton(QIcon(), "Reset camera view", bar);
+  reset_->setText("Reset");
+  reset_->setObjectName("Reset");
+  reset_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(reset_, &QToolButton::clicked, this, [this] { sendCamera("reset-view"); });
+  row->addWidget(reset_);
+  viewSwitch_ = barButton(QIcon(), "2D View", bar);
+  viewSwitch_->setObjectName("View");
+  viewSwitch_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(viewSwitch_, &QToolButton::clicked, this, [this] {
+    setViewMode(viewMode_ == ViewMode::ThreeD ? ViewMode::TwoD : ViewMode::ThreeD);
+  });
+  row->addWidget(viewSwitch_);
+  row->addSpacing(6);
+
+  run_ = new QPushButton(appIcon(app::Icon::Play, Qt::white, 14), "Run Simulation", bar);
+  run_->setObjectName("Run Simulation");
+  run_->setProperty("kind", "run");
+  run_->setCursor(Qt::PointingHandCursor);
+  connect(run_, &QPushButton::clicked, this, &LabPage::runSimulation);
+  row->addWidget(run_);
+  auto* help = barButton(labIcon(LabIcon::Help, kIconInk), "Help", bar);
+  help->setObjectName("Help");
+  help->setText("Help");
+  help->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  connect(help, &QToolButton::clicked, this, &LabPage::openHelp);
+  row->addWidget(help);
+  auto* share = barButton(appIcon(app::Icon::Share, kIconInk), "Share project", bar);
+  share->setObjectName("Share");
+  share->setText("Share");
+  share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  row->addWidget(share);
+}
+
+QWidget* LabPage::topBarControl(const QString& name) const {
+  return topBar_->findChild<QWidget*>(name);
+}
+
+// ---- Opening, saving and leaving ------------------------------------------------------------
+
+void LabPage::routeShown(const app::Route& route) {
+  const bool reopening = !open_;
+  open_ = true;
+  if (!reopening && route.projectId == routeId_ && loadedId_ &&
+      *loadedId_ == route.projectId.toStdString()) {
+    refreshTitle();  // the frame shows the same route again (a theme change)
+    return;
+  }
+  routeId_ = route.projectId;
+  if (reopening) {
+    viewMode_ = ViewMode::ThreeD;
+    moveMode_ = false;
+    failed_ = false;
+    help_->close();
+  }
+  openProject(route.projectId);
+  refreshTitle();
+  updateMainArea();
+  editorChanged();
+}
+
+void LabPage::openProject(const QString& id) {
+  WorkspaceStore& workspace = context_.app.workspace;
+  if (id.isEmpty() || id == "new") {
+    const Project project = workspace.createProject(
+        id == "new" ? std::optional<std::string>("Untitled Project") : std::nullopt);
+    context_.router.replace("/editor/" + QString::fromStdString(project.id));
+    return;
+  }
+  const std::optional<Project> project = workspace.getProject(id.toStdString());
+  if (!project) {
+    const Project created = workspace.createProject("Untitled Project");
+    context_.router.replace("/editor/" + QString::fromStdString(created.id));
+    return;
+  }
+  if (loadedId_ && *loadedId_ != project->id) saveInto(*loadedId_);
+  autosave_.stop();
+  loadingGuard_ = true;
+  guardTimer_.start(kLoadingGuardMs);  // a pending clear of an earlier load is dropped
+  context_.app.editor.loadCircuit(project->circuit);
+  loadedId_ = project->id;
+  workspace.setActiveProjectId(project->id);
+  workspace.touchProject(project->id);
+}
+
+void LabPage::saveInto(const std::string& id) {
+  // The project may be gone (deleted elsewhere); the store ignores a save to nothing.
+  context_.app.workspace.saveCircuit(id, context_.app.editor.getCircuitSnapshot());
+}
+
+void LabPage::leavePage() {
+  open_ = false;
+  autosave_.stop();
+  if (loadedId_) saveInto(*loadedId_);
+  help_->close();
+  // The workbench is built anew on the next visit, with the camera at its initial view.
+  if (workbench_) delete workbench_;
+}
+
+void LabPage::editorChanged() {
+  const auto state = context_.app.editor.state();
+  const auto& before = *previous_;
+  const bool circuitChanged =
+      state->boardId != before.boardId || state->psuVoltage != before.psuVoltage ||
+      state->psuPositive != before.psuPositive || state->psuNegative != before.psuNegative ||
+      !(state->parts == before.parts) || !(state->wires == before.wires);
+  previous_ = state;
+  if (circuitChanged && open_ && loadedId_ && !loadingGuard_) autosave_.start(kAutosaveMs);
+  if (!open_) return;
+  if (workbench_) workbench_->showState(state);
+  palette_->setState(QString::fromStdString(state->tool), QString::fromStdString(state->boardId),
+                     moveMode_);
+  refreshTopBar();
+}
+
+// ---- Top bar --------------------------------------------------------------------------------
+
+QString LabPage::title() const {
+  std::optional<std::string> name;
+  if (auto project = context_.app.workspace.getProject(routeId_.toStdString()))
+    name = project->name;
+  return QString::fromStdString(labTitle(routeId_.toStdString(), name));
+}
+
+void LabPage::refreshTitle() {
+  title_->setText(title());
+  title_->setToolTip(title_->text());
+  title_->update();
+}
+
+void LabPage::refreshTopBar() {
+  const std::string& tool = context_.app.editor.state()->tool;
+  const bool selecting = tool == "select";
+  setStyleFlag(select_, "on", selecting && !moveMode_);
+  select_->setToolTip(selecting ? QString::fromUtf8("Select mode ON \u2014 click again to turn off")
+                                : "Select components");
+  const bool deleting = tool == "delete";
+  setStyleFlag(delete_, "danger", deleting);
+  delete_->setToolTip(deleting ? QString::fromUtf8("Delete mode ON \u2014 click again to turn off")
+                               : "Delete components");
+  setStyleFlag(move_, "on", moveMode_);
+  move_->setChecked(moveMode_);
+  move_->setToolTip(moveMode_ ? "Exit move mode" : "Move / pan the board");
+  viewSwitch_->setText(viewMode_ == ViewMode::ThreeD ? "2D View" : "3D Lab");
+}
+
+void LabPage::applyWidthRules() {
+  const int w = width();
+  saveNote_->setVisible(w >= kNarrowWidth);
+  viewSwitch_->setVisible(w >= kNarrowWidth);
+  for (QWidget* tool : tools_) tool->setVisible(w >= kToolsWidth);
+  reset_->setVisible(w >= kResetWidth);
+}
+
+void LabPage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  applyWidthRules();
+  help_->setGeometry(rect());
+  if (open_) updateMainArea();  // the mobile check follows the window's width
+}
+
+// ---- Tools, move mode and camera ------------------------------------------------------------
+
+void LabPage::sendCamera(const QString& type, bool active) {
+  emit cameraCommand(type, active);
+  if (workbench_) workbench_->cameraCommand(type, active);
+}
+
+void LabPage::toggleMoveMode() {
+  moveMode_ = !moveMode_;
+  sendCamera("move-mode", moveMode_);
+  if (moveMode_) context_.app.editor.setTool("select");
+  editorChanged();
+}
+
+void LabPage::leaveMoveMode() {
+  const bool was = moveMode_;
+  moveMode_ = false;
+  sendCamera("move-mode", false);
+  if (was) editorChanged();
+}
+
+void LabPage::chooseTool(const QString& tool) {
+  leaveMoveMode();
+  context_.app.editor.setTool(tool.toStdString());
+}
+
+// ---- Views ----------------------------------------------------------------------------------
+
+void LabPage::setViewMode(ViewMode mode) {
+  if (mode == viewMode_) return;
+  viewMode_ = mode;
+  if (mode == ViewMode::TwoD && workbench_) delete workbench_;  // its monitor closes with it
+  updateMainArea();
+  refreshTopBar();
+}
+
+bool LabPage::workbenchShown() const {
+  return open_ && viewMode_ == ViewMode::ThreeD && !mobileBlocked_ && !failed_ && workbench_;
+}
+
+void LabPage::updateMainArea() {
+  mobileBlocked_ =
+      isMobileDevice((QSysInfo::productType() + " " + QSysInfo::prettyProductName()).toStdString(),
+                     coarsePointerOnly(), window()->width());
+  if (viewMode_ == ViewMode::TwoD) {
+    main_->setCurrentWidget(schematicView_);
+    return;
+  }
+  if (mobileBlocked_) {
+    if (workbench_) delete workbench_;
+    main_->setCurrentWidget(mobileNotice_);
+    return;
+  }
+  if (failed_) {
+    main_->setCurrentWidget(fallbackView_);
+    return;
+  }
+  if (!workbench_) {
+    try {
+      workbench_ = new Workbench(context_.app.editor, workbenchHost_);
+      workbenchHost_->layout()->addWidget(workbench_);
+      connect(workbench_, &Workbench::failed, this, &LabPage::showFailure);
+      workbench_->showState(context_.app.editor.state());
+    } catch (const std::exception& error) {
+      showFailure(QString::fromUtf8(error.what()));
+      return;
+    }
+  }
+  main_->setCurrentWidget(workbenchHost_);
+}
+
+void LabPage::showFailure(const QString& message) {
+  std::fprintf(stderr, "[CircuitLab] failed to load: %s\n", qPrintable(message));
+  std::fflush(stderr);
+  failed_ = true;
+  if (workbench_) workbench_->deleteLater();
+  main_->setCurrentWidget(fallbackView_);
+}
+
+// ---- Run Simulation and help ----------------------------------------------------------------
+
+void LabPage::runSimulation() {
+  WorkspaceStore& workspace = context_.app.workspace;
+  EditorStore& editor = context_.app.editor;
+  std::optional<std::string> id;
+  if (!routeId_.isEmpty())
+    id = routeId_.toStdString();
+  else if (loadedId_)
+    id = loadedId_;
+  if (id) saveInto(*id);
+  editor.runNow();
+  const auto state = editor.state();
+  static const SimulationResult kEmpty;
+  const RunVerdict verdict =
+      runVerdict(state->sim ? *state->sim : kEmpty,
+                 SupplyClips{state->psuPositive, state->psuNegative}, state->parts.size());
+  if (id) {
+    const auto project = workspace.getProject(*id);
+    const std::string name = project && !project->name.empty() ? project->name : *id;
+    workspace.recordSimRun({*id, name, verdict.status, verdict.notes, std::nullopt});
+  }
+  context_.router.navigate("/results/" + QString::fromStdString(id.value_or("dc-motor")));
+}
+
+void LabPage::openHelp() {
+  help_->setGeometry(rect());
+  help_->open();
+}
+
+// ---- Keyboard -------------------------------------------------------------------------------
+
+bool LabPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !workbenchShown() || !isVisible()) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != window()) return false;
+  return handleKey(static_cast<QKeyEvent*>(event));
+}
+
+bool LabPage::handleKey(QKeyEvent* key) {
+  EditorStore& editor = context_.app.editor;
+  const auto mods = key->modifiers();
+  const bool command = mods & (Qt::ControlModifier | Qt::MetaModifier);
+  const bool shift = mods & Qt::ShiftModifier;
+  QWidget* focus = QApplication::focusWidget();
+  switch (key->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      if (isTextInput(focus)) return false;  // text fields keep their own editing keys
+      editor.deleteSelected();
+      return true;
+    case Qt::Key_Z:
+      if (!command) return false;
+      if (shift)
+        editor.redo();
+      else
+        editor.undo();
+      return true;
+    case Qt::Key_Y:
+      // The help window lists Ctrl + Y for redo, so the key does what it says.
+      if (!command) return false;
+      editor.redo();
+      return true;
+    case Qt::Key_Escape:
+      editor.resetPending();
+      if (workbench_) workbench_->setMonitorOpen(false);
+      help_->close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Drag and drop from the palette ---------------------------------------------------------
+
+void LabPage::dragEnterEvent(QDragEnterEvent* event) {
+  if (workbenchShown() && event->mimeData()->hasFormat(kToolMimeType)) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void LabPage::dragMoveEvent(QDragMoveEvent* event) {
+  if (workbenchShown() && event->mimeData()->hasFormat(kToolMimeType)) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void LabPage::dropEvent(QDropEvent* event) {
+  if (!workbenchShown() || !event->mimeData()->hasFormat(kToolMimeType)) {
+    event->ignore();
+    return;
+  }
+  const QString tool = QString::fromUtf8(event->mimeData()->data(kToolMimeType));
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  workbench_->dropTool(tool, workbench_->mapFrom(this, event->position().toPoint()));
+}
+
+}  // namespace vw::lab

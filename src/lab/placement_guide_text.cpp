@@ -1,0 +1,213 @@
+#include "lab/placement_guide_text.h"
+
+#include <map>
+
+namespace vw {
+namespace {
+
+using Labels = std::vector<std::string>;
+
+const std::map<std::string, Labels, std::less<>>& labelTable() {
+  static const std::map<std::string, Labels, std::less<>> table = [] {
+    std::map<std::string, Labels, std::less<>> t;
+    t["wire"] = {"end A", "end B"};
+    for (const char* tool : {"resistor", "switch", "button", "capacitor", "inductor", "diac"})
+      t[tool] = {"A", "B"};
+    for (const char* tool : {"led", "diode"}) t[tool] = {"anode +", "cathode −"};
+    for (const char* tool : {"buzzer", "speaker", "motor"}) t[tool] = {"+", "−"};
+    t["transistor"] = {"E", "B", "C"};
+    t["thyristor"] = {"K · cathode", "A · anode", "G · gate"};
+    t["triac"] = {"MT1", "G · gate", "MT2"};
+    t["pot"] = {"end A", "wiper", "end B"};
+    t["relay"] = {"coil +", "coil −", "COM", "NO"};
+    t["lcd"] = {"VDD +", "VSS −"};
+    t["oled"] = {"VCC", "GND", "SDA", "SCL"};
+    t["mcu"] = {"VCC +", "GND −"};
+    return t;
+  }();
+  return table;
+}
+
+const std::map<std::string, GuideEntry, std::less<>>& guideTable() {
+  static const std::map<std::string, GuideEntry, std::less<>> table = {
+      {"select",
+       {"Select mode",
+        {"Click a component or wire to select it.",
+         "Use the inspector on the right to edit values."},
+        {}}},
+      {"wire",
+       {"Place a wire",
+        {"Click the first breadboard hole (start).", "Click the second hole (end).",
+         "Endpoints must snap to real holes — visual contact is not enough."},
+        "A wire that only looks connected is not electrically connected."}},
+      {"resistor",
+       {"Place a resistor",
+        {"Click a hole for the first lead.",
+         "The second lead is placed automatically a few columns away.",
+         "Set the resistance value in the panel before or after placing."},
+        {}}},
+      {"led",
+       {"Place an LED",
+        {"Click a hole for the anode (+ / longer lead).",
+         "The cathode (-) is placed automatically nearby.",
+         "Match polarity: anode toward positive, cathode toward ground."},
+        "LEDs need correct polarity and usually a series resistor."}},
+      {"diode",
+       {"Place a diode",
+        {"Click a hole for the anode (+).", "Cathode (-) is placed automatically.",
+         "Current flows mainly anode to cathode."},
+        {}}},
+      {"switch",
+       {"Place a switch",
+        {"Click a hole for the first terminal.", "The second terminal is placed automatically.",
+         "Click the switch on the board to open or close it while simulating."},
+        {}}},
+      {"button",
+       {"Place a push button",
+        {"Click a hole for the first terminal.", "The second terminal is placed automatically.",
+         "Press the button during simulation to close the contact."},
+        {}}},
+      {"capacitor",
+       {"Place a capacitor",
+        {"Click a hole for the first lead.", "The second lead is placed automatically.",
+         "Set capacitance in the panel (watch polarity for electrolytics)."},
+        {}}},
+      {"inductor",
+       {"Place an inductor",
+        {"Click a hole for the first lead.", "The second lead is placed automatically."},
+        {}}},
+      {"buzzer",
+       {"Place a buzzer",
+        {"Click a hole for the + terminal.", "The - terminal is placed automatically.",
+         "Observe polarity before powering."},
+        {}}},
+      {"speaker",
+       {"Place a speaker",
+        {"Click a hole for the + terminal.", "The - terminal is placed automatically."},
+        {}}},
+      {"transistor",
+       {"Place a transistor",
+        {"Click the hole for the first pin (Emitter).",
+         "Base and Collector fill adjacent holes automatically.",
+         "Check pin order in the inspector after placing."},
+        "Wrong pin order is a common reason a transistor circuit fails."}},
+      {"thyristor",
+       {"Place a thyristor (SCR)",
+        {"Click a hole for the cathode (K).", "Anode and gate are placed on adjacent holes.",
+         "Confirm pin order in the inspector."},
+        {}}},
+      {"triac",
+       {"Place a TRIAC",
+        {"Click a hole for MT1.", "Gate and MT2 are placed on adjacent holes."},
+        {}}},
+      {"diac",
+       {"Place a DIAC",
+        {"Click a hole for the first terminal.", "The second terminal is placed automatically."},
+        {}}},
+      {"motor",
+       {"Place a DC motor",
+        {"Click a hole for the + terminal.", "The - terminal is placed automatically.",
+         "Drive it through a safe path (often a transistor or driver)."},
+        {}}},
+      {"pot",
+       {"Place a potentiometer",
+        {"Click a hole for end A.", "Wiper and end B are placed on nearby holes.",
+         "Set the resistance value in the inspector."},
+        {}}},
+      {"relay",
+       {"Place a relay",
+        {"Click a hole for the first coil terminal.",
+         "Remaining pins (coil, COM, NO) fill adjacent holes.",
+         "Power the coil and wire the switched contacts separately."},
+        {}}},
+      {"mcu",
+       {"Place an Arduino / MCU",
+        {"Click a hole for VCC (+).", "GND is placed automatically.",
+         "Wire power, ground, and I/O to your other parts."},
+        {}}},
+      {"lcd",
+       {"Place an LCD",
+        {"Click a hole for VDD (+).", "VSS (-) is placed automatically.",
+         "Connect power and ground for the display to work."},
+        {}}},
+      {"oled",
+       {"Place an OLED",
+        {"Click a hole for VCC.", "GND / SDA / SCL fill adjacent holes.",
+         "Connect I2C lines to the MCU when using code."},
+        {}}},
+      {"probe",
+       {"Voltmeter probe",
+        {"Click any hole to measure voltage on that net.", "Read the value in the probe panel."},
+        {}}},
+      {"psu-positive",
+       {"Connect supply (+)",
+        {"Click the breadboard hole where the positive supply clip should attach."},
+        {}}},
+      {"psu-negative",
+       {"Connect ground (-)", {"Click the breadboard hole where ground should attach."}, {}}},
+  };
+  return table;
+}
+
+std::string joined(const std::vector<std::string>& items, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += separator;
+    out += items[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& guidePinLabels(std::string_view tool) {
+  static const Labels none;
+  const auto& table = labelTable();
+  auto it = table.find(tool);
+  return it == table.end() ? none : it->second;
+}
+
+const GuideEntry* guideEntry(std::string_view tool) {
+  const auto& table = guideTable();
+  auto it = table.find(tool);
+  return it == table.end() ? nullptr : &it->second;
+}
+
+GuideCard guideCard(std::string_view tool, const std::vector<std::string>& pendingHoles) {
+  const Labels& labels = guidePinLabels(tool);
+  const GuideEntry* guide = guideEntry(tool);
+  const std::size_t n = pendingHoles.size();
+  GuideCard card;
+  card.active = tool != "none" && tool != "select" && (!labels.empty() || guide);
+
+  if (n > 0) {
+    card.title = "Pins " + std::to_string(n) + "/" +
+                 (labels.empty() ? std::string("?") : std::to_string(labels.size())) + ": " +
+                 joined(pendingHoles, ", ");
+  } else if (guide) {
+    card.title = guide->title;
+  } else if (tool != "none") {
+    card.title = std::string(tool) + " mode";
+  } else {
+    card.title = "Ready to place";
+  }
+
+  if (n > 0) {
+    card.line = "Next pin: " + (n < labels.size() ? labels[n] : "complete the placement") +
+                ". Click the next hole on the breadboard.";
+  } else if (guide) {
+    card.steps = guide->steps;
+    card.tip = guide->tip;
+  } else if (!labels.empty()) {
+    card.line = "Pin order: " + joined(labels, " → ") + ". Click a breadboard hole to place.";
+  } else {
+    card.line =
+        "Choose a component from the palette, then click a hole on the breadboard to place it. "
+        "You can also drag a component onto the board.";
+  }
+
+  if (card.active && n == 0) card.footer = "Click any empty hole on the breadboard to place.";
+  return card;
+}
+
+}  // namespace vw

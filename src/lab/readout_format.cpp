@@ -1,0 +1,97 @@
+#include "lab/readout_format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace vw {
+namespace {
+
+// Rounds halves up, as the colour code's arithmetic expects (99.5 -> 100, -0.5 -> 0).
+double roundHalfUp(double x) { return std::floor(x + 0.5); }
+
+std::string inUnit(double value, double unit, const char* suffix) {
+  const double scaled = value / unit;
+  char text[64];
+  if (std::fmod(value, unit) == 0)
+    std::snprintf(text, sizeof text, "%.0f%s", scaled, suffix);
+  else
+    std::snprintf(text, sizeof text, "%.2f%s", scaled, suffix);
+  return text;
+}
+
+const std::array<const char*, 10> kDigitColors = {
+    "#111827", "#7c3f00", "#ef4444", "#f97316", "#eab308",
+    "#22c55e", "#3b82f6", "#8b5cf6", "#64748b", "#f8fafc",
+};
+
+std::string toleranceColor(double percent) {
+  if (percent == 1) return "#7c3f00";
+  if (percent == 2) return "#ef4444";
+  if (percent == 10) return "#c0c0c0";
+  return "#d4af37";
+}
+
+}  // namespace
+
+std::string shortestNumber(double value) {
+  char text[64];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  if (ec != std::errc()) return "—";
+  return std::string(text, end);
+}
+
+std::string formatResistance(double ohms) {
+  if (!std::isfinite(ohms)) return "—";
+  if (ohms >= 1e6) return inUnit(ohms, 1e6, " MΩ");
+  if (ohms >= 1e3) return inUnit(ohms, 1e3, " kΩ");
+  return shortestNumber(ohms) + " Ω";
+}
+
+std::array<std::string, 4> resistorBandColors(double ohms, double tolerancePercent) {
+  const double rounded = std::isfinite(ohms) ? roundHalfUp(ohms) : 1;
+  const double t = std::max(1.0, std::min(rounded, 1e15));
+  int e = std::clamp(static_cast<int>(std::floor(std::log10(t))) - 1, 0, 9);
+  int v = static_cast<int>(roundHalfUp(t / std::pow(10.0, e)));
+  if (v >= 100) {
+    v = 10;
+    e += 1;
+  }
+  const auto digit = [](int d) { return std::string(kDigitColors[std::clamp(d, 0, 9)]); };
+  const std::string multiplier = e >= 0 && e <= 9 ? kDigitColors[e] : kDigitColors[0];
+  return {digit(v / 10 % 10), digit(v % 10), multiplier, toleranceColor(tolerancePercent)};
+}
+
+std::optional<double> parseNumberField(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  // from_chars takes no leading "+", which a typed number may carry.
+  if (text.front() == '+') {
+    text.remove_prefix(1);
+    if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+  }
+  double value = 0;
+  auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+double supplyVoltageFromField(std::string_view text) { return parseNumberField(text).value_or(0); }
+
+double resistanceFromField(std::string_view text) {
+  return std::max(1.0, parseNumberField(text).value_or(1));
+}
+
+std::string formatDissipation(double watts) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f W", watts);
+  return text;
+}
+
+}  // namespace vw

@@ -1,0 +1,33 @@
+#pragma once
+// Texts and colours of the bench readouts: resistance, the resistor colour code and the
+// number fields' reading of what the user typed. Free of any toolkit.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vw {
+
+// "4.70 kΩ", "1 MΩ", "220 Ω", "4.7 Ω"; "—" when not finite.
+std::string formatResistance(double ohms);
+
+// Four bands: first digit, second digit, multiplier, tolerance, as "#rrggbb".
+std::array<std::string, 4> resistorBandColors(double ohms, double tolerancePercent);
+
+// The number a field holds: the whole trimmed text read as a finite decimal number; nothing
+// for empty or other text.
+std::optional<double> parseNumberField(std::string_view text);
+
+// What the supply field passes on: the number, or 0 when there is none (no range limit).
+double supplyVoltageFromField(std::string_view text);
+// What a resistance field passes on: at least 1, and 1 when there is no number.
+double resistanceFromField(std::string_view text);
+
+// The power a resistor turns into heat, I² × R, as "0.088 W".
+std::string formatDissipation(double watts);
+
+// Plain decimal numbers in their shortest round-trip form ("0.25", "6.3", "200").
+std::string shortestNumber(double value);
+
+}  // namespace vw

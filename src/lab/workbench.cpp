@@ -1,0 +1,305 @@
+#include "lab/workbench.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "editor/editor_store.h"
+#include "lab/bench_readouts.h"
+#include "lab/bench_toolbar.h"
+#include "lab/inspector.h"
+#include "lab/output_monitor.h"
+#include "lab/placement_guide.h"
+#include "model/board.h"
+#include "render/stage_widget.h"
+#include "scene/camera.h"
+#include "scene/picking.h"
+
+namespace vw::lab {
+namespace {
+
+constexpr double kBoardTop = 0.34;
+constexpr double kDropRadius = 0.35;
+constexpr int kSlideMs = 180;
+
+// A faint layer over the workbench while the monitor is open; a click on it closes the monitor.
+class DimLayer : public QWidget {
+ public:
+  DimLayer(QWidget* parent, std::function<void()> clicked)
+      : QWidget(parent), clicked_(std::move(clicked)) {
+    setObjectName("monitorDim");
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(2, 6, 23, 46)); }
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    clicked_();
+  }
+
+ private:
+  std::function<void()> clicked_;
+};
+
+// A ring that turns while the bench is being prepared.
+class Spinner : public QWidget {
+ public:
+  explicit Spinner(QWidget* parent) : QWidget(parent) {
+    setFixedSize(36, 36);
+    timer_.setInterval(30);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      angle_ = (angle_ + 12) % 360;
+      update();
+    });
+    timer_.start();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
+    p.setPen(QPen(QColor("#1e293b"), 3));
+    p.drawEllipse(r);
+    p.setPen(QPen(QColor("#60a5fa"), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(r, -angle_ * 16, 90 * 16);
+  }
+
+ private:
+  QTimer timer_;
+  int angle_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> projectDrop(const Board& board, QSizeF surface, QPointF point) {
+  if (surface.width() <= 0) return std::nullopt;
+  const OrbitCamera initial;  // the stage's initial view, not the current one
+  const Ray ray =
+      screenRay(initial, surface.width(), std::max(surface.height(), 1.0), point.x(), point.y());
+  const std::optional<double> along = intersectHorizontalPlane(ray, kBoardTop);
+  if (!along) return std::nullopt;
+  const glm::dvec3 at = ray.origin + ray.direction * *along;
+  return board.nearestHole(at.x, at.z, kDropRadius);
+}
+
+StageInput stageInputFor(const EditorState& state) {
+  StageInput input;
+  input.circuit = state.circuit();
+  input.powerOn = state.powerOn;
+  input.pendingHoles = state.pendingHoles;
+  input.probeHole = state.probeHole;
+  input.hoverHole = state.hoverHole;
+  input.selectedId = state.selectedId;
+  if (state.tool == "wire") input.wireToolColor = state.wireColor;
+  input.tool = state.tool;
+  if (state.sim) {
+    input.supplyCurrent = state.sim->supplyCurrent;
+    input.sim = *state.sim;
+  }
+  return input;
+}
+
+Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+  setObjectName("workbench");
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet("QWidget#workbench { background: #07101e; }");
+
+  placeholder_ = new QWidget(this);
+  auto* column = new QVBoxLayout(placeholder_);
+  column->setAlignment(Qt::AlignCenter);
+  column->addWidget(new Spinner(placeholder_), 0, Qt::AlignHCenter);
+  auto* opening = new QLabel(QString::fromUtf8("Opening the bench\u2026"), placeholder_);
+  opening->setStyleSheet("color: #94a3b8;");
+  column->addWidget(opening, 0, Qt::AlignHCenter);
+
+  dim_ = new DimLayer(this, [this] { setMonitorOpen(false); });
+  inspector_ = new Inspector(editor_, this);
+  monitor_ = new OutputMonitor(editor_, this);
+  guide_ = new PlacementGuide(this);
+  warning_ = new WarningBox(this);
+  probe_ = new ProbeReadout(this);
+  toolbar_ = new BenchToolbar(editor_, this);
+  dim_->hide();
+  monitor_->hide();
+  inspector_->hide();
+  probe_->hide();
+  warning_->hide();
+  connect(toolbar_, &BenchToolbar::monitorToggled, this, [this] { setMonitorOpen(!monitorOpen_); });
+  connect(monitor_, &OutputMonitor::closeRequested, this, [this] { setMonitorOpen(false); });
+
+  slide_.setDuration(kSlideMs);
+  slide_.setEasingCurve(QEasingCurve::OutCubic);
+  connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    margin_ = value.toDouble();
+    layoutOverlay();
+  });
+
+  // The stage is prepared once the page has been shown, so the overlay appears at once.
+  QTimer::singleShot(0, this, &Workbench::prepareStage);
+}
+
+Workbench::~Workbench() = default;
+
+void Workbench::prepareStage() {
+  if (stage_) return;
+  stage_ = new StageWidget(this);
+  stage_->setObjectName("stage");
+  connect(stage_, &StageWidget::holePressed, this,
+          [this](const QString& hole) { editor_.clickHole(hole.toStdString()); });
+  connect(stage_, &StageWidget::selectRequested, this, [this](const QString& id) {
+    editor_.select(id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString()));
+  });
+  connect(stage_, &StageWidget::holeHovered, this, [this](const QString& hole) {
+    editor_.setHover(hole.isEmpty() ? std::nullopt
+                                    : std::optional<std::string>(hole.toStdString()));
+  });
+  connectPartSignals();
+  connect(stage_, &QOpenGLWidget::frameSwapped, this, [this] {
+    if (stageReady_) return;
+    stageReady_ = true;
+    placeholder_->hide();
+    if (!stage_->glError().isEmpty()) emit failed(stage_->glError());
+  });
+  if (state_) stage_->setInput(stageInputFor(*state_));
+  stage_->setGeometry(rect());
+  stage_->lower();
+  stage_->show();
+  // A context that cannot be made never draws a frame; say so instead of spinning forever.
+  QTimer::singleShot(0, this, [this] {
+    if (stage_ && stage_->isVisible() && !stage_->isValid() && !stageReady_)
+      emit failed("the OpenGL context could not be created");
+  });
+}
+
+void Workbench::connectPartSignals() {
+  // The operable part models (switches, buttons, knobs) speak through these when the stage
+  // offers them.
+  const std::pair<const char*, const char*> routes[] = {
+      {SIGNAL(switchToggleRequested(QString)), SLOT(toggleSwitch(QString))},
+      {SIGNAL(buttonPressRequested(QString, bool)), SLOT(pressButton(QString, bool))},
+      {SIGNAL(resistanceDragged(double)), SLOT(dragResistance(double))},
+      {SIGNAL(deleteSelectedRequested()), SLOT(deleteSelected())},
+  };
+  for (const auto& [signal, slot] : routes)
+    if (stage_->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signal + 1)) >= 0)
+      connect(stage_, signal, this, slot);
+}
+
+void Workbench::toggleSwitch(const QString& id) { editor_.toggleSwitch(id.toStdString()); }
+
+void Workbench::pressButton(const QString& id, bool pressed) {
+  editor_.setButtonPressed(id.toStdString(), pressed);
+}
+
+void Workbench::dragResistance(double ohms) {
+  editor_.setSelectedResistance(ohms);
+  editor_.setResistorValue(ohms);
+}
+
+void Workbench::deleteSelected() { editor_.deleteSelected(); }
+
+void Workbench::showState(std::shared_ptr<const EditorState> state) {
+  state_ = std::move(state);
+  if (stage_) stage_->setInput(stageInputFor(*state_));
+  toolbar_->showState(*state_);
+  probe_->showState(*state_);
+  warning_->showState(*state_);
+  guide_->setState(state_->tool, state_->pendingHoles);
+  refreshPanels();
+}
+
+void Workbench::refreshPanels() {
+  if (!state_) return;
+  const bool selection =
+      state_->selectedPart() || (state_->selectedId && state_->wires.find(*state_->selectedId));
+  const bool inspectorShown = selection && !monitorOpen_;
+  if (inspectorShown) inspector_->showState(*state_);
+  inspector_->setVisible(inspectorShown);
+  if (monitorOpen_) monitor_->showState(*state_);
+  monitor_->setVisible(monitorOpen_);
+  dim_->setVisible(monitorOpen_);
+  toolbar_->setMonitorOpen(monitorOpen_);
+
+  const double target = inspectorShown || monitorOpen_ ? kWideMargin : kEdge;
+  const double heading =
+      slide_.state() == QAbstractAnimation::Running ? slide_.endValue().toDouble() : margin_;
+  if (target != heading) {
+    slide_.stop();
+    slide_.setStartValue(margin_);
+    slide_.setEndValue(target);
+    if (isVisible())
+      slide_.start();
+    else
+      margin_ = target;
+  }
+  layoutOverlay();
+}
+
+void Workbench::setMonitorOpen(bool open) {
+  if (open == monitorOpen_) return;
+  monitorOpen_ = open;
+  refreshPanels();
+}
+
+void Workbench::cameraCommand(const QString& type, bool active) {
+  if (stage_) stage_->cameraCommand(type, active);  // lost while no stage exists
+}
+
+bool Workbench::dropTool(const QString& tool, QPoint at) {
+  if (!stage_ || tool.isEmpty() || !state_) return false;
+  const QPoint inStage = stage_->mapFrom(this, at);
+  const auto hole =
+      projectDrop(Board::forPreset(state_->boardId), QSizeF(stage_->size()), QPointF(inStage));
+  if (!hole) return false;
+  editor_.placePartAt(tool.toStdString(), *hole);
+  return true;
+}
+
+void Workbench::resizeEvent(QResizeEvent*) {
+  if (stage_) stage_->setGeometry(rect());
+  layoutOverlay();
+}
+
+void Workbench::layoutOverlay() {
+  const int w = width(), h = height();
+  const int margin = int(margin_);
+  placeholder_->setGeometry(rect());
+  dim_->setGeometry(rect());
+
+  toolbar_->adjustSize();
+  toolbar_->move(w - kEdge - toolbar_->width(), kEdge);
+
+  const int panelHeight = std::max(0, h - kPanelTop - kEdge);
+  inspector_->setGeometry(w - kEdge - Inspector::kWidth, kPanelTop, Inspector::kWidth, panelHeight);
+  const int monitorWidth = std::min(OutputMonitor::kWidth, window()->width() - 32);
+  monitor_->setGeometry(w - kEdge - monitorWidth, kPanelTop, monitorWidth, panelHeight);
+
+  probe_->adjustSize();
+  probe_->move(w - margin - probe_->width(), kPanelTop);
+
+  if (warning_->isVisibleTo(this)) {
+    warning_->setFixedWidth(std::min(WarningBox::kMaxWidth, std::max(200, w - 36)));
+    warning_->adjustSize();
+    warning_->move(w - 18 - warning_->width(), h - 108 - warning_->height());
+  }
+
+  const int guideWidth = std::min(PlacementGuide::kMaxWidth, std::max(160, w - margin - kEdge));
+  guide_->setFixedWidth(guideWidth);
+  guide_->setFixedHeight(guide_->heightForWidth(guideWidth) > 0 ? guide_->heightForWidth(guideWidth)
+                                                                : guide_->sizeHint().height());
+  guide_->move(w - margin - guideWidth, h - 18 - guide_->height());
+
+  // Stacking, lowest first: the stage, the dimming layer, the inspector, the monitor and the
+  // guide, the warning, the probe readout, the toolbar.
+  for (QWidget* layer : {static_cast<QWidget*>(dim_), static_cast<QWidget*>(inspector_),
+                         static_cast<QWidget*>(monitor_), static_cast<QWidget*>(guide_),
+                         static_cast<QWidget*>(warning_), static_cast<QWidget*>(probe_),
+                         static_cast<QWidget*>(toolbar_)})
+    layer->raise();
+}
+
+}  // namespace vw::lab

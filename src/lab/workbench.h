@@ -1,0 +1,107 @@
+#pragma once
+// The 3D working area of the lab: the stage, prepared on first use, under the bench overlay
+// (toolbar, inspector, output monitor, readouts) and the placement guide.
+
+#include <QPointer>
+#include <QSizeF>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/editor_state.h"
+#include "scene/stage.h"
+
+class QLabel;
+
+namespace vw {
+class Board;
+class EditorStore;
+class StageWidget;
+}  // namespace vw
+
+namespace vw::lab {
+
+class BenchToolbar;
+class Inspector;
+class OutputMonitor;
+class PlacementGuide;
+class ProbeReadout;
+class WarningBox;
+
+// The hole a drop at `point` (pixels from the surface's top-left corner) lands on, projected
+// with the stage's initial camera whatever the camera shows now.
+std::optional<std::string> projectDrop(const Board& board, QSizeF surface, QPointF point);
+
+// The stage's input for an editor state.
+StageInput stageInputFor(const EditorState& state);
+
+class Workbench : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kEdge = 16;
+  static constexpr int kPanelTop = 85;
+  static constexpr int kWideMargin = 370;
+
+  Workbench(EditorStore& editor, QWidget* parent = nullptr);
+  ~Workbench() override;
+
+  void showState(std::shared_ptr<const EditorState> state);
+  // Null until the stage has been prepared.
+  StageWidget* stage() const { return stage_; }
+  bool stageReady() const { return stageReady_; }
+  void cameraCommand(const QString& type, bool active = false);
+
+  bool monitorOpen() const { return monitorOpen_; }
+  void setMonitorOpen(bool open);
+  // Places the tool's part at the hole under a point of this widget; false when it finds none.
+  bool dropTool(const QString& tool, QPoint at);
+
+  BenchToolbar* toolbar() const { return toolbar_; }
+  Inspector* inspector() const { return inspector_; }
+  OutputMonitor* monitor() const { return monitor_; }
+  PlacementGuide* guide() const { return guide_; }
+  ProbeReadout* probe() const { return probe_; }
+  WarningBox* warning() const { return warning_; }
+  // The right margin the probe readout and the guide keep now (16, or 370 beside a panel).
+  int rightMargin() const { return int(margin_); }
+
+ signals:
+  // Preparing or drawing the stage failed; the page shows its fallback.
+  void failed(const QString& message);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private slots:
+  void toggleSwitch(const QString& id);
+  void pressButton(const QString& id, bool pressed);
+  void dragResistance(double ohms);
+  void deleteSelected();
+
+ private:
+  void prepareStage();
+  void connectPartSignals();
+  void layoutOverlay();
+  void refreshPanels();
+
+  EditorStore& editor_;
+  std::shared_ptr<const EditorState> state_;
+  StageWidget* stage_ = nullptr;
+  bool stageReady_ = false;
+  QWidget* placeholder_ = nullptr;
+  QWidget* dim_ = nullptr;
+  BenchToolbar* toolbar_ = nullptr;
+  Inspector* inspector_ = nullptr;
+  OutputMonitor* monitor_ = nullptr;
+  PlacementGuide* guide_ = nullptr;
+  ProbeReadout* probe_ = nullptr;
+  WarningBox* warning_ = nullptr;
+  bool monitorOpen_ = false;
+  double margin_ = kEdge;
+  QVariantAnimation slide_;
+};
+
+}  // namespace vw::lab

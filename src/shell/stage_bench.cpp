@@ -1,0 +1,76 @@
+#include "shell/stage_bench.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+
+#include "render/renderer.h"
+#include "render/stage_widget.h"
+
+namespace vw::shell {
+namespace {
+
+constexpr int kPollMs = 20;
+constexpr int kStageTimeoutMs = 15000;
+
+template <typename T>
+T median(std::vector<T> values) {
+  if (values.empty()) return T{};
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+StageBench::StageBench(QWidget& window, int frames, QObject* parent)
+    : QObject(parent), window_(window), frames_(frames) {
+  QTimer::singleShot(kPollMs, this, &StageBench::findStage);
+}
+
+void StageBench::findStage() {
+  stage_ = window_.findChild<StageWidget*>();
+  if (!stage_ || !stage_->isVisible()) {
+    waitedMs_ += kPollMs;
+    if (waitedMs_ > kStageTimeoutMs) {
+      std::fprintf(stderr, "voltwright: no 3D stage appeared on this route\n");
+      QCoreApplication::exit(1);
+      return;
+    }
+    stage_ = nullptr;
+    QTimer::singleShot(kPollMs, this, &StageBench::findStage);
+    return;
+  }
+  connect(stage_, &QOpenGLWidget::frameSwapped, this, &StageBench::frameDone);
+  wall_.start();
+  stage_->update();
+}
+
+void StageBench::frameDone() {
+  if (warmUp_ > 0) {
+    --warmUp_;
+  } else {
+    cpuMs_.push_back(stage_->lastFrameMilliseconds());
+    drawCalls_.push_back(stage_->renderStats().drawCalls);
+    wallMs_.push_back(wall_.nsecsElapsed() / 1e6);
+  }
+  wall_.restart();
+  if (int(cpuMs_.size()) >= frames_) {
+    finish();
+    return;
+  }
+  QTimer::singleShot(0, stage_, qOverload<>(&QWidget::update));
+}
+
+void StageBench::finish() {
+  disconnect(stage_, nullptr, this, nullptr);
+  std::printf("frames: %d\n", frames_);
+  std::printf("cpu per frame (build and submit, median): %.3f ms\n", median(cpuMs_));
+  std::printf("draw calls per frame (median): %d\n", median(drawCalls_));
+  std::printf("wall time per frame (median): %.3f ms\n", median(wallMs_));
+  std::fflush(stdout);
+  QCoreApplication::exit(0);
+}
+
+}  // namespace vw::shell

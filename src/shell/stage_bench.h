@@ -1,0 +1,40 @@
+#pragma once
+// --bench-frames: renders frames of the Circuit Lab's stage and prints what each one cost.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <vector>
+
+class QWidget;
+
+namespace vw {
+class StageWidget;
+}
+
+namespace vw::shell {
+
+class StageBench : public QObject {
+  Q_OBJECT
+
+ public:
+  // Waits for the stage inside `window`, then renders `frames` frames and quits the
+  // application with 0 (1 when no stage appears).
+  StageBench(QWidget& window, int frames, QObject* parent = nullptr);
+
+ private:
+  void findStage();
+  void frameDone();
+  void finish();
+
+  QWidget& window_;
+  int frames_;
+  int waitedMs_ = 0;
+  int warmUp_ = 3;  // the first frames upload meshes and compile programs
+  StageWidget* stage_ = nullptr;
+  QElapsedTimer wall_;
+  std::vector<double> cpuMs_;
+  std::vector<double> wallMs_;
+  std::vector<int> drawCalls_;
+};
+
+}  // namespace vw::shell
