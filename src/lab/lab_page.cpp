@@ -128,6 +128,8 @@ LabPage::LabPage(app::PageContext& context, QWidget* parent) : Page(context, par
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  // The width rules hide top bar controls, so the bar's content never sets the page's width.
+  column->setSizeConstraint(QLayout::SetNoConstraint);
   topBar_ = new QWidget(this);
   topBar_->setObjectName("labTopBar");
   topBar_->setAttribute(Qt::WA_StyledBackground);
@@ -476,6 +478,7 @@ void LabPage::updateMainArea() {
     try {
       workbench_ = new Workbench(context_.app.editor, workbenchHost_);
       workbenchHost_->layout()->addWidget(workbench_);
+      workbench_->show();
       connect(workbench_, &Workbench::failed, this, &LabPage::showFailure);
       workbench_->showState(context_.app.editor.state());
     } catch (const std::exception& error) {
@@ -530,19 +533,18 @@ bool LabPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !workbenchShown() || !isVisible()) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != window()) return false;
-  return handleKey(static_cast<QKeyEvent*>(event));
+  return handleKey(static_cast<QKeyEvent*>(event), widget);
 }
 
-bool LabPage::handleKey(QKeyEvent* key) {
+bool LabPage::handleKey(QKeyEvent* key, QWidget* target) {
   EditorStore& editor = context_.app.editor;
   const auto mods = key->modifiers();
   const bool command = mods & (Qt::ControlModifier | Qt::MetaModifier);
   const bool shift = mods & Qt::ShiftModifier;
-  QWidget* focus = QApplication::focusWidget();
   switch (key->key()) {
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-      if (isTextInput(focus)) return false;  // text fields keep their own editing keys
+      if (isTextInput(target)) return false;  // text fields keep their own editing keys
       editor.deleteSelected();
       return true;
     case Qt::Key_Z:

@@ -81,7 +81,8 @@ class LabPage : public app::Page {
   void updateMainArea();
   void showFailure(const QString& message);
   void sendCamera(const QString& type, bool active = false);
-  bool handleKey(QKeyEvent* key);
+  // The key as aimed at `target`; true when the page used it.
+  bool handleKey(QKeyEvent* key, QWidget* target);
   bool workbenchShown() const;
 
   Subscription editorSubscription_;

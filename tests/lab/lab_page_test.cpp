@@ -1,0 +1,317 @@
+// The Circuit Lab page as a user drives it: opening projects, autosave, the keyboard, the
+// bench readouts and "Run Simulation". Runs on a real display (the page hosts the OpenGL stage).
+
+#include "lab/lab_page.h"
+
+#include <QAbstractSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QtTest>
+#include <glm/glm.hpp>
+
+#include "../app/fake_dialogs.h"
+#include "editor/editor_store.h"
+#include "lab/bench_toolbar.h"
+#include "lab/help_window.h"
+#include "lab/inspector.h"
+#include "lab/output_monitor.h"
+#include "lab/palette_sidebar.h"
+#include "lab/placement_guide.h"
+#include "model/board.h"
+#include "model/catalogue.h"
+#include "model/workspace_store.h"
+#include "scene/camera.h"
+
+using namespace vw;
+using namespace vw::app;
+using namespace vw::lab;
+
+namespace {
+
+struct Fixture {
+  WorkspaceStore workspace;
+  EditorStore editor;
+  FakeDialogs dialogs;
+  AppContext app{workspace, editor, dialogs};
+  Router router;
+  PageContext context{app, router};
+  LabPage page{context};
+  int saves = 0;
+  Subscription counter;
+
+  explicit Fixture(const QString& path) : router(path) {
+    // The frame shows the page again whenever the route changes.
+    QObject::connect(&router, &Router::routeChanged, &page, [this] {
+      if (router.route().page == PageId::Editor) page.showRoute(router.route());
+    });
+    page.resize(1440, 852);
+    page.show();
+    page.showRoute(router.route());
+    counter = workspace.subscribe([this] { ++saves; });
+    saves = 0;
+  }
+  Project project(const std::string& id) const { return *workspace.getProject(id); }
+  // Past the loading guard of the last load.
+  void settle() {
+    QTest::qWait(LabPage::kLoadingGuardMs + 50);
+    for (int i = 0; i < 100 && page.loadingGuard(); ++i) QTest::qWait(20);  // a slow first frame
+  }
+  QToolButton* button(const QString& name) const {
+    return qobject_cast<QToolButton*>(page.topBarControl(name));
+  }
+};
+
+}  // namespace
+
+class LabPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void opensNewAndMissingProjectsInPlace_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("new") << "/editor/new"
+                         << "Untitled Project";
+    QTest::newRow("no id") << "/editor"
+                           << "Untitled Project 5";  // the store's default name
+    QTest::newRow("missing") << "/editor/no-such-project"
+                             << "Untitled Project";
+  }
+  void opensNewAndMissingProjectsInPlace() {
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    Fixture f(path);
+    QVERIFY(f.router.path().startsWith("/editor/proj_"));
+    QVERIFY(!f.router.canGoBack());  // replaced, no extra history entry
+    const std::string id = f.router.route().projectId.toStdString();
+    QCOMPARE(f.page.loadedProjectId(), std::optional<std::string>(id));
+    QCOMPARE(QString::fromStdString(f.project(id).name), name);
+    QCOMPARE(f.page.title(), name);
+    QCOMPARE(*f.workspace.activeProjectId(), id);
+  }
+
+  void loadingSavesNothingAndABurstSavesOnce() {
+    Fixture f("/editor/led-blink");
+    QVERIFY(f.page.loadingGuard());
+    QCOMPARE(f.editor.state()->powerOn, false);
+    f.editor.setVoltage(9);  // inside the loading guard: not saved
+    QVERIFY(!f.page.autosavePending());
+    f.settle();
+    QVERIFY(!f.page.loadingGuard());
+    f.saves = 0;
+    for (double volts : {6.0, 7.0, 8.0}) {
+      f.editor.setVoltage(volts);
+      QTest::qWait(150);
+    }
+    QCOMPARE(f.saves, 0);
+    QTest::qWait(LabPage::kAutosaveMs);
+    QCOMPARE(f.saves, 1);
+    QCOMPARE(f.project("led-blink").circuit.psuVoltage, 8.0);
+  }
+
+  void choicesOutsideTheCircuitAreNotSavedButTheClipIs() {
+    Fixture f("/editor/led-blink");
+    f.settle();
+    f.saves = 0;
+    f.editor.setTool("psu-positive");
+    f.editor.select(std::nullopt);
+    QTest::qWait(LabPage::kAutosaveMs + 100);
+    QCOMPARE(f.saves, 0);
+    f.editor.clickHole("tp5");
+    QTest::qWait(LabPage::kAutosaveMs + 100);
+    QCOMPARE(f.project("led-blink").circuit.psuPositive, std::optional<std::string>("tp5"));
+  }
+
+  void leavingAndSwitchingSaveAtOnce() {
+    Fixture f("/editor/led-blink");
+    f.settle();
+    f.editor.setVoltage(11);
+    f.router.navigate("/editor/rc-lpf");
+    QCOMPARE(f.project("led-blink").circuit.psuVoltage, 11.0);
+    QCOMPARE(f.page.loadedProjectId(), std::optional<std::string>("rc-lpf"));
+    f.settle();
+    f.editor.setVoltage(12);
+    f.router.navigate("/");
+    QCOMPARE(f.project("rc-lpf").circuit.psuVoltage, 12.0);
+    QVERIFY(!f.page.autosavePending());
+  }
+
+  void runSimulationRecordsTheRunAndOpensResults() {
+    Fixture f("/editor/led-blink");  // its only path runs through an open push button
+    QTest::mouseClick(f.page.topBarControl("Run Simulation"), Qt::LeftButton);
+    QVERIFY(f.editor.state()->powerOn);
+    const SimRun& run = f.workspace.simRuns().front();
+    QCOMPARE(run.projectId, std::string("led-blink"));
+    QCOMPARE(run.projectName, std::string("LED Blink Circuit"));
+    QCOMPARE(run.status, std::string("Warning"));
+    QCOMPARE(*run.notes, std::string("No measurable supply current — check path / press buttons"));
+    QCOMPARE(f.router.path(), QString("/results/led-blink"));
+  }
+
+  void keyboardKeepsTextEditingAndUndoesTheCircuit() {
+    Fixture f("/editor/new");
+    f.editor.placePartAt("resistor", "E10");
+    const std::string id = *f.editor.state()->selectedId;
+    auto* label = f.page.workbench()->inspector()->findChild<QLineEdit*>();
+    QVERIFY(label);
+    label->setFocus();
+    QTest::keyClicks(label, "R7");
+    QTest::keyClick(label, Qt::Key_Backspace);
+    QCOMPARE(label->text(), QString("R"));
+    QVERIFY(f.editor.state()->parts.find(id));  // Backspace edited the text only
+    QCOMPARE(f.editor.state()->parts.find(id)->props.textOr("label", ""), std::string("R"));
+
+    const std::size_t history = f.editor.state()->historySize;
+    QTest::keyClick(label, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.editor.state()->historySize, history - 1);
+    // The circuit's last change (the label edit) was undone, not the field's own typing.
+    QCOMPARE(f.editor.state()->parts.find(id)->props.textOr("label", ""), std::string("R7"));
+    QCOMPARE(label->text(), QString("R7"));
+    QTest::keyClick(label, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(f.editor.state()->historySize, history);
+    QTest::keyClick(label, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.editor.state()->futureSize, std::size_t(0));
+
+    f.page.setFocus();
+    QTest::keyClick(&f.page, Qt::Key_Delete);
+    QVERIFY(!f.editor.state()->parts.find(id));
+  }
+
+  void escapeClosesTheMonitorAndCancelsPlacement() {
+    Fixture f("/editor/new");
+    f.page.chooseTool("led");
+    f.editor.clickHole("E20");
+    QCOMPARE(f.page.workbench()->guide()->titleText(), QString("Pins 1/2: E20"));
+    QVERIFY(f.page.workbench()->guide()->bodyText().startsWith("Next pin: cathode −."));
+    QTest::mouseClick(f.page.workbench()->toolbar()->monitorButton(), Qt::LeftButton);
+    QVERIFY(f.page.workbench()->monitorOpen());
+    QTest::keyClick(&f.page, Qt::Key_Escape);
+    QVERIFY(f.editor.state()->pendingHoles.empty());
+    QVERIFY(!f.page.workbench()->monitorOpen());
+  }
+
+  void supplyFieldPassesTypedNumbersOn() {
+    Fixture f("/editor/new");
+    QAbstractSpinBox* field = f.page.workbench()->toolbar()->voltageField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "30");
+    QCOMPARE(f.editor.state()->psuVoltage, 30.0);  // beyond the arrows' range, passed on
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(f.editor.state()->psuVoltage, 0.0);
+    field->stepBy(300);
+    QCOMPARE(f.editor.state()->psuVoltage, 24.0);
+    QCOMPARE(f.page.workbench()->toolbar()->currentLabel()->text(), QString("I = 0.0 uA"));
+  }
+
+  void wireInspectorGivesWayToTheMonitor() {
+    Fixture f("/editor/new");
+    f.editor.setTool("wire");
+    f.editor.clickHole("A1");
+    f.editor.clickHole("A6");
+    const std::string wire = f.editor.state()->wires[0].id;
+    f.editor.setTool("select");
+    f.editor.select(wire);
+    Workbench* bench = f.page.workbench();
+    QVERIFY(bench->inspector()->isVisible());
+    QCOMPARE(bench->inspector()->heading(), QString("Wire inspector"));
+    // The probe readout and the guide slide aside.
+    QTRY_COMPARE_WITH_TIMEOUT(bench->rightMargin(), Workbench::kWideMargin, 2000);
+    QTest::mouseClick(bench->toolbar()->monitorButton(), Qt::LeftButton);
+    QVERIFY(!bench->inspector()->isVisible());
+    QVERIFY(bench->monitor()->isVisible());
+    QVERIFY(bench->toolbar()->monitorButton()->isChecked());
+  }
+
+  void monitorShowsTheSketchOnTheLcd() {
+    Fixture f("/editor/new");
+    f.editor.placePartAt("mcu", "E10");
+    f.editor.placePartAt("lcd", "E40");
+    f.editor.togglePower();
+    Workbench* bench = f.page.workbench();
+    bench->setMonitorOpen(true);
+    const QStringList lcd = bench->monitor()->lcdLines();
+    QCOMPARE(lcd.size(), 2);
+    QCOMPARE(lcd[0], QString("Hello, world!   "));
+    QCOMPARE(bench->monitor()->oledLines().size(), 4);
+    QVERIFY(bench->monitor()->editingText().startsWith("Editing: "));
+    QString sketch = QString::fromStdString(defaultSketch());
+    sketch.replace("Hello, world!", "Volts");
+    bench->monitor()->sketchEditor()->setPlainText(sketch);
+    QCOMPARE(bench->monitor()->lcdLines()[0].trimmed(), QString("Volts"));
+  }
+
+  void paletteChoosesToolsAndLeavesMoveMode() {
+    Fixture f("/editor/new");
+    f.page.toggleMoveMode();
+    QVERIFY(f.page.moveMode());
+    QCOMPARE(f.editor.state()->tool, std::string("select"));
+    QVERIFY(!f.button("Select")->property("on").toBool());
+    PaletteItemButton* resistor = nullptr;
+    for (auto* item : f.page.palette()->itemButtons())
+      if (item->item().id == "res") resistor = item;
+    QTest::mouseClick(resistor, Qt::LeftButton);
+    QVERIFY(!f.page.moveMode());
+    QCOMPARE(f.editor.state()->tool, std::string("resistor"));
+    QVERIFY(resistor->highlighted());
+    QTest::mouseClick(f.button("Select"), Qt::LeftButton);
+    QCOMPARE(f.editor.state()->tool, std::string("select"));
+    QTest::mouseClick(f.button("Select"), Qt::LeftButton);
+    QCOMPARE(f.editor.state()->tool, std::string("none"));
+  }
+
+  void topBarFollowsTheWindowWidth() {
+    Fixture f("/editor/new");
+    const std::tuple<int, bool, bool, bool> cases[] = {// width, tools, Reset, view switch
+                                                       {1440, true, true, true},
+                                                       {1200, true, false, true},
+                                                       {900, false, false, true},
+                                                       {600, false, false, false}};
+    for (const auto& [width, tools, reset, view] : cases) {
+      f.page.resize(width, 700);
+      QCOMPARE(f.button("Select")->isVisible(), tools);
+      QCOMPARE(f.button("Zoom In")->isVisible(), tools);
+      QCOMPARE(f.button("Reset")->isVisible(), reset);
+      QCOMPARE(f.button("View")->isVisible(), view);
+    }
+    QVERIFY(!f.page.mobileBlocked());
+  }
+
+  void dropLandsWhereTheInitialViewShowsAHole() {
+    const Board& board = Board::forPreset("standard-830");
+    const QSizeF surface(1000, 700);
+    const OrbitCamera initial;
+    const Vec3 hole = board.holePosition("E10");
+    glm::dvec4 clip = glm::dmat4(initial.projectionMatrix(surface.width() / surface.height())) *
+                      glm::dmat4(initial.viewMatrix()) * glm::dvec4(hole.x, 0.34, hole.z, 1);
+    clip /= clip.w;
+    const QPointF at((clip.x + 1) / 2 * surface.width(), (1 - clip.y) / 2 * surface.height());
+    QCOMPARE(projectDrop(board, surface, at), std::optional<std::string>("E10"));
+    QCOMPARE(projectDrop(board, surface, QPointF(5, 5)), std::nullopt);  // above the horizon
+  }
+
+  void helpFiltersTopicsAndRemembersThePlace() {
+    Fixture f("/editor/new");
+    f.page.openHelp();
+    HelpWindow* help = f.page.help();
+    QCOMPARE(help->shownTopics().size(), 8);
+    QCOMPARE(help->openTopic(), 0);
+    help->searchField()->setText("POWER");
+    QCOMPARE(help->shownTopics(), QStringList{"Power and Ground"});
+    help->toggleTopic(0);
+    QCOMPARE(help->openTopic(), -1);
+    help->searchField()->setText("zzz");
+    QVERIFY(help->shownTopics().isEmpty());
+    QTest::keyClick(help->searchField(), Qt::Key_Escape);
+    QVERIFY(!help->isOpen());
+    f.page.openHelp();
+    QCOMPARE(help->searchField()->text(), QString());
+    QCOMPARE(help->openTopic(), 0);
+  }
+};
+
+QTEST_MAIN(LabPageTest)
+#include "lab_page_test.moc"
