@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStringList>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -42,19 +43,46 @@ void drawFloatingLabels(QPainter& painter, const Scene& scene, const OrbitCamera
     const double y = (1 - ndc.y) / 2 * viewport.height();
     const double scale =
         labelScale(label.distanceFactor, fov, glm::distance(camera.position(), label.anchor));
+    const double pixels = label.fontPixelSize * scale;
+    if (pixels < 1) continue;  // too far away to read
     QFont font = labelFont(label);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(label.fontPixelSize * scale))));
-    const QString text = QString::fromStdString(label.text);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+    if (label.letterSpacingEm != 0)
+      font.setLetterSpacing(QFont::AbsoluteSpacing, label.letterSpacingEm * pixels);
     const QFontMetricsF metrics(font);
-    const QPointF origin(x - metrics.horizontalAdvance(text) / 2,
-                         y + (metrics.ascent() - metrics.descent()) / 2);
+    // Rows: one, or several left-aligned with their spaces kept.
+    const QStringList rows = label.multiline ? QString::fromStdString(label.text).split('\n')
+                                             : QStringList{QString::fromStdString(label.text)};
+    const double rowHeight = label.multiline ? label.lineHeight * pixels : metrics.height();
+    double width = 0;
+    for (const QString& row : rows) width = std::max(width, metrics.horizontalAdvance(row));
+    const double height = rowHeight * static_cast<double>(rows.size());
+    const double baseline = (rowHeight + metrics.ascent() - metrics.descent()) / 2;
+
+    painter.save();
+    painter.translate(x, y);
+    if (label.rotationDegrees != 0) painter.rotate(-label.rotationDegrees);
+    painter.setOpacity(label.opacity);
     painter.setFont(font);
-    if (label.shadow) {
-      painter.setPen(QColor(0, 0, 0, 200));
-      painter.drawText(origin + QPointF(0, 1.5 * scale), text);
+    auto drawRows = [&](QPointF offset) {
+      for (int i = 0; i < rows.size(); ++i)
+        painter.drawText(QPointF(-width / 2, -height / 2 + baseline + i * rowHeight) + offset,
+                         rows[i]);
+    };
+    if (label.shadow) {  // a drop shadow; its blur only softens it
+      painter.setPen(QColor(
+          0, 0, 0, static_cast<int>(std::min(200.0, 700 / label.shadowBlur) * label.shadowAlpha)));
+      drawRows({0, label.shadowOffset * scale});
+    }
+    if (label.glowColor) {
+      const Color& g = *label.glowColor;
+      painter.setPen(QColor(g.r, g.g, g.b, static_cast<int>(110 * label.glowAlpha)));
+      const double r = 2 * scale;
+      for (QPointF d : {QPointF(-r, 0), QPointF(r, 0), QPointF(0, -r), QPointF(0, r)}) drawRows(d);
     }
     painter.setPen(QColor(label.color.r, label.color.g, label.color.b));
-    painter.drawText(origin, text);
+    drawRows({0, 0});
+    painter.restore();
   }
   painter.restore();
 }

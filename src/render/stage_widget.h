@@ -7,8 +7,10 @@
 #include <QOpenGLWidget>
 #include <QPoint>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "scene/camera.h"
 #include "scene/picking.h"
@@ -17,6 +19,8 @@
 namespace vw {
 
 class Renderer;
+class ToneGenerator;
+struct PartAction;
 struct RenderStats;
 
 class StageWidget : public QOpenGLWidget {
@@ -44,6 +48,12 @@ class StageWidget : public QOpenGLWidget {
   void selectRequested(const QString& id);
   // The hole under the pointer while no button is held; empty when it leaves the holes.
   void holeHovered(const QString& hole);
+  // Operable parts: the editor actions their pointer handling asks for.
+  void deleteSelectedRequested();
+  void switchToggleRequested(const QString& id);
+  void buttonPressRequested(const QString& id, bool pressed);
+  // A knob drag: the new resistance for the selected part and for new resistors.
+  void resistanceDragged(double ohms);
 
  protected:
   void initializeGL() override;
@@ -53,11 +63,20 @@ class StageWidget : public QOpenGLWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   std::vector<PickHit> pickAt(QPointF at);
   void animate();
   void setHover(const QString& hole);
+  void run(const std::vector<PartAction>& actions);
+  // The nearest part piece under the pointer, when it is one.
+  std::optional<PickTarget> partAt(QPointF at);
+  bool pressPart(const PickTarget& part, QMouseEvent* event);
+  void endKnobDrag();
+  void releaseButton();
+  void syncTones();
+  void restyle();
 
   Stage stage_;
   OrbitCamera camera_;
@@ -72,6 +91,16 @@ class StageWidget : public QOpenGLWidget {
   bool cameraSuspended_ = false;
   QString glError_;
   QString hover_;
+  // The selection when the current press began: a click acts on what the user saw.
+  std::optional<std::string> selectedAtPress_;
+  struct KnobDrag {
+    std::string partId;
+    double x0 = 0;
+    double r0 = 0;
+  };
+  std::optional<KnobDrag> knobDrag_;
+  std::optional<std::string> heldButton_;
+  std::map<std::string, std::unique_ptr<ToneGenerator>> tones_;
 };
 
 }  // namespace vw
