@@ -13,14 +13,18 @@ QImage captureWindow(QWidget& window) {
     if (!view->isVisible()) continue;
     painter.drawImage(QRect(view->mapTo(&window, QPoint(0, 0)), view->size()),
                       view->grabFramebuffer());
-    // Widgets stacked above the view (overlays such as the lab's panels) go back on top.
-    QWidget* parent = view->parentWidget();
-    if (!parent) continue;
-    const QObjectList& siblings = parent->children();
-    for (qsizetype i = siblings.indexOf(view) + 1; i < siblings.size(); ++i) {
-      auto* sibling = qobject_cast<QWidget*>(siblings[i]);
-      if (!sibling || !sibling->isVisible() || sibling->isWindow()) continue;
-      painter.drawPixmap(sibling->mapTo(&window, QPoint(0, 0)), sibling->grab());
+    // Widgets stacked above the view, at every level up to the window (overlays, panels,
+    // modal cards), go back on top, without the window background so translucent layers stay
+    // translucent.
+    for (QWidget* node = view; node != &window && node->parentWidget();
+         node = node->parentWidget()) {
+      const QObjectList& siblings = node->parentWidget()->children();
+      for (qsizetype i = siblings.indexOf(node) + 1; i < siblings.size(); ++i) {
+        auto* sibling = qobject_cast<QWidget*>(siblings[i]);
+        if (!sibling || !sibling->isVisible() || sibling->isWindow()) continue;
+        sibling->render(&painter, sibling->mapTo(&window, QPoint(0, 0)), QRegion(),
+                        QWidget::DrawChildren);
+      }
     }
   }
   return image;
