@@ -11,6 +11,7 @@
 
 #include "model/catalogue.h"
 #include "scene/camera.h"
+#include "scene/picking.h"
 #include "scene/stage.h"
 
 namespace vw {
@@ -120,6 +121,18 @@ void BM_IdleFrame(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(stage.scene().items.size());
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMillisecond);
+
+// Hovering: the pick under the pointer, done on every pointer move.
+void BM_PickUnderPointer(benchmark::State& state) {
+  Stage stage;
+  stage.setInput(crowdedBench());
+  const OrbitCamera camera;
+  MeshLibrary meshes;
+  const Ray ray = screenRay(camera, 1280, 800, 640, 400);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pickScene(stage.scene(), stage.board(), ray, meshes).size());
+}
+BENCHMARK(BM_PickUnderPointer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vw

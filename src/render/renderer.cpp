@@ -226,6 +226,7 @@ void Renderer::setFrameUniforms(ProgramInfo& p, const Scene& scene, const glm::m
   std::vector<float> pointDistance, pointDecay;
   for (const PointLight& l : scene.pointLights) {
     if (pointPos.size() == 8) break;
+    if (l.intensity <= 0) continue;  // a dark LED takes no light slot
     pointPos.emplace_back(l.position);
     pointColor.push_back(linear(l.color, l.intensity));
     pointDistance.push_back(static_cast<float>(l.distance));

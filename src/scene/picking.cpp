@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/matrix.hpp>
+#include <limits>
 #include <unordered_set>
 
 #include "model/board.h"
@@ -15,9 +17,33 @@ namespace {
 constexpr double kFloorY = -0.02;
 constexpr double kFloorHalf = 20;
 
-std::optional<double> intersectItem(const SceneItem& item, const MeshData& mesh, const Ray& ray) {
+// Whether the ray, taken into the mesh's own space, passes through its box.
+bool meetsBox(const Ray& ray, const glm::dmat4& m, const glm::dvec3& low, const glm::dvec3& high) {
+  const glm::dmat4 inverse = glm::inverse(m);
+  const glm::dvec3 origin(inverse * glm::dvec4(ray.origin, 1));
+  const glm::dvec3 direction(inverse * glm::dvec4(ray.direction, 0));
+  double near = 0, far = std::numeric_limits<double>::infinity();
+  for (int axis = 0; axis < 3; ++axis) {
+    const double lo = low[axis] - 1e-6, hi = high[axis] + 1e-6;
+    if (std::abs(direction[axis]) < 1e-15) {
+      if (origin[axis] < lo || origin[axis] > hi) return false;
+      continue;
+    }
+    double t0 = (lo - origin[axis]) / direction[axis], t1 = (hi - origin[axis]) / direction[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    near = std::max(near, t0);
+    far = std::min(far, t1);
+    if (near > far) return false;
+  }
+  return true;
+}
+
+std::optional<double> intersectItem(const SceneItem& item, const MeshLibrary::Entry& entry,
+                                    const Ray& ray) {
+  const MeshData& mesh = *entry.mesh;
   std::optional<double> best;
   auto test = [&](const glm::dmat4& m) {
+    if (!meetsBox(ray, m, entry.low, entry.high)) return;
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
       auto at = [&](std::size_t k) {
         return glm::dvec3(m * glm::dvec4(glm::dvec3(mesh.positions[mesh.indices[i + k]]), 1.0));
@@ -83,10 +109,17 @@ std::optional<HoleHit> pickHole(const Board& board, const Ray& ray, double radiu
   return HoleHit{std::move(*hole), *t};
 }
 
-const MeshData& MeshLibrary::get(const SceneItem& item) {
-  auto& slot = meshes_[item.meshKey];
-  if (!slot) slot = std::make_shared<const MeshData>(buildMesh(item.mesh));
-  return *slot;
+const MeshLibrary::Entry& MeshLibrary::entry(const SceneItem& item) {
+  Entry& slot = meshes_[item.meshKey];
+  if (!slot.mesh) {
+    slot.mesh = std::make_shared<const MeshData>(buildMesh(item.mesh));
+    if (!slot.mesh->positions.empty()) slot.low = slot.high = slot.mesh->positions.front();
+    for (const glm::vec3& p : slot.mesh->positions) {
+      slot.low = glm::min(slot.low, glm::dvec3(p));
+      slot.high = glm::max(slot.high, glm::dvec3(p));
+    }
+  }
+  return slot;
 }
 
 void MeshLibrary::retain(const Scene& scene) {
@@ -116,7 +149,7 @@ std::vector<PickHit> pickScene(const Scene& scene, const Board& board, const Ray
         break;
       case PickKind::Wire:
       case PickKind::Part:
-        if (auto t = intersectItem(item, meshes.get(item), ray))
+        if (auto t = intersectItem(item, meshes.entry(item), ray))
           hits.push_back({*t, item.pick, {}});
         break;
     }

@@ -44,12 +44,17 @@ std::optional<HoleHit> pickHole(const Board& board, const Ray& ray, double radiu
 // needs the triangles on the CPU.
 class MeshLibrary {
  public:
-  const MeshData& get(const SceneItem& item);
+  struct Entry {
+    std::shared_ptr<const MeshData> mesh;
+    glm::dvec3 low{0}, high{0};  // the box around the mesh in its own space
+  };
+  const MeshData& get(const SceneItem& item) { return *entry(item).mesh; }
+  const Entry& entry(const SceneItem& item);
   // Drops every mesh whose key is not in use by the scene.
   void retain(const Scene& scene);
 
  private:
-  std::unordered_map<std::string, std::shared_ptr<const MeshData>> meshes_;
+  std::unordered_map<std::string, Entry> meshes_;
 };
 
 struct PickHit {

@@ -10,6 +10,7 @@
 #include "model/board.h"
 #include "model/catalogue.h"
 #include "scene/parts/part_model.h"
+#include "scene/parts/part_pointer.h"
 #include "scene/stage.h"
 #include "sim/simulation_result.h"
 
@@ -320,6 +321,36 @@ TEST(PartModels, PointerControls) {
   EXPECT_EQ(controls(build(partAt("button", 10))), (std::set<std::string>{"button"}));
   EXPECT_EQ(controls(build(partAt("motor", 10))), (std::set<std::string>{"motor"}));
   EXPECT_EQ(controls(build(partAt("resistor", 10))), (std::set<std::string>{""}));
+}
+
+TEST(PartModels, SwitchAndButtonPointerRules) {
+  using A = PartAction;
+  const std::string id = "switch_1";
+  const std::optional<std::string> none, self = id, other = std::string("r1");
+  struct Case {
+    const char* tool;
+    std::optional<std::string> selected;
+    std::vector<PartAction> actions;
+  };
+  const Case clicks[] = {
+      {"select", none, {{A::Select, id}}},
+      {"select", other, {{A::Select, id}}},
+      {"select", self, {{A::ToggleSwitch, id}, {A::Select, id}}},
+      {"delete", self, {{A::Select, id}, {A::DeleteSelected, id}}},
+      {"wire", none, {{A::ToggleSwitch, id}, {A::Select, id}}},
+  };
+  for (const Case& c : clicks) EXPECT_EQ(switchClickActions(c.tool, c.selected, id), c.actions);
+
+  const ButtonPress selectOnly = buttonPressActions("select", other, id);
+  EXPECT_FALSE(selectOnly.holds);
+  EXPECT_EQ(selectOnly.actions, (std::vector<PartAction>{{A::Select, id}}));
+  const ButtonPress held = buttonPressActions("select", self, id);
+  EXPECT_TRUE(held.holds);
+  EXPECT_EQ(held.actions, (std::vector<PartAction>{{A::SetButtonPressed, id, true}}));
+  EXPECT_TRUE(buttonPressActions("probe", none, id).holds);
+  const ButtonPress removed = buttonPressActions("delete", none, id);
+  EXPECT_FALSE(removed.holds);
+  EXPECT_EQ(removed.actions, (std::vector<PartAction>{{A::Select, id}, {A::DeleteSelected, id}}));
 }
 
 }  // namespace
