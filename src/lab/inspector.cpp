@@ -16,6 +16,7 @@
 #include "lab/number_field.h"
 #include "lab/readout_format.h"
 #include "model/catalogue.h"
+#include "schematic/schematic_layout.h"
 #include "sim/number_format.h"
 
 namespace vw::lab {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSysInfo>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "lab/palette_sidebar.h"
 #include "lab/workbench.h"
 #include "model/workspace_store.h"
+#include "schematic_view/schematic_view.h"
 #include "sim/verdict.h"
 
 namespace vw::lab {
@@ -98,6 +100,27 @@ QWidget* notice(const QString& caption, const QString& heading, const QString& t
   return area;
 }
 
+// An area that shows a short note until the view it hosts is added to its layout.
+QWidget* placeholderArea(const QString& note, QWidget* parent) {
+  auto* area = new QWidget(parent);
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* label = new QLabel(note, area);
+  label->setObjectName("placeholderNote");
+  label->setAlignment(Qt::AlignCenter);
+  label->setStyleSheet("color: #94a3b8;");
+  column->addWidget(label);
+  return area;
+}
+
+// Puts the view in place of the area's note.
+void hostView(QWidget* area, QWidget* view) {
+  if (auto* note = area->findChild<QLabel*>("placeholderNote", Qt::FindDirectChildrenOnly))
+    note->hide();
+  area->layout()->addWidget(view);
+  view->show();
+}
+
 bool isTextInput(QObject* target) {
   for (auto* w = qobject_cast<QWidget*>(target); w && !w->isWindow(); w = w->parentWidget())
     if (w->inherits("QLineEdit") || w->inherits("QAbstractSpinBox") || w->inherits("QTextEdit") ||
@@ -156,18 +179,13 @@ LabPage::LabPage(app::PageContext& context, QWidget* parent) : Page(context, par
       "routing wires, and running the bench. Open this page on a desktop or laptop to use Circuit "
       "Lab.",
       main_);
-  schematicView_ = notice("Schematic", "2D schematic",
-                          "The schematic view is not part of this build yet. Switch back with "
-                          "\"3D Lab\" to keep working on the bench.",
-                          main_);
-  fallbackView_ = notice("Circuit Lab", "The 3D bench could not be drawn",
-                         "The workbench failed to load on this computer. The circuit is safe; the "
-                         "schematic view shows it while the 3D view stays selected.",
-                         main_);
+  // The 2D view and the fallback drawing are prepared the first time they are needed.
+  schematicHost_ = placeholderArea(QString::fromUtf8("Loading schematic\u2026"), main_);
+  fallbackHost_ = placeholderArea(QString(), main_);
   main_->addWidget(workbenchHost_);
   main_->addWidget(mobileNotice_);
-  main_->addWidget(schematicView_);
-  main_->addWidget(fallbackView_);
+  main_->addWidget(schematicHost_);
+  main_->addWidget(fallbackHost_);
   row->addWidget(main_, 1);
   column->addLayout(row, 1);
 
@@ -462,7 +480,14 @@ void LabPage::updateMainArea() {
       isMobileDevice((QSysInfo::productType() + " " + QSysInfo::prettyProductName()).toStdString(),
                      coarsePointerOnly(), window()->width());
   if (viewMode_ == ViewMode::TwoD) {
-    main_->setCurrentWidget(schematicView_);
+    main_->setCurrentWidget(schematicHost_);
+    if (!schematic_)
+      QTimer::singleShot(0, this, [this] {
+        if (schematic_) return;
+        schematic_ =
+            new SchematicView(context_.app.editor, SchematicView::Mode::Topology, schematicHost_);
+        hostView(schematicHost_, schematic_);
+      });
     return;
   }
   if (mobileBlocked_) {
@@ -471,7 +496,7 @@ void LabPage::updateMainArea() {
     return;
   }
   if (failed_) {
-    main_->setCurrentWidget(fallbackView_);
+    main_->setCurrentWidget(fallbackHost_);
     return;
   }
   if (!workbench_) {
@@ -494,7 +519,12 @@ void LabPage::showFailure(const QString& message) {
   std::fflush(stderr);
   failed_ = true;
   if (workbench_) workbench_->deleteLater();
-  main_->setCurrentWidget(fallbackView_);
+  if (!fallback_) {
+    fallback_ =
+        new SchematicView(context_.app.editor, SchematicView::Mode::Fallback, fallbackHost_);
+    hostView(fallbackHost_, fallback_);
+  }
+  main_->setCurrentWidget(fallbackHost_);
 }
 
 // ---- Run Simulation and help ----------------------------------------------------------------

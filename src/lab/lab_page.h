@@ -115,8 +115,10 @@ class LabPage : public app::Page {
   QWidget* workbenchHost_ = nullptr;
   QPointer<Workbench> workbench_;
   QWidget* mobileNotice_ = nullptr;
-  QWidget* schematicView_ = nullptr;
-  QWidget* fallbackView_ = nullptr;
+  QWidget* schematicHost_ = nullptr;
+  QWidget* fallbackHost_ = nullptr;
+  QWidget* schematic_ = nullptr;  // the 2D view, once prepared
+  QWidget* fallback_ = nullptr;   // the drawing shown when the workbench fails
   HelpWindow* help_ = nullptr;
 };
 

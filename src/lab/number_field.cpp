@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "lab/readout_format.h"
+#include "schematic/schematic_layout.h"
 
 namespace vw::lab {
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "schematic/schematic_layout.h"  // shortestNumber
+
 namespace vw {
 namespace {
 
@@ -34,13 +36,6 @@ std::string toleranceColor(double percent) {
 }
 
 }  // namespace
-
-std::string shortestNumber(double value) {
-  char text[64];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  if (ec != std::errc()) return "—";
-  return std::string(text, end);
-}
 
 std::string formatResistance(double ohms) {
   if (!std::isfinite(ohms)) return "—";

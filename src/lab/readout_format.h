@@ -27,7 +27,4 @@ double resistanceFromField(std::string_view text);
 // The power a resistor turns into heat, I² × R, as "0.088 W".
 std::string formatDissipation(double watts);
 
-// Plain decimal numbers in their shortest round-trip form ("0.25", "6.3", "200").
-std::string shortestNumber(double value);
-
 }  // namespace vw

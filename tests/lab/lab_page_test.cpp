@@ -23,6 +23,7 @@
 #include "model/catalogue.h"
 #include "model/workspace_store.h"
 #include "scene/camera.h"
+#include "schematic_view/schematic_view.h"
 
 using namespace vw;
 using namespace vw::app;
@@ -278,6 +279,18 @@ class LabPageTest : public QObject {
       QCOMPARE(f.button("View")->isVisible(), view);
     }
     QVERIFY(!f.page.mobileBlocked());
+  }
+
+  void viewSwitchTradesTheBenchForTheSchematic() {
+    Fixture f("/editor/led-blink");
+    QTest::mouseClick(f.button("View"), Qt::LeftButton);
+    QCOMPARE(f.button("View")->text(), QString("3D Lab"));
+    QVERIFY(!f.page.workbench());  // the stage and its overlay are discarded
+    QTRY_VERIFY(f.page.findChild<SchematicView*>());
+    QTest::mouseClick(f.button("View"), Qt::LeftButton);
+    QCOMPARE(f.button("View")->text(), QString("2D View"));
+    QVERIFY(f.page.workbench());
+    QVERIFY(!f.page.workbench()->monitorOpen());
   }
 
   void dropLandsWhereTheInitialViewShowsAHole() {
