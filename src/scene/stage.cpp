@@ -238,19 +238,32 @@ void Stage::addWires() {
 
 void Stage::addParts() {
   const Board& b = board();
+  std::unordered_map<std::string, BuiltModel> built;
   for (const Part& part : input_.circuit.parts) {
     const bool selected = input_.selectedId == part.id;
     const bool dragging = input_.knobDragPart == part.id;
-    PartModel model = buildPartModel({part, selected, input_.sim, b, dragging});
+    std::string resultKey = partResultKey(part, input_.sim);
+    // A model is rebuilt only when its part, selection or shown result changed.
+    BuiltModel entry;
+    if (auto node = models_.extract(part.id); !node.empty()) entry = std::move(node.mapped());
+    if (!(entry.part == part) || entry.selected != selected || entry.dragging != dragging ||
+        entry.boardId != input_.circuit.boardId || entry.resultKey != resultKey)
+      entry = {part,
+               selected,
+               dragging,
+               input_.circuit.boardId,
+               std::move(resultKey),
+               buildPartModel({part, selected, input_.sim, b, dragging})};
+    const PartModel& model = built.insert_or_assign(part.id, std::move(entry)).first->second.model;
     const std::size_t firstItem = scene_.items.size(), firstLight = scene_.pointLights.size();
-    std::move(model.items.begin(), model.items.end(), std::back_inserter(scene_.items));
-    std::move(model.labels.begin(), model.labels.end(), std::back_inserter(scene_.labels));
+    scene_.items.insert(scene_.items.end(), model.items.begin(), model.items.end());
+    scene_.labels.insert(scene_.labels.end(), model.labels.begin(), model.labels.end());
     scene_.pointLights.insert(scene_.pointLights.end(), model.lights.begin(), model.lights.end());
     if (model.tone) tones_.emplace_back(part.id, *model.tone);
     if (model.motion.animation != PartAnimation::None) {
       // A new model starts from its rest levels; a rebuilt one keeps where it was.
       auto [levels, fresh] = partLevels_.try_emplace(part.id, restLevels(model.motion.animation));
-      parts_.push_back({part.id, firstItem, firstLight, std::move(model.motion)});
+      parts_.push_back({part.id, firstItem, firstLight, model.motion});
       stepPartModel(parts_.back().motion, levels->second, 0, 0, &scene_.items[firstItem],
                     scene_.pointLights.data() + firstLight);
     }
@@ -264,6 +277,7 @@ void Stage::addParts() {
     smokes_.back().puff.position = model.smoke->position;
     scene_.items.push_back(std::move(puff));
   }
+  models_ = std::move(built);  // models of removed parts go with them
 }
 
 void Stage::addMarkers() {

@@ -100,6 +100,16 @@ class Stage {
   std::vector<Ring> rings_;
   std::vector<PartSlot> parts_;
   std::unordered_map<std::string, PartLevels> partLevels_;
+  // Each part's last model with the inputs it was built from: unchanged parts are not rebuilt.
+  struct BuiltModel {
+    Part part;
+    bool selected = false;
+    bool dragging = false;
+    std::string boardId;
+    std::string resultKey;
+    PartModel model;
+  };
+  std::unordered_map<std::string, BuiltModel> models_;
   std::vector<std::pair<std::string, ToneRequest>> tones_;
   std::uint64_t revision_ = 0;
   std::size_t lampItem_ = 0;

@@ -323,6 +323,22 @@ TEST(PartModels, PointerControls) {
   EXPECT_EQ(controls(build(partAt("resistor", 10))), (std::set<std::string>{""}));
 }
 
+TEST(PartModels, ResultKeyFollowsOnlyWhatTheModelShows) {
+  const Part led = partAt("led", 10), resistor = partAt("resistor", 20);
+  SimulationResult sim;
+  const std::string dark = partResultKey(led, sim), plain = partResultKey(resistor, sim);
+  sim.leds.set(led.id, {led.id, true, 0.012, 0.6, false});
+  const std::string lit = partResultKey(led, sim);
+  EXPECT_NE(lit, dark);
+  sim.leds.find(led.id)->current = 0.013;  // not shown
+  EXPECT_EQ(partResultKey(led, sim), lit);
+  EXPECT_EQ(partResultKey(resistor, sim), plain);
+  sim.burned.set(resistor.id, true);
+  EXPECT_NE(partResultKey(resistor, sim), plain);
+  sim.oledText = "hi";
+  EXPECT_NE(partResultKey(partAt("oled", 30), sim), partResultKey(partAt("oled", 30), {}));
+}
+
 TEST(PartModels, SwitchAndButtonPointerRules) {
   using A = PartAction;
   const std::string id = "switch_1";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <type_traits>
 #include <unordered_map>
 
 #include "model/board.h"
@@ -208,6 +209,50 @@ PartModel buildPartModel(const PartModelInput& in) {
   ModelBuilder builder(model, in);
   it->second(builder);
   return model;
+}
+
+std::string partResultKey(const Part& part, const SimulationResult& sim) {
+  std::string key;
+  auto add = [&key](auto value) {
+    if constexpr (std::is_same_v<decltype(value), std::string>)
+      key += value;
+    else
+      key += std::to_string(value);
+    key += '|';
+  };
+  const std::string& id = part.id;
+  const std::string& kind = part.kind;
+  if (kind == "resistor" || kind == "led" || kind == "buzzer" || kind == "mcu" || kind == "lcd")
+    add(sim.burned.contains(id));
+  if (kind == "led")
+    if (const LedRecord* r = sim.leds.find(id)) add(r->on), add(r->brightness), add(r->overcurrent);
+  if (kind == "diode")
+    if (const DiodeRecord* r = sim.diodes.find(id)) add(r->on);
+  if (kind == "relay")
+    if (const RelayRecord* r = sim.relays.find(id)) add(r->on);
+  if (kind == "motor")
+    if (const MotorRecord* r = sim.motors.find(id)) add(r->on), add(r->speed), add(r->direction);
+  if (kind == "buzzer")
+    if (const BuzzerRecord* r = sim.buzzers.find(id))
+      add(r->on), add(r->loudness), add(r->overcurrent);
+  if (kind == "speaker")
+    if (const SpeakerRecord* r = sim.speakers.find(id)) add(r->on), add(r->loudness);
+  if (kind == "transistor")
+    if (const TransistorRecord* r = sim.transistors.find(id)) add(r->conducting);
+  if (kind == "thyristor")
+    if (const ThyristorRecord* r = sim.thyristors.find(id)) add(r->conducting);
+  if (kind == "triac")
+    if (const TriacRecord* r = sim.triacs.find(id)) add(r->conducting);
+  if (kind == "diac")
+    if (const DiacRecord* r = sim.diacs.find(id)) add(r->conducting);
+  if (kind == "mcu")
+    if (const McuRecord* r = sim.mcus.find(id))
+      add(r->powered), add(r->supplyVoltage), add(r->electricalState);
+  if (kind == "lcd")
+    if (const LcdRecord* r = sim.lcds.find(id))
+      add(r->powered), add(r->text), add(r->supplyVoltage), add(r->electricalState);
+  if (kind == "oled") add(sim.oledPowered), add(sim.oledText);
+  return key;
 }
 
 PartLevels restLevels(PartAnimation animation) {

@@ -84,6 +84,10 @@ struct PartModel {
 // The model of the part's kind; an unknown kind gives an empty model.
 PartModel buildPartModel(const PartModelInput& in);
 
+// The values of the result that the part's model shows, as a text: two results with the same
+// text give the same model.
+std::string partResultKey(const Part& part, const SimulationResult& sim);
+
 // Moves the model's animated levels one frame on and writes them into its items and lights
 // (the model's own, at the given offsets of the scene's lists). True while anything moves.
 bool stepPartModel(const PartMotion& motion, PartLevels& levels, double t, double dt,
