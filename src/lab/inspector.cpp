@@ -346,7 +346,8 @@ void Inspector::buildPart(const EditorState& state) {
         const auto text = p->props.text("label");
         title->setText(text && !text->empty() ? qs(*text) : qs(kind));
         overload->setVisible(s.sim && s.sim->burned.contains(p->id));
-        if (!label->hasFocus()) label->setText(qs(text.value_or("")));
+        // Every keystroke is stored at once, so a difference is an undo or redo to show.
+        if (label->text() != qs(text.value_or(""))) label->setText(qs(text.value_or("")));
       },
       state);
 

@@ -16,6 +16,7 @@
 #include "lab/bench_toolbar.h"
 #include "lab/help_window.h"
 #include "lab/inspector.h"
+#include "lab/number_field.h"
 #include "lab/output_monitor.h"
 #include "lab/palette_sidebar.h"
 #include "lab/placement_guide.h"
@@ -49,6 +50,8 @@ struct Fixture {
     });
     page.resize(1440, 852);
     page.show();
+    page.activateWindow();
+    if (!QTest::qWaitForWindowActive(&page)) qWarning("the page's window never became active");
     page.showRoute(router.route());
     counter = workspace.subscribe([this] { ++saves; });
     saves = 0;
@@ -95,6 +98,7 @@ class LabPageTest : public QObject {
 
   void loadingSavesNothingAndABurstSavesOnce() {
     Fixture f("/editor/led-blink");
+    f.page.setViewMode(LabPage::ViewMode::TwoD);  // no stage frames to stretch the timing
     QVERIFY(f.page.loadingGuard());
     QCOMPARE(f.editor.state()->powerOn, false);
     f.editor.setVoltage(9);  // inside the loading guard: not saved
@@ -206,6 +210,40 @@ class LabPageTest : public QObject {
     field->stepBy(300);
     QCOMPARE(f.editor.state()->psuVoltage, 24.0);
     QCOMPARE(f.page.workbench()->toolbar()->currentLabel()->text(), QString("I = 0.0 uA"));
+  }
+
+  void resistorInspectorReadsTheLiveCircuit() {
+    Fixture f("/editor/new");
+    CircuitRecord circuit;
+    circuit.psuVoltage = 9;
+    circuit.psuPositive = "tp1";
+    circuit.psuNegative = "tn1";
+    circuit.parts.push_back(
+        {"r1", "resistor", {{"a", "tp5"}, {"b", "tn5"}}, {{"resistance", 220.0}}});
+    f.editor.loadCircuit(circuit);
+    f.editor.togglePower();
+    f.editor.select("r1");
+    Inspector* inspector = f.page.workbench()->inspector();
+    QCOMPARE(inspector->heading(), QString("Component inspector"));
+    auto* heat = inspector->findChild<QFrame*>("heatCell");
+    QVERIFY(heat->property("hot").toBool());  // 0.368 W on a 0.25 W part
+    QStringList texts;
+    for (auto* label : inspector->findChildren<QLabel*>()) texts << label->text();
+    QVERIFY(texts.contains("0.368 W"));
+    QVERIFY(texts.contains("40.91 mA"));
+    QVERIFY(texts.contains(QString::fromUtf8("220 Ω · ±5%")));
+
+    auto* field = inspector->findChild<NumberField*>();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "0.5");
+    QCOMPARE(f.editor.state()->parts.find("r1")->props.numberOr("resistance", 0), 1.0);
+    field->selectAll();
+    QTest::keyClicks(field, "4700");
+    QCOMPARE(f.editor.state()->parts.find("r1")->props.numberOr("resistance", 0), 4700.0);
+    texts.clear();
+    for (auto* label : inspector->findChildren<QLabel*>()) texts << label->text();
+    QVERIFY(texts.contains(QString::fromUtf8("4.70 kΩ · ±5%")));
   }
 
   void wireInspectorGivesWayToTheMonitor() {
