@@ -18,8 +18,9 @@ QFont labelFont(const FloatingLabel& label) {
   QString family = QString::fromStdString(label.fontFamily);
   if (family.isEmpty() && label.style != LabelStyle::Caption) family = "IBM Plex Mono";
   if (!family.isEmpty()) {
-    font.setFamilies({family, QStringLiteral("monospace")});
-    font.setStyleHint(QFont::Monospace);
+    const bool mono = family.contains(QLatin1String("Mono"));
+    font.setFamilies({family, mono ? QStringLiteral("monospace") : QStringLiteral("sans-serif")});
+    font.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
   }
   font.setWeight(static_cast<QFont::Weight>(label.fontWeight));
   return font;
