@@ -29,8 +29,9 @@ const std::vector<double>& resistorVoltageRatings() {
   return rows;
 }
 
-QLabel* caption(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text.toUpper(), parent);
+// Section captions are small upper-case words; cell titles keep their own spelling ("τ = L/R").
+QLabel* caption(const QString& text, QWidget* parent, bool upper = true) {
+  auto* label = new QLabel(upper ? text.toUpper() : text, parent);
   label->setProperty("kind", "caption");
   return label;
 }
@@ -58,7 +59,7 @@ QFrame* cell(const QString& title, QLabel** value, QWidget* parent) {
   auto* column = new QVBoxLayout(frame);
   column->setContentsMargins(8, 6, 8, 6);
   column->setSpacing(2);
-  column->addWidget(caption(title, frame));
+  column->addWidget(caption(title, frame, false));
   *value = mono({}, frame);
   column->addWidget(*value);
   return frame;

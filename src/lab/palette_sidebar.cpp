@@ -47,7 +47,7 @@ PaletteItemButton::PaletteItemButton(const PaletteItem& item, QWidget* parent)
     : QAbstractButton(parent), item_(item) {
   const QString label = QString::fromStdString(item.label);
   setAccessibleName(label);
-  setFocusPolicy(Qt::StrongFocus);
+  setFocusPolicy(Qt::TabFocus);  // a click chooses the tool without leaving a focus ring
   setCursor(item.tool ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
   if (item.tool) {
     setToolTip("Select " + label);
@@ -127,7 +127,7 @@ BoardButton::BoardButton(const QString& id, const QString& label, const QString&
                          QWidget* parent)
     : QAbstractButton(parent), id_(id), label_(label), detail_(detail) {
   setAccessibleName(label);
-  setFocusPolicy(Qt::StrongFocus);
+  setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
 }
 

@@ -331,6 +331,19 @@ class LabPageTest : public QObject {
     QVERIFY(!f.page.workbench()->monitorOpen());
   }
 
+  void aFailedBenchGivesWayToTheFallbackDrawing() {
+    Fixture f("/editor/led-blink");
+    emit f.page.workbench()->failed("no OpenGL");
+    QTRY_VERIFY(!f.page.workbench());
+    auto* fallback = f.page.findChild<SchematicView*>();
+    QVERIFY(fallback);
+    QCOMPARE(fallback->mode(), SchematicView::Mode::Fallback);
+    QVERIFY(fallback->isVisible());
+    // The rest of the page keeps working.
+    QTest::mouseClick(f.page.topBarControl("Run Simulation"), Qt::LeftButton);
+    QCOMPARE(f.router.path(), QString("/results/led-blink"));
+  }
+
   void dropLandsWhereTheInitialViewShowsAHole() {
     const Board& board = Board::forPreset("standard-830");
     const QSizeF surface(1000, 700);
