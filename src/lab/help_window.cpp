@@ -1,5 +1,6 @@
 #include "lab/help_window.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -320,6 +321,15 @@ void HelpWindow::resizeEvent(QResizeEvent*) { placeCard(); }
 
 void HelpWindow::paintEvent(QPaintEvent*) {
   QPainter(this).fillRect(rect(), QColor(2, 6, 23, 170));
+}
+
+// Escape closes the window in either view (the workbench's own shortcuts close it as well).
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::mousePressEvent(QMouseEvent* event) {

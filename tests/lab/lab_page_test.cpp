@@ -325,6 +325,9 @@ class LabPageTest : public QObject {
     QCOMPARE(f.button("View")->text(), QString("3D Lab"));
     QVERIFY(!f.page.workbench());  // the stage and its overlay are discarded
     QTRY_VERIFY(f.page.findChild<SchematicView*>());
+    f.page.openHelp();  // without the bench's shortcuts, Escape still closes help
+    QTest::keyClick(f.page.help()->searchField(), Qt::Key_Escape);
+    QVERIFY(!f.page.help()->isOpen());
     QTest::mouseClick(f.button("View"), Qt::LeftButton);
     QCOMPARE(f.button("View")->text(), QString("2D View"));
     QVERIFY(f.page.workbench());
