@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 
 #include "app/ui_kit.h"
 #include "editor/editor_store.h"
@@ -26,6 +27,7 @@
 #include "lab/palette.h"
 #include "lab/palette_sidebar.h"
 #include "lab/workbench.h"
+#include "model/catalogue.h"
 #include "model/workspace_store.h"
 #include "schematic_view/schematic_view.h"
 #include "sim/verdict.h"
@@ -329,6 +331,9 @@ void LabPage::routeShown(const app::Route& route) {
     failed_ = false;
     help_->close();
   }
+  // Other pages open a new project with a tool ready ("/editor/new?tool=led").
+  if (route.projectId == "new" && !route.queryValue("tool").isEmpty())
+    toolForNewProject_ = route.queryValue("tool").toStdString();
   openProject(route.projectId);
   refreshTitle();
   updateMainArea();
@@ -357,6 +362,11 @@ void LabPage::openProject(const QString& id) {
   loadedId_ = project->id;
   workspace.setActiveProjectId(project->id);
   workspace.touchProject(project->id);
+  if (toolForNewProject_) {
+    const std::string tool = *std::exchange(toolForNewProject_, std::nullopt);
+    if (partTemplate(tool) || tool == "probe" || tool == "psu-positive" || tool == "psu-negative")
+      context_.app.editor.setTool(tool);
+  }
 }
 
 void LabPage::saveInto(const std::string& id) {

@@ -92,6 +92,7 @@ class LabPage : public app::Page {
   QString routeId_;
   bool open_ = false;
   std::optional<std::string> loadedId_;
+  std::optional<std::string> toolForNewProject_;  // from "/editor/new?tool=..."
   bool loadingGuard_ = false;
   QTimer guardTimer_;
   QTimer autosave_;

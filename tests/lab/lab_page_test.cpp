@@ -96,6 +96,13 @@ class LabPageTest : public QObject {
     QCOMPARE(*f.workspace.activeProjectId(), id);
   }
 
+  void aNewProjectCanStartWithATool() {
+    Fixture f("/editor/new?tool=led");
+    QVERIFY(f.router.path().startsWith("/editor/proj_"));
+    QCOMPARE(f.editor.state()->tool, std::string("led"));
+    QCOMPARE(f.page.workbench()->guide()->titleText(), QString("Place an LED"));
+  }
+
   void loadingSavesNothingAndABurstSavesOnce() {
     Fixture f("/editor/led-blink");
     f.page.setViewMode(LabPage::ViewMode::TwoD);  // no stage frames to stretch the timing
