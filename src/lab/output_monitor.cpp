@@ -48,6 +48,10 @@ QLabel* displayPanel(QWidget* parent) {
 void paintScreen(QLabel* label, const QStringList& rows, bool powered, const QColor& background,
                  const QColor& text, const QColor& glow) {
   label->setText(rows.join('\n'));
+  // Restyling is the costly part; the look changes only with the power state.
+  if (label->property("powered").isValid() && label->property("powered").toBool() == powered)
+    return;
+  label->setProperty("powered", powered);
   label->setStyleSheet(QString("background: %1; color: %2; border: 1px solid #1e293b;"
                                "border-radius: 8px; padding: 10px 12px;")
                            .arg(background.name(), text.name()));
