@@ -157,7 +157,19 @@ void Workbench::prepareStage() {
     editor_.setHover(hole.isEmpty() ? std::nullopt
                                     : std::optional<std::string>(hole.toStdString()));
   });
-  connectPartSignals();
+  // The operable part models: switches, push buttons, potentiometer knobs.
+  connect(stage_, &StageWidget::switchToggleRequested, this,
+          [this](const QString& id) { editor_.toggleSwitch(id.toStdString()); });
+  connect(stage_, &StageWidget::buttonPressRequested, this,
+          [this](const QString& id, bool pressed) {
+            editor_.setButtonPressed(id.toStdString(), pressed);
+          });
+  connect(stage_, &StageWidget::resistanceDragged, this, [this](double ohms) {
+    editor_.setSelectedResistance(ohms);
+    editor_.setResistorValue(ohms);
+  });
+  connect(stage_, &StageWidget::deleteSelectedRequested, this,
+          [this] { editor_.deleteSelected(); });
   connect(stage_, &QOpenGLWidget::frameSwapped, this, [this] {
     if (stageReady_) return;
     stageReady_ = true;
@@ -174,33 +186,6 @@ void Workbench::prepareStage() {
       emit failed("the OpenGL context could not be created");
   });
 }
-
-void Workbench::connectPartSignals() {
-  // The operable part models (switches, buttons, knobs) speak through these when the stage
-  // offers them.
-  const std::pair<const char*, const char*> routes[] = {
-      {SIGNAL(switchToggleRequested(QString)), SLOT(toggleSwitch(QString))},
-      {SIGNAL(buttonPressRequested(QString, bool)), SLOT(pressButton(QString, bool))},
-      {SIGNAL(resistanceDragged(double)), SLOT(dragResistance(double))},
-      {SIGNAL(deleteSelectedRequested()), SLOT(deleteSelected())},
-  };
-  for (const auto& [signal, slot] : routes)
-    if (stage_->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signal + 1)) >= 0)
-      connect(stage_, signal, this, slot);
-}
-
-void Workbench::toggleSwitch(const QString& id) { editor_.toggleSwitch(id.toStdString()); }
-
-void Workbench::pressButton(const QString& id, bool pressed) {
-  editor_.setButtonPressed(id.toStdString(), pressed);
-}
-
-void Workbench::dragResistance(double ohms) {
-  editor_.setSelectedResistance(ohms);
-  editor_.setResistorValue(ohms);
-}
-
-void Workbench::deleteSelected() { editor_.deleteSelected(); }
 
 void Workbench::showState(std::shared_ptr<const EditorState> state) {
   state_ = std::move(state);

@@ -75,15 +75,8 @@ class Workbench : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
- private slots:
-  void toggleSwitch(const QString& id);
-  void pressButton(const QString& id, bool pressed);
-  void dragResistance(double ohms);
-  void deleteSelected();
-
  private:
   void prepareStage();
-  void connectPartSignals();
   void layoutOverlay();
   void refreshPanels();
 

@@ -23,6 +23,7 @@
 #include "model/board.h"
 #include "model/catalogue.h"
 #include "model/workspace_store.h"
+#include "render/stage_widget.h"
 #include "scene/camera.h"
 #include "schematic_view/schematic_view.h"
 
@@ -288,6 +289,24 @@ class LabPageTest : public QObject {
     sketch.replace("Hello, world!", "Volts");
     bench->monitor()->sketchEditor()->setPlainText(sketch);
     QCOMPARE(bench->monitor()->lcdLines()[0].trimmed(), QString("Volts"));
+  }
+
+  void operablePartsOnTheStageReachTheEditor() {
+    Fixture f("/editor/new");
+    QTRY_VERIFY(f.page.workbench()->stage());
+    StageWidget* stage = f.page.workbench()->stage();
+    f.editor.placePartAt("switch", "E10");
+    const QString id = QString::fromStdString(*f.editor.state()->selectedId);
+    emit stage->switchToggleRequested(id);
+    QVERIFY(f.editor.state()->parts.find(id.toStdString())->props.flagOr("closed", false));
+    f.editor.placePartAt("resistor", "E20");
+    emit stage->resistanceDragged(470);
+    QCOMPARE(f.editor.state()->selectedPart()->props.numberOr("resistance", 0), 470.0);
+    QCOMPARE(f.editor.state()->resistorValue, 470.0);
+    emit stage->holePressed("A3");  // select tool: the probe
+    QCOMPARE(f.editor.state()->probeHole, std::optional<std::string>("A3"));
+    emit stage->holeHovered("B4");
+    QCOMPARE(f.editor.state()->hoverHole, std::optional<std::string>("B4"));
   }
 
   void paletteChoosesToolsAndLeavesMoveMode() {
