@@ -40,6 +40,7 @@ struct LitMaterial {
   bool transparent = false;
   bool depthWrite = true;
   std::optional<TextPicture> picture;
+  friend bool operator==(const LitMaterial&, const LitMaterial&) = default;
 };
 
 struct UnlitMaterial {
@@ -49,6 +50,7 @@ struct UnlitMaterial {
   bool additive = false;
   bool depthWrite = true;
   bool toneMapped = true;
+  friend bool operator==(const UnlitMaterial&, const UnlitMaterial&) = default;
 };
 
 using Material = std::variant<LitMaterial, UnlitMaterial>;
@@ -61,6 +63,7 @@ struct PickTarget {
   std::string id;  // wire or part id
   // A part's piece with its own pointer handling: "knob", "switch", "button", "motor".
   std::string control;
+  friend bool operator==(const PickTarget&, const PickTarget&) = default;
 };
 
 struct SceneItem {

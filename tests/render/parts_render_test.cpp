@@ -201,6 +201,7 @@ TEST_F(PartsRender, CloseUps) {
   struct Group {
     const char* name;
     std::vector<Part> parts;
+    double panY = 0;  // screen pixels: positive looks further back
   };
   Part to18 = moved("transistor", {{"e", "I36"}, {"b", "I37"}, {"c", "I38"}},
                     {{"transistorModel", std::string("2n2222")}});
@@ -231,6 +232,9 @@ TEST_F(PartsRender, CloseUps) {
         moved("triac", {{"mt1", "I28"}, {"g", "I29"}, {"mt2", "I30"}}),
         moved("diac", {{"a", "I32"}, {"b", "I33"}}), to18}},
       {"displays", {moved("lcd", {}), moved("oled", {})}},
+      {"board",
+       {moved("mcu", {{"vcc", "A30"}, {"gnd", "A31"}, {"d12", "A33"}, {"d2", "A35"}})},
+       380},
   };
   for (const Group& g : groups) {
     StageInput in = all;
@@ -245,6 +249,10 @@ TEST_F(PartsRender, CloseUps) {
     }
     widget.setInput(in);
     widget.cameraCommand("reset-view");
+    for (int i = 0; i < 200; ++i) widget.camera().update();
+    widget.camera().beginDrag(PointerButton::Right);
+    widget.camera().drag(0, g.panY, widget.height());
+    widget.camera().endDrag();
     for (int i = 0; i < 12; ++i) widget.camera().wheel(1);
     for (int i = 0; i < 300; ++i) widget.camera().update();
     frame(3);

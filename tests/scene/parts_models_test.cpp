@@ -58,6 +58,14 @@ TEST(PartModels, EveryKindIsDrawnAndUnknownKindsDrawNothing) {
   EXPECT_TRUE(unknown.labels.empty());
   EXPECT_FALSE(unknown.smoke);
 
+  // Repeated still pieces share one instanced item: the microcontroller's sockets are one draw.
+  Part mcu = partAt("mcu", 10);
+  const PartModel board = build(mcu);
+  const SceneItem* sockets = find(board.items, "mcu-socket");
+  ASSERT_NE(sockets, nullptr);
+  EXPECT_TRUE(sockets->instanced);
+  EXPECT_EQ(sockets->instances.size(), 27u);
+
   // On the stage an unknown part leaves the others exactly as they were.
   StageInput in;
   in.circuit.parts = {partAt("resistor", 5), partAt("led", 20)};
@@ -245,11 +253,14 @@ TEST(PartModels, AnimatedLevelsApproachTheirTargetsAndCarryOver) {
       if (stage.scene().items[i].name == name) return i;
     return std::size_t(-1);
   };
-  const SceneItem& shaft = stage.scene().items[firstOf("pot-shaft")];
+  // Where the k-th piece of an item stands, batched or not.
+  auto placed = [&](std::string_view name, std::size_t k = 0) {
+    const SceneItem& item = stage.scene().items[firstOf(name)];
+    return item.instanced ? item.transform * item.instances.at(k) : item.transform;
+  };
   // The shaft lies along z; turning about z keeps its axis, so read a knurl ridge instead.
-  const SceneItem& ridge = stage.scene().items[firstOf("pot-knurl")];
-  const glm::dvec3 offset =
-      glm::dvec3(glm::column(ridge.transform, 3)) - glm::dvec3(glm::column(shaft.transform, 3));
+  const glm::dvec3 offset = glm::dvec3(glm::column(placed("pot-knurl"), 3)) -
+                            glm::dvec3(glm::column(placed("pot-shaft"), 3));
   EXPECT_NEAR(std::atan2(offset.y, offset.x), -0.75 * kPi + kPi / 2, 1e-3);
 
   // The pressed cap is down at 0.055 above the button's origin.
@@ -265,8 +276,7 @@ TEST(PartModels, AnimatedLevelsApproachTheirTargetsAndCarryOver) {
   EXPECT_NEAR(stage.scene().pointLights[0].intensity, 4 * (0.94 + 0.06 * std::sin(6.4 * t)), 1e-2);
 
   // The rotor turned at the minimum rate: 0.15 x 28 rad/s for two seconds.
-  const SceneItem& blade = stage.scene().items[firstOf("motor-blade")];
-  const glm::dvec3 bladeUp = glm::dvec3(glm::column(blade.transform, 1));
+  const glm::dvec3 bladeUp = glm::dvec3(glm::column(placed("motor-blade"), 1));
   const double expected = std::fmod(0.15 * 28 * 2.0, 2 * kPi);
   EXPECT_NEAR(std::atan2(bladeUp.z, bladeUp.y), std::remainder(expected, 2 * kPi), 1e-3);
 

@@ -182,6 +182,74 @@ FloatingLabel stateLabel(const glm::dvec3& anchor, std::string_view state, doubl
   return l;
 }
 
+namespace {
+
+// Repeated pieces of one model (sockets, legs, pins, knurls) become one instanced item each,
+// so a crowded bench costs fewer draws. Pieces of the moving group join only each other: their
+// instances hold their places in the group, and the group's motion moves the whole batch.
+void batchRepeatedPieces(PartModel& model) {
+  PartMotion& m = model.motion;
+  std::unordered_map<std::size_t, glm::mat4> localOf;
+  for (const auto& [index, local] : m.members) localOf.emplace(index, local);
+  const bool led = m.animation == PartAnimation::Led;
+
+  std::vector<SceneItem> out;
+  std::vector<std::size_t> newIndex(model.items.size());
+  std::vector<std::pair<std::size_t, glm::mat4>> members;
+  std::unordered_map<std::string, std::vector<std::size_t>> groups;  // by mesh key
+  for (std::size_t i = 0; i < model.items.size(); ++i) {
+    SceneItem& item = model.items[i];
+    const auto local = localOf.find(i);
+    const bool member = local != localOf.end();
+    const bool blended = std::visit([](const auto& mat) { return mat.transparent; }, item.material);
+    const bool batchable =
+        !item.instanced && !blended && !(led && item.animated) && (member || !item.animated);
+    // The place an instance keeps: in the world for still pieces, in the group for moving ones.
+    const glm::mat4 place = member ? local->second : item.transform;
+    if (batchable) {
+      bool joined = false;
+      for (std::size_t j : groups[item.meshKey]) {
+        SceneItem& batch = out[j];
+        if (batch.animated == item.animated && batch.material == item.material &&
+            batch.pick == item.pick && batch.castShadow == item.castShadow &&
+            batch.receiveShadow == item.receiveShadow && batch.visible == item.visible &&
+            batch.renderOrder == item.renderOrder) {
+          if (!batch.instanced) {
+            batch.instanced = true;
+            if (member) {  // the group's own entry now moves the batch as a whole
+              for (auto& entry : members)
+                if (entry.first == j)
+                  batch.instances = {entry.second}, entry.second = glm::mat4(1.0f);
+              batch.transform = m.base;
+            } else {
+              batch.instances = {batch.transform};
+              batch.transform = glm::mat4(1.0f);
+            }
+          }
+          batch.instances.push_back(place);
+          newIndex[i] = j;
+          joined = true;
+          break;
+        }
+      }
+      if (joined) continue;
+      groups[item.meshKey].push_back(out.size());
+    }
+    newIndex[i] = out.size();
+    if (member) members.emplace_back(out.size(), local->second);
+    out.push_back(std::move(item));
+  }
+  model.items = std::move(out);
+  m.members = std::move(members);
+  if (led) {
+    m.lens = newIndex[m.lens];
+    m.die = newIndex[m.die];
+    m.halo = newIndex[m.halo];
+  }
+}
+
+}  // namespace
+
 PartModel buildPartModel(const PartModelInput& in) {
   using Builder = void (*)(ModelBuilder&);
   static const std::unordered_map<std::string, Builder> kBuilders = {{"resistor", buildResistor},
@@ -208,6 +276,7 @@ PartModel buildPartModel(const PartModelInput& in) {
   if (it == kBuilders.end()) return model;
   ModelBuilder builder(model, in);
   it->second(builder);
+  batchRepeatedPieces(model);
   return model;
 }
 
