@@ -10,7 +10,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
-  fonts-inter fonts-dejavu-core ngspice
+  fonts-inter fonts-dejavu-core fonts-symbola ngspice
 )
 
 missing=()
