@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/components_page.h"
+#include "model/number_text.h"
 #include "model/workspace_store.h"
 
 namespace vw::app {
@@ -20,8 +21,6 @@ struct PartVariant {
   int projects = 0;
 };
 
-// A number as a script engine prints it: 220, 0.0001, 1e-7, 1.5e+21.
-std::string numberText(double value);
 // The kind and the identifying properties joined by "|"; equal keys are one variant.
 QString variantKey(const Part& part);
 // "220Ω", "1e-7 F · ceramic", "2N3904"; the kind and " used in project" when nothing shows.

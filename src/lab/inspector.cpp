@@ -16,6 +16,7 @@
 #include "lab/number_field.h"
 #include "lab/readout_format.h"
 #include "model/catalogue.h"
+#include "model/number_text.h"
 #include "schematic/schematic_layout.h"
 #include "sim/number_format.h"
 
@@ -395,9 +396,9 @@ void Inspector::buildKindSection(const std::string& kind) {
     for (const LabelledValue& row2 : toleranceChoices())
       tolerance->addItem(qs(row2.label), row2.value);
     auto* power = choice("Power rating", column_, host);
-    for (double w : powerRatingChoices()) power->addItem(qs(shortestNumber(w)) + " W", w);
+    for (double w : powerRatingChoices()) power->addItem(qs(numberText(w)) + " W", w);
     auto* voltage = choice("Voltage rating", column_, host);
-    for (double v : resistorVoltageRatings()) voltage->addItem(qs(shortestNumber(v)) + " V", v);
+    for (double v : resistorVoltageRatings()) voltage->addItem(qs(numberText(v)) + " V", v);
     const std::pair<QComboBox*, const char*> props[] = {
         {tolerance, "tolerance"}, {power, "powerRating"}, {voltage, "voltageRating"}};
     for (const auto& [box, name] : props)
@@ -423,11 +424,11 @@ void Inspector::buildKindSection(const std::string& kind) {
       const double rating = p->props.numberOr("powerRating", 0.25);
       field->showNumber(r);
       strip->setBands(resistorBandColors(r, tol));
-      codeText->setText(qs(formatResistance(r) + " · ±" + shortestNumber(tol) + "%"));
-      selectData(tolerance, tol, QString::fromUtf8("\u00b1") + qs(shortestNumber(tol)) + "%");
-      selectData(power, rating, qs(shortestNumber(rating)) + " W");
+      codeText->setText(qs(formatResistance(r) + " · ±" + numberText(tol) + "%"));
+      selectData(tolerance, tol, QString::fromUtf8("\u00b1") + qs(numberText(tol)) + "%");
+      selectData(power, rating, qs(numberText(rating)) + " W");
       const double vr = p->props.numberOr("voltageRating", 200);
-      selectData(voltage, vr, qs(shortestNumber(vr)) + " V");
+      selectData(voltage, vr, qs(numberText(vr)) + " V");
       const double* current = s.sim ? s.sim->currents.find(p->id) : nullptr;
       const double i = current ? std::fabs(*current) : 0;
       const double watts = i * i * r;
@@ -457,8 +458,7 @@ void Inspector::buildKindSection(const std::string& kind) {
       editor_.setSelectedProp("capacitorType", type->itemData(index).toString().toStdString());
     });
     auto* rating = choice("VOLTAGE", column_, host);
-    for (double v : capacitorVoltageRatingChoices())
-      rating->addItem(qs(shortestNumber(v)) + " V", v);
+    for (double v : capacitorVoltageRatingChoices()) rating->addItem(qs(numberText(v)) + " V", v);
     connect(rating, &QComboBox::activated, this, [this, rating](int index) {
       editor_.setSelectedProp("voltageRating", rating->itemData(index).toDouble());
     });
@@ -468,11 +468,11 @@ void Inspector::buildKindSection(const std::string& kind) {
       const Part* p = selected(s);
       if (!p) return;
       const double farads = p->props.numberOr("capacitance", s.capacitorValue);
-      selectData(value, farads, qs(shortestNumber(farads)) + " F");
+      selectData(value, farads, qs(numberText(farads)) + " F");
       const QString t = qs(p->props.textOr("capacitorType", "ceramic"));
       selectData(type, t, t);
       const double vr = p->props.numberOr("voltageRating", 16);
-      selectData(rating, vr, qs(shortestNumber(vr)) + " V");
+      selectData(rating, vr, qs(numberText(vr)) + " V");
       const SimulationResult* sim = s.sim.get();
       const double v =
           std::fabs(voltageAt(sim, p->pins.hole("a")) - voltageAt(sim, p->pins.hole("b")));
@@ -633,8 +633,8 @@ void Inspector::buildKindSection(const std::string& kind) {
     if (kind == "motor") {
       const MotorModel& m = motorModel(id);
       char text[64];
-      motorCells[0]->setText(qs(shortestNumber(m.ratedVoltage)) + " V");
-      motorCells[1]->setText(qs(shortestNumber(m.resistance)) + QString::fromUtf8(" \u03a9"));
+      motorCells[0]->setText(qs(numberText(m.ratedVoltage)) + " V");
+      motorCells[1]->setText(qs(numberText(m.resistance)) + QString::fromUtf8(" \u03a9"));
       std::snprintf(text, sizeof text, "%.1f mH", m.inductance * 1e3);
       motorCells[2]->setText(text);
       std::snprintf(text, sizeof text, "%.2f ms",

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "lab/readout_format.h"
+#include "model/number_text.h"
 #include "schematic/schematic_layout.h"
 
 namespace vw::lab {
@@ -21,7 +22,7 @@ QString NumberField::text() const { return lineEdit()->text(); }
 
 void NumberField::showNumber(double value) {
   if (hasFocus() || parseNumberField(text().toStdString()) == value) return;
-  lineEdit()->setText(QString::fromStdString(shortestNumber(value)));
+  lineEdit()->setText(QString::fromStdString(numberText(value)));
 }
 
 QAbstractSpinBox::StepEnabled NumberField::stepEnabled() const {
@@ -35,7 +36,7 @@ void NumberField::stepBy(int steps) {
   const double now = parseNumberField(text().toStdString()).value_or(minimum_);
   double next = std::clamp(now + steps * step_, minimum_, maximum_);
   next = std::round(next * 1e6) / 1e6;  // keeps 0.1 steps free of binary noise
-  lineEdit()->setText(QString::fromStdString(shortestNumber(next)));
+  lineEdit()->setText(QString::fromStdString(numberText(next)));
   emit edited(text());
 }
 

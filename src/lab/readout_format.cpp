@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "schematic/schematic_layout.h"  // shortestNumber
+#include "model/number_text.h"
 
 namespace vw {
 namespace {
@@ -41,7 +41,7 @@ std::string formatResistance(double ohms) {
   if (!std::isfinite(ohms)) return "—";
   if (ohms >= 1e6) return inUnit(ohms, 1e6, " MΩ");
   if (ohms >= 1e3) return inUnit(ohms, 1e3, " kΩ");
-  return shortestNumber(ohms) + " Ω";
+  return numberText(ohms) + " Ω";
 }
 
 std::array<std::string, 4> resistorBandColors(double ohms, double tolerancePercent) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/number_text.h"
 #include "schematic/schematic_graph.h"
 
 namespace vw {
@@ -149,7 +150,7 @@ std::string fallbackLabel(const Part& part) {
     auto r = part.props.number("resistance");
     auto c = part.props.number("capacitance");
     if (part.kind == "resistor" && r && *r != 0) {
-      label = *r >= 1000 ? shortestNumber(*r / 1000) + "k" : shortestNumber(*r);
+      label = *r >= 1000 ? numberText(*r / 1000) + "k" : numberText(*r);
     } else if (part.kind == "capacitor" && c && *c != 0) {
       label = threeSignificant(*c * 1e6) + "u";
     } else {

@@ -7,6 +7,8 @@
 #include <deque>
 #include <unordered_map>
 
+#include "model/number_text.h"
+
 namespace vw {
 
 std::string_view roleName(SymbolRole role) {
@@ -42,13 +44,6 @@ void NodeAnchors::set(const NetKey& net, Point point) {
     entries_[it->second].second = point;
 }
 
-std::string shortestNumber(double value) {
-  char buffer[32];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (error != std::errc()) return "0";
-  return std::string(buffer, end);
-}
-
 namespace {
 
 std::string designatorPrefix(std::string_view kind) {
@@ -74,8 +69,8 @@ std::string referenceDesignator(const Part& part, std::map<std::string, int>& co
 
 std::string valueLabel(const Part& part) {
   if (auto r = part.props.number("resistance")) {
-    if (*r >= 1000) return shortestNumber(*r / 1000) + "kΩ";
-    return shortestNumber(*r) + "Ω";
+    if (*r >= 1000) return numberText(*r / 1000) + "kΩ";
+    return numberText(*r) + "Ω";
   }
   if (auto c = part.props.number("capacitance")) {
     if (*c >= 1e-6) {
@@ -83,8 +78,8 @@ std::string valueLabel(const Part& part) {
       std::snprintf(buffer, sizeof buffer, "%.1fµF", *c * 1e6);
       return buffer;
     }
-    if (*c >= 1e-9) return shortestNumber(std::round(*c * 1e9)) + "nF";
-    return shortestNumber(*c);
+    if (*c >= 1e-9) return numberText(std::round(*c * 1e9)) + "nF";
+    return numberText(*c);
   }
   return part.props.textOr("label", "");
 }

@@ -69,8 +69,6 @@ struct SchematicLayout {
 std::string referenceDesignator(const Part& part, std::map<std::string, int>& counters);
 // "4.7kΩ", "100nF", "10.0µF", the part's label, or empty.
 std::string valueLabel(const Part& part);
-// A number in its shortest round-trip decimal form ("4.7", "220", "5e-10").
-std::string shortestNumber(double value);
 
 // Pins of the edge as [pin toward netA, pin toward netB].
 PinOrder edgePinsToward(const SeriesEdge& edge, const NetKey& netA, const NetKey& netB);

@@ -3,11 +3,13 @@
 #include <sstream>
 #include <type_traits>
 
+#include "model/number_text.h"
+
 namespace vw {
 
 namespace {
 
-std::string num(double v) { return shortestNumber(v == 0 ? 0.0 : v); }
+std::string num(double v) { return numberText(v == 0 ? 0.0 : v); }
 
 std::string escaped(std::string_view text) {
   std::string out;

@@ -225,7 +225,7 @@ class ComponentPagesTest : public QObject {
     chooseCategory(&page, "Sources");
     QTest::keyClicks(page.findChild<SearchField*>("componentSearch"), "buzz");
     QCOMPARE(shownNames(&page).size(), 1);
-    page.showRoute(Route{PageId::Components, {}});
+    page.showRoute(Route{PageId::Components, {}, {}});
     QCOMPARE(shownNames(&page).size(), 19);
     QVERIFY(page.findChild<SearchField*>("componentSearch")->text().isEmpty());
     QCOMPARE(page.findChild<ChoiceList*>("categoryList")->selected(), QString("All"));

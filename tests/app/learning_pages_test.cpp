@@ -284,7 +284,7 @@ class LearningPagesTest : public QObject {
     QCOMPARE(page.findChild<QLabel*>("readerTitle")->text(), QString("Ecosystems and Energy Flow"));
     QCOMPARE(page.findChild<QLabel*>("readerMeta")->text(),
              QString("Environmental Science \u00b7 2nd Year"));
-    page.showRoute(Route{PageId::Library, {}});  // a new visit starts without a reader
+    page.showRoute(Route{PageId::Library, {}, {}});  // a new visit starts without a reader
     QVERIFY(page.readerEntry() == nullptr);
   }
 };
