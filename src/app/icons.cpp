@@ -90,6 +90,32 @@ const char* drawing(Icon icon) {
       return R"(<circle cx="12" cy="12" r="4"/><path d="M12 2.5v2M12 19.5v2M2.5 12h2M19.5 12h2M5.3 5.3l1.4 1.4M17.3 17.3l1.4 1.4M5.3 18.7l1.4-1.4M17.3 6.7l1.4-1.4"/>)";
     case Icon::ChevronRight:
       return R"(<path d="m9 5 7 7-7 7"/>)";
+    case Icon::Pointer:
+      return R"(<path d="M5 3.5 18.5 12l-6 1.5-3 6z"/><path d="m12.5 13.5 5 6"/>)";
+    case Icon::RotateClockwise:
+      return R"(<path d="M20 12a8 8 0 1 1-2.3-5.7"/><path d="M20 4v5h-5"/>)";
+    case Icon::RotateCounterClockwise:
+      return R"(<path d="M4 12a8 8 0 1 0 2.3-5.7"/><path d="M4 4v5h5"/>)";
+    case Icon::Move:
+      return R"(<path d="M12 3v18M3 12h18"/><path d="m9 6 3-3 3 3M9 18l3 3 3-3M6 9l-3 3 3 3M18 9l3 3-3 3"/>)";
+    case Icon::Undo:
+      return R"(<path d="M9 14 4 9l5-5"/><path d="M4 9h10.5a5.5 5.5 0 0 1 0 11H11"/>)";
+    case Icon::Redo:
+      return R"(<path d="m15 14 5-5-5-5"/><path d="M20 9H9.5a5.5 5.5 0 0 0 0 11H13"/>)";
+    case Icon::ZoomIn:
+      return R"(<circle cx="11" cy="11" r="6.5"/><path d="m20 20-4.2-4.2M8 11h6M11 8v6"/>)";
+    case Icon::ZoomOut:
+      return R"(<circle cx="11" cy="11" r="6.5"/><path d="m20 20-4.2-4.2M8 11h6"/>)";
+    case Icon::Help:
+      return R"(<circle cx="12" cy="12" r="9"/><path d="M9.5 9.5a2.5 2.5 0 1 1 3.5 2.3c-.6.3-1 .9-1 1.6v.6M12 17v.5"/>)";
+    case Icon::Monitor:
+      return R"(<rect x="2.5" y="4" width="19" height="12.5" rx="2"/><path d="M8 20.5h8M12 16.5v4"/>)";
+    case Icon::ChevronLeft:
+      return R"(<path d="m15 5-7 7 7 7"/>)";
+    case Icon::Bulb:
+      return R"(<path d="M9 18h6M10 21h4"/><path d="M12 3a6 6 0 0 0-3.5 10.9c.6.5 1 1.2 1 2.1h5c0-.9.4-1.6 1-2.1A6 6 0 0 0 12 3z"/>)";
+    case Icon::Cable:
+      return R"(<path d="M6 3v4M10 3v4M4.5 7h7v3a3.5 3.5 0 0 1-7 0z"/><path d="M8 13.5V16a4 4 0 0 0 8 0V8a4 4 0 0 1 4-4"/>)";
   }
   return "";
 }
@@ -114,6 +140,12 @@ QPixmap iconPixmap(Icon icon, const QColor& color, int size, qreal devicePixelRa
   painter.end();
   pixmap.setDevicePixelRatio(devicePixelRatio);
   return pixmap;
+}
+
+QIcon iconSet(Icon icon, const QColor& color, int size) {
+  QIcon out;
+  for (qreal ratio : {1.0, 2.0}) out.addPixmap(iconPixmap(icon, color, size, ratio));
+  return out;
 }
 
 }  // namespace vw::app

@@ -2,6 +2,7 @@
 // The interface's own line icons, drawn on a 24 × 24 grid and coloured at use.
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 
 namespace vw::app {
@@ -44,8 +45,23 @@ enum class Icon {
   Moon,
   Sun,
   ChevronRight,
+  Pointer,
+  RotateClockwise,
+  RotateCounterClockwise,
+  Move,
+  Undo,
+  Redo,
+  ZoomIn,
+  ZoomOut,
+  Help,
+  Monitor,
+  ChevronLeft,
+  Bulb,
+  Cable,
 };
 
 QPixmap iconPixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+// The icon at one and two device pixels per point, for buttons.
+QIcon iconSet(Icon icon, const QColor& color, int size = 18);
 
 }  // namespace vw::app

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "app/icons.h"
 #include "editor/editor_store.h"
-#include "lab/lab_icons.h"
 #include "lab/lab_style.h"
 #include "lab/readout_format.h"
 #include "sim/number_format.h"
@@ -23,7 +23,7 @@ BenchToolbar::BenchToolbar(EditorStore& editor, QWidget* parent) : QFrame(parent
 
   monitor_ = new QToolButton(this);
   monitor_->setText("Monitor");
-  monitor_->setIcon(labIcon(LabIcon::Monitor, QColor("#e2e8f0"), 16));
+  monitor_->setIcon(app::iconSet(app::Icon::Monitor, QColor("#e2e8f0"), 16));
   monitor_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   monitor_->setToolTip("Open output monitor");
   monitor_->setCheckable(true);
@@ -34,7 +34,7 @@ BenchToolbar::BenchToolbar(EditorStore& editor, QWidget* parent) : QFrame(parent
   row->addWidget(monitor_);
 
   power_ = new QToolButton(this);
-  power_->setIcon(appIcon(app::Icon::Play, QColor("#ffffff"), 14));
+  power_->setIcon(app::iconSet(app::Icon::Play, QColor("#ffffff"), 14));
   power_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   power_->setProperty("kind", "power");
   power_->setCursor(Qt::PointingHandCursor);

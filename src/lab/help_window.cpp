@@ -13,7 +13,6 @@
 
 #include "app/icons.h"
 #include "app/ui_kit.h"
-#include "lab/lab_icons.h"
 #include "lab/lab_style.h"
 
 namespace vw::lab {
@@ -40,21 +39,21 @@ using Block = std::variant<Paragraph, Numbered, Bullets, Box, Shortcuts>;
 
 struct Topic {
   QString title;
-  std::variant<LabIcon, app::Icon> icon;
+  app::Icon icon;
   std::vector<Block> blocks;
 };
 
 const std::vector<Topic>& topics() {
   static const std::vector<Topic> all = {
       {"Getting Started",
-       LabIcon::Bulb,
+       app::Icon::Bulb,
        {Paragraph{"Circuit Lab lets you build and simulate electronic circuits interactively."},
         Numbered{{"Choose a component from the component palette.", "Place it on the workspace.",
                   "Connect its pins using jumper wires.",
                   "Add a power source and ground where required.",
                   "Run the simulation and observe the results."}}}},
       {"Adding Components",
-       LabIcon::Pointer,
+       app::Icon::Pointer,
        {Paragraph{"Select a component from the component palette to add it to the circuit."},
         Bullets{{QString::fromUtf8("Resistor \u2014 limits current."),
                  QString::fromUtf8("LED \u2014 produces light when correctly biased."),
@@ -65,7 +64,7 @@ const std::vector<Topic>& topics() {
                  QString::fromUtf8("Arduino \u2014 provides programmable control."),
                  QString::fromUtf8("LCD/OLED \u2014 displays information from a controller.")}}}},
       {"Connecting Components",
-       LabIcon::Cable,
+       app::Icon::Cable,
        {Paragraph{"Use the wire tool to connect component pins."},
         Numbered{{"Select the Wire tool.", "Click a component pin.", "Click the destination pin.",
                   "Make sure both endpoints are attached to actual pins."}},
@@ -83,14 +82,14 @@ const std::vector<Topic>& topics() {
         Paragraph{
             "Always check the voltage and polarity requirements of the component you are using."}}},
       {"Simulation",
-       LabIcon::Monitor,
+       app::Icon::Monitor,
        {Paragraph{"Start the simulation after completing your circuit."},
         Bullets{{"Observe LED brightness and component behavior.",
                  "Monitor current and voltage where available.",
                  "Use the Monitor to inspect connected displays and outputs.",
                  "Stop the simulation before making major circuit changes."}}}},
       {"Undo, Redo and Reset",
-       LabIcon::RotateCounterClockwise,
+       app::Icon::RotateCounterClockwise,
        {Paragraph{"Use the editing controls to safely experiment with your circuit."},
         Bullets{{QString::fromUtf8("Undo \u2014 reverses your last change."),
                  QString::fromUtf8("Redo \u2014 restores an undone change."),
@@ -116,8 +115,7 @@ const std::vector<Topic>& topics() {
 }
 
 QPixmap topicIcon(const Topic& topic, const QColor& color) {
-  if (const auto* lab = std::get_if<LabIcon>(&topic.icon)) return labIconPixmap(*lab, color, 18, 2);
-  return app::iconPixmap(std::get<app::Icon>(topic.icon), color, 18, 2);
+  return app::iconPixmap(topic.icon, color, 18, 2);
 }
 
 QLabel* bodyText(const QString& text, QWidget* parent) {
@@ -202,7 +200,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
   titles->addWidget(line);
   header->addLayout(titles, 1);
   auto* closeButton = new QToolButton(content);
-  closeButton->setIcon(appIcon(app::Icon::Cross, QColor("#cbd5e1"), 18));
+  closeButton->setIcon(app::iconSet(app::Icon::Cross, QColor("#cbd5e1"), 18));
   closeButton->setToolTip("Close help");
   closeButton->setAccessibleName("Close help");
   closeButton->setProperty("kind", "close");
@@ -213,7 +211,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
   search_ = new QLineEdit(content);
   search_->setPlaceholderText("Search help...");
   search_->setAccessibleName("Search help");
-  search_->addAction(appIcon(app::Icon::Search, QColor("#64748b"), 16), QLineEdit::LeadingPosition);
+  search_->addAction(app::iconSet(app::Icon::Search, QColor("#64748b"), 16),
+                     QLineEdit::LeadingPosition);
   connect(search_, &QLineEdit::textChanged, this, &HelpWindow::rebuild);
   column->addWidget(search_);
 

@@ -17,10 +17,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/icons.h"
 #include "app/ui_kit.h"
 #include "editor/editor_store.h"
 #include "lab/help_window.h"
-#include "lab/lab_icons.h"
 #include "lab/lab_rules.h"
 #include "lab/lab_style.h"
 #include "lab/output_monitor.h"
@@ -216,7 +216,7 @@ void LabPage::buildTopBar(QWidget* bar) {
   row->setContentsMargins(10, 0, 12, 0);
   row->setSpacing(4);
 
-  auto* back = barButton(labIcon(LabIcon::ChevronLeft, kIconInk), "Back to Dashboard", bar);
+  auto* back = barButton(app::iconSet(app::Icon::ChevronLeft, kIconInk), "Back to Dashboard", bar);
   connect(back, &QToolButton::clicked, this, [this] { context_.router.navigate("/"); });
   row->addWidget(back);
   title_ = new ElidedLabel(bar);
@@ -228,7 +228,7 @@ void LabPage::buildTopBar(QWidget* bar) {
   row->addSpacing(8);
 
   EditorStore& editor = context_.app.editor;
-  select_ = barButton(labIcon(LabIcon::Pointer, kIconInk), "Select components", bar);
+  select_ = barButton(app::iconSet(app::Icon::Pointer, kIconInk), "Select components", bar);
   connect(select_, &QToolButton::clicked, this, [this, &editor] {
     if (editor.state()->tool == "select") {
       editor.setTool("none");
@@ -238,7 +238,7 @@ void LabPage::buildTopBar(QWidget* bar) {
     }
     leaveMoveMode();
   });
-  delete_ = barButton(appIcon(app::Icon::Trash, kIconInk), "Delete components", bar);
+  delete_ = barButton(app::iconSet(app::Icon::Trash, kIconInk), "Delete components", bar);
   connect(delete_, &QToolButton::clicked, this, [this, &editor] {
     if (editor.state()->tool == "delete") {
       editor.setTool("none");
@@ -249,22 +249,22 @@ void LabPage::buildTopBar(QWidget* bar) {
     leaveMoveMode();
   });
   auto* rotate = barButton(
-      labIcon(LabIcon::RotateClockwise, kIconInk),
+      app::iconSet(app::Icon::RotateClockwise, kIconInk),
       QString::fromUtf8("Rotate selected component 180\u00b0 (pins swap / reverse on the board)"),
       bar);
   rotate->setObjectName("Rotate");
   connect(rotate, &QToolButton::clicked, this, [&editor] { editor.rotateSelected(); });
-  move_ = barButton(labIcon(LabIcon::Move, kIconInk), "Move / pan the board", bar);
+  move_ = barButton(app::iconSet(app::Icon::Move, kIconInk), "Move / pan the board", bar);
   move_->setCheckable(true);
   connect(move_, &QToolButton::clicked, this, &LabPage::toggleMoveMode);
-  auto* undo = barButton(labIcon(LabIcon::Undo, kIconInk), "Undo", bar);
+  auto* undo = barButton(app::iconSet(app::Icon::Undo, kIconInk), "Undo", bar);
   connect(undo, &QToolButton::clicked, this, [&editor] { editor.undo(); });
-  auto* redo = barButton(labIcon(LabIcon::Redo, kIconInk), "Redo", bar);
+  auto* redo = barButton(app::iconSet(app::Icon::Redo, kIconInk), "Redo", bar);
   connect(redo, &QToolButton::clicked, this, [&editor] { editor.redo(); });
   // Each button does what its title says: the stage's "zoom-in" moves the camera away.
-  auto* zoomOut = barButton(labIcon(LabIcon::ZoomOut, kIconInk), "Zoom Out", bar);
+  auto* zoomOut = barButton(app::iconSet(app::Icon::ZoomOut, kIconInk), "Zoom Out", bar);
   connect(zoomOut, &QToolButton::clicked, this, [this] { sendCamera("zoom-in"); });
-  auto* zoomIn = barButton(labIcon(LabIcon::ZoomIn, kIconInk), "Zoom In", bar);
+  auto* zoomIn = barButton(app::iconSet(app::Icon::ZoomIn, kIconInk), "Zoom In", bar);
   connect(zoomIn, &QToolButton::clicked, this, [this] { sendCamera("zoom-out"); });
   select_->setObjectName("Select");
   delete_->setObjectName("Delete");
@@ -291,19 +291,19 @@ void LabPage::buildTopBar(QWidget* bar) {
   row->addWidget(viewSwitch_);
   row->addSpacing(6);
 
-  run_ = new QPushButton(appIcon(app::Icon::Play, Qt::white, 14), "Run Simulation", bar);
+  run_ = new QPushButton(app::iconSet(app::Icon::Play, Qt::white, 14), "Run Simulation", bar);
   run_->setObjectName("Run Simulation");
   run_->setProperty("kind", "run");
   run_->setCursor(Qt::PointingHandCursor);
   connect(run_, &QPushButton::clicked, this, &LabPage::runSimulation);
   row->addWidget(run_);
-  auto* help = barButton(labIcon(LabIcon::Help, kIconInk), "Help", bar);
+  auto* help = barButton(app::iconSet(app::Icon::Help, kIconInk), "Help", bar);
   help->setObjectName("Help");
   help->setText("Help");
   help->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   connect(help, &QToolButton::clicked, this, &LabPage::openHelp);
   row->addWidget(help);
-  auto* share = barButton(appIcon(app::Icon::Share, kIconInk), "Share project", bar);
+  auto* share = barButton(app::iconSet(app::Icon::Share, kIconInk), "Share project", bar);
   share->setObjectName("Share");
   share->setText("Share");
   share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -11,7 +11,6 @@
 
 #include "app/icons.h"
 #include "editor/editor_store.h"
-#include "lab/lab_icons.h"
 #include "lab/lab_style.h"
 #include "lab/monitor_text.h"
 #include "scene/parts/part_values.h"
@@ -141,7 +140,7 @@ OutputMonitor::OutputMonitor(EditorStore& editor, QWidget* parent)
   titles->addWidget(title);
   header->addLayout(titles, 1);
   auto* close = new QToolButton(content);
-  close->setIcon(appIcon(app::Icon::Cross, QColor("#cbd5e1"), 16));
+  close->setIcon(app::iconSet(app::Icon::Cross, QColor("#cbd5e1"), 16));
   close->setToolTip("Close monitor");
   close->setAccessibleName("Close monitor");
   close->setProperty("kind", "close");

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "app/glyphs.h"
+#include "app/icons.h"
 #include "app/ui_kit.h"
-#include "lab/lab_icons.h"
 #include "lab/lab_style.h"
 #include "model/board.h"
 
@@ -195,7 +195,8 @@ PaletteSidebar::PaletteSidebar(QWidget* parent) : QWidget(parent) {
   search_ = new QLineEdit(searchRow);
   search_->setPlaceholderText("Search components");
   search_->setAccessibleName("Search components");
-  search_->addAction(appIcon(app::Icon::Search, QColor("#64748b"), 16), QLineEdit::LeadingPosition);
+  search_->addAction(app::iconSet(app::Icon::Search, QColor("#64748b"), 16),
+                     QLineEdit::LeadingPosition);
   clear_ = new QToolButton(search_);
   clear_->setText(QString::fromUtf8("\u00d7"));
   clear_->setToolTip("Clear search");
@@ -242,7 +243,7 @@ PaletteSidebar::PaletteSidebar(QWidget* parent) : QWidget(parent) {
   auto* more = new QToolButton(content);
   more->setText("More Components");
   more->setToolTip("More Components");
-  more->setIcon(appIcon(app::Icon::Plus, QColor("#cbd5e1"), 16));
+  more->setIcon(app::iconSet(app::Icon::Plus, QColor("#cbd5e1"), 16));
   more->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   more->setProperty("kind", "ghost");
   more->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

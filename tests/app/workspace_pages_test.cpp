@@ -325,7 +325,7 @@ class WorkspacePagesTest : public QObject {
     Workbench bench;
     bench.storage.set(kProfileKey, R"({"name":"Ada"})");
     SettingsPage page(bench.pageContext);
-    page.showRoute({PageId::Settings, {}});
+    page.showRoute({PageId::Settings, {}, {}});
     QCOMPARE(page.nameField()->text(), QString("Ada"));
     QCOMPARE(page.roleChoice()->currentText(), QString("Student"));
 
