@@ -26,8 +26,15 @@ class Dialogs {
   virtual void inform(const QString& message) = 0;
   // A file to read, filtered to JSON files; nothing when cancelled.
   virtual std::optional<QString> chooseJsonFileToOpen() = 0;
-  // Where to save a JSON file, starting from the suggested name; nothing when cancelled.
-  virtual std::optional<QString> chooseJsonFileToSave(const QString& suggestedName) = 0;
+  // Where to save a file of the kinds the filter names ("SVG drawing (*.svg);;..."),
+  // starting from the suggested name; nothing when cancelled.
+  virtual std::optional<QString> chooseFileToSave(const QString& suggestedName,
+                                                  const QString& filter) = 0;
+  std::optional<QString> chooseJsonFileToSave(const QString& suggestedName) {
+    return chooseFileToSave(suggestedName, kJsonFileFilter);
+  }
+
+  static inline const QString kJsonFileFilter = "JSON files (*.json *.JSON);;All files (*)";
 };
 
 struct AppContext {

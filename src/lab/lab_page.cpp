@@ -496,6 +496,21 @@ void LabPage::updateMainArea() {
         if (schematic_) return;
         schematic_ =
             new SchematicView(context_.app.editor, SchematicView::Mode::Topology, schematicHost_);
+        // The drawing goes into lab reports: offer it as SVG or PNG above the view.
+        auto* bar = new QHBoxLayout();
+        bar->setContentsMargins(12, 8, 12, 0);
+        bar->addStretch(1);
+        auto* exportButton = new app::PageButton("Export schematic", app::ButtonKind::Secondary,
+                                                 app::Icon::Download, schematicHost_);
+        exportButton->setStyleSheet(app::workspaceStyleSheet(true));
+        connect(exportButton, &QPushButton::clicked, this, [this] {
+          schematic_->exportSchematic([this](const QString& name) {
+            return context_.app.dialogs.chooseFileToSave(name,
+                                                         "SVG drawing (*.svg);;PNG image (*.png)");
+          });
+        });
+        bar->addWidget(exportButton);
+        static_cast<QVBoxLayout*>(schematicHost_->layout())->addLayout(bar);
         hostView(schematicHost_, schematic_);
       });
     return;

@@ -19,6 +19,10 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
+namespace vw {
+class SchematicView;
+}
+
 namespace vw::lab {
 
 class HelpWindow;
@@ -118,7 +122,7 @@ class LabPage : public app::Page {
   QWidget* mobileNotice_ = nullptr;
   QWidget* schematicHost_ = nullptr;
   QWidget* fallbackHost_ = nullptr;
-  QWidget* schematic_ = nullptr;  // the 2D view, once prepared
+  SchematicView* schematic_ = nullptr;  // the 2D view, once prepared
   QWidget* fallback_ = nullptr;   // the drawing shown when the workbench fails
   HelpWindow* help_ = nullptr;
 };

@@ -5,9 +5,6 @@
 #include <QMessageBox>
 
 namespace vw::shell {
-namespace {
-const QString kJsonFilter = "JSON files (*.json *.JSON);;All files (*)";
-}
 
 bool NativeDialogs::confirm(const QString& question) {
   return QMessageBox::question(window_, "Voltwright", question, QMessageBox::Yes | QMessageBox::No,
@@ -20,14 +17,15 @@ void NativeDialogs::inform(const QString& message) {
 
 std::optional<QString> NativeDialogs::chooseJsonFileToOpen() {
   const QString path =
-      QFileDialog::getOpenFileName(window_, "Import circuit", QDir::homePath(), kJsonFilter);
+      QFileDialog::getOpenFileName(window_, "Import circuit", QDir::homePath(), kJsonFileFilter);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
 
-std::optional<QString> NativeDialogs::chooseJsonFileToSave(const QString& suggestedName) {
-  const QString path = QFileDialog::getSaveFileName(
-      window_, "Save", QDir::home().filePath(suggestedName), kJsonFilter);
+std::optional<QString> NativeDialogs::chooseFileToSave(const QString& suggestedName,
+                                                       const QString& filter) {
+  const QString path =
+      QFileDialog::getSaveFileName(window_, "Save", QDir::home().filePath(suggestedName), filter);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }

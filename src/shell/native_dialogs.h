@@ -14,7 +14,8 @@ class NativeDialogs final : public app::Dialogs {
   bool confirm(const QString& question) override;
   void inform(const QString& message) override;
   std::optional<QString> chooseJsonFileToOpen() override;
-  std::optional<QString> chooseJsonFileToSave(const QString& suggestedName) override;
+  std::optional<QString> chooseFileToSave(const QString& suggestedName,
+                                          const QString& filter) override;
 
  private:
   QWidget* window_ = nullptr;

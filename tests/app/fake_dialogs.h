@@ -22,7 +22,7 @@ class FakeDialogs final : public Dialogs {
   }
   void inform(const QString& message) override { messages << message; }
   std::optional<QString> chooseJsonFileToOpen() override { return fileToOpen; }
-  std::optional<QString> chooseJsonFileToSave(const QString& suggestedName) override {
+  std::optional<QString> chooseFileToSave(const QString& suggestedName, const QString&) override {
     suggestedSaveNames << suggestedName;
     return fileToSave;
   }

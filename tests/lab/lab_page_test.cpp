@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <glm/glm.hpp>
@@ -351,6 +353,18 @@ class LabPageTest : public QObject {
     QCOMPARE(f.button("View")->text(), QString("3D Lab"));
     QVERIFY(!f.page.workbench());  // the stage and its overlay are discarded
     QTRY_VERIFY(f.page.findChild<SchematicView*>());
+    // The drawing can be taken into a report.
+    QTemporaryDir dir;
+    f.dialogs.fileToSave = dir.filePath("led-blink.svg");
+    QPushButton* exportButton = nullptr;
+    for (auto* button : f.page.findChildren<QPushButton*>())
+      if (button->text() == "Export schematic") exportButton = button;
+    QVERIFY(exportButton);
+    exportButton->click();
+    QCOMPARE(f.dialogs.suggestedSaveNames.last(), QString("schematic.svg"));
+    QFile svg(*f.dialogs.fileToSave);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QVERIFY(svg.readAll().contains("<svg"));
     f.page.openHelp();  // without the bench's shortcuts, Escape still closes help
     QTest::keyClick(f.page.help()->searchField(), Qt::Key_Escape);
     QVERIFY(!f.page.help()->isOpen());
