@@ -142,14 +142,14 @@ class ColorCodeStrip : public QWidget {
   std::array<std::string, 4> bands_;
 };
 
-// A round colour swatch; the current colour has a white ring.
-class Swatch : public QAbstractButton {
+// A colour choice button: square, focusable, marked when it is the current choice.
+class ColorChoice : public QAbstractButton {
  public:
-  Swatch(const QColor& color, const QString& name, QWidget* parent)
+  ColorChoice(const QColor& color, const QString& name, int side, QWidget* parent)
       : QAbstractButton(parent), color_(color) {
     setToolTip(name);
     setAccessibleName(name);
-    setFixedSize(28, 28);
+    setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
   }
@@ -157,6 +157,17 @@ class Swatch : public QAbstractButton {
     current_ = on;
     update();
   }
+
+ protected:
+  QColor color_;
+  bool current_ = false;
+};
+
+// A round colour swatch; the current colour has a white ring.
+class Swatch : public ColorChoice {
+ public:
+  Swatch(const QColor& color, const QString& name, QWidget* parent)
+      : ColorChoice(color, name, 28, parent) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -171,27 +182,13 @@ class Swatch : public QAbstractButton {
     p.setBrush(color_);
     p.drawEllipse(QRectF(rect()).adjusted(5, 5, -5, -5));
   }
-
- private:
-  QColor color_;
-  bool current_ = false;
 };
 
 // An LED colour choice: a dark square with a glowing dot, framed in its colour when chosen.
-class LedColorButton : public QAbstractButton {
+class LedColorButton : public ColorChoice {
  public:
   LedColorButton(const QColor& color, const QString& name, QWidget* parent)
-      : QAbstractButton(parent), color_(color) {
-    setToolTip(name);
-    setAccessibleName(name);
-    setFixedSize(40, 40);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-  }
-  void setCurrent(bool on) {
-    current_ = on;
-    update();
-  }
+      : ColorChoice(color, name, 40, parent) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -212,10 +209,6 @@ class LedColorButton : public QAbstractButton {
     p.setBrush(color_);
     p.drawEllipse(QRectF(rect()).center(), 5, 5);
   }
-
- private:
-  QColor color_;
-  bool current_ = false;
 };
 
 QColor swatchColor(const std::string& name) {
