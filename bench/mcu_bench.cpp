@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sketch interpreter reads a sketch in time linear in its length, also for texts built to
 // defeat naive scanners (calls that never close, arguments that never end). Each shape runs at
 // 64 KB to 1 MB; the reported complexity should stay O(N).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One evaluation of the simulator: the sample projects and crowded boards.
 
 #include <benchmark/benchmark.h>

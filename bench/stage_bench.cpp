@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU work of the 3D stage per frame on a crowded "full-1660" board with 150 working parts:
 // the rebuild when a part changes, and a frame when nothing changes (the animation step and
 // the draw list the renderer would submit).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One workspace change written through SQLite, with a workspace of 100 projects.
 
 #include <benchmark/benchmark.h>

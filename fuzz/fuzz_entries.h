@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzzers feed with arbitrary bytes. Each returns a description of the first broken
 // promise, or nothing; the fuzz targets abort on one, the corpus replay test reports it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzzers with clang and runs each for a while (60 s unless FUZZ_SECONDS says
 # otherwise), starting from the saved corpus. New interesting inputs land in a scratch corpus;
 # copy the few worth keeping into fuzz/corpus/ so the ordinary tests replay them.

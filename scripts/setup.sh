@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build, the app and the tests need, and only what is missing.
 # Safe to run again: with everything present it returns in well under a second.
 set -euo pipefail

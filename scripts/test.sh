@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up, builds, and runs every test. Tests that open windows or use OpenGL
 # run on a virtual display (Xvfb with Mesa's software renderer).
 #   --extended  also runs each fuzzer for a minute (needs clang; installed when missing)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build tool: renders an SVG into square PNGs of the given sizes (the logo and the icons).
 // usage: render_svg IN.svg OUT_PREFIX SIZE...   writes OUT_PREFIX-SIZE.png for each size
 

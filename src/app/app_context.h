@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The long-lived state the pages read and act on, and the boxes they ask the user through.
 // Owned by the shell for the whole run; tests give their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outermost view: the page of the current route, the sidebar beside workspace pages,
 // the theme, and navigation history (Alt+Left/Right and the mouse's back/forward buttons).

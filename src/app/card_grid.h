@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A grid of cards whose column count follows the window's width, like the breakpoints of a
 // web page: the columns of the widest breakpoint not wider than the window.

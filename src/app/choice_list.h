@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A captioned column of filter choices, each with its label at the left and a count at the
 // right; exactly one is selected and highlighted. Used for categories and subjects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The component library: the part kinds the lab supports, filtered by category and search.
 // Also the frame shared with "My Components": heading with "Open editor", search, category

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dashboard at "/": counts, recent projects, the week's verdicts, the activity feed, quick
 // actions and the project import.

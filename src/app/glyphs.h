@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The component glyphs: small line drawings of each part kind (and the characters that stand
 // for the supply, wire and probe tools), drawn in one colour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface's own line icons, drawn on a 24 × 24 grid and coloured at use.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Learn: the guided labs, each opening its prepared circuit in the Circuit Lab.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engineering library's catalogue: documents on the cloud document service, with their
 // subject and year levels. A user's own "library-catalogue.json" in the data folder replaces

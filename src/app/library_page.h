@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engineering library: textbook documents on the cloud document service, filtered by
 // subject, year level and search, grouped by subject, with lazily loaded thumbnails and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/my_components_page.h"
 
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "My Components": every distinct part variant placed across the workspace's projects, with
 // how often it is placed and in how many projects.

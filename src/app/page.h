@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of every page the frame shows, and the scaffold of the workspace pages: a
 // scrolling body under a heading row, restyled whenever the theme changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The projects page at "/projects": search, status filter, inline rename, open, results and
 // delete.

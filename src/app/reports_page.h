@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reports page at "/reports": the workspace's figures, every project with its status, the
 // summary report download and each project's export.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Simulation Results": the verdict, figures, waveforms, measurements, warnings, checks and the
 // report of the editor's present circuit and result (not of a stored run).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dashboard's weekly ring: a track circle with the pass, warning and failure arcs laid
 // end to end, and the total in the middle.

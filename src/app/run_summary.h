@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the workspace's runs and projects add up to: the dashboard's weekly ring and its
 // month-on-month changes, and the reports page's figures and summary report. Plain maths on

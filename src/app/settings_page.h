@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings page at "/settings": the profile, the theme, the lab's supply voltage and board,
 // the stored preferences, the keyboard shortcuts and the about box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The workspace pages' navigation: logo, entries, profile row and the "Dark mode" switch.
 

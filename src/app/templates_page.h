@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Templates: known circuit patterns and a blank board, each starting a new project.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface's two themes: named colour roles, and the one mapping from the dark design's
 // fixed colours to their light replacements on workspace pages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shared look of the workspace pages: one style sheet built from the theme roles, and
 // the small widgets every page uses (cards, buttons, status pills, search fields).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One buzzer's or speaker's voice: an oscillator played through the default sound output.
 // Without a sound device it stays silent and does nothing else.

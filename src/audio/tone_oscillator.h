@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A square or sine oscillator behind one gain stage whose gain moves toward its target
 // exponentially, sample by sample. The audio thread renders while the interface sets targets.

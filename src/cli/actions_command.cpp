@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // actions FILE|-: drives an editor store through a list of actions and prints where it ends.
 
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // check FILE|-: what "Run Simulation" does with a project: run, judge, report.
 
 #include "cli/commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // voltwright-cli: the engine without the window, for batch checks, grading and tests.
 
 #include <functional>

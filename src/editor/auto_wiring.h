@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wires the editor lays for the user: rail bridges, supply for microcontrollers, and the
 // standard connections of a character LCD or an OLED to a microcontroller.

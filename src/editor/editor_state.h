@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Circuit Lab's editing state: one immutable snapshot per change, safe for views to keep.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Circuit Lab's single editing store. Every user action on the workbench is one method;
 // actions that change the circuit evaluate it at once, so a state's `sim` always belongs to

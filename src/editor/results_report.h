@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The results report: what the results page's Logs tab shows and "Download Report" saves.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An immutable list whose elements are shared between versions: changing one element of a
 // hundred makes a new list of a hundred pointers and one new element, so unlimited undo

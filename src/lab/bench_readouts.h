@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small readouts over the workbench: the probe's reading and the circuit warning box.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The strip at the top right of the workbench: the output monitor button, the bench power
 // switch, the supply voltage and the supply current.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Circuit Lab Help" window: a modal card over a dimmed backdrop with searchable,
 // collapsible topics.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The panel at the right of the workbench that shows and edits the selected part or wire.
 

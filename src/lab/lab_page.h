@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Circuit Lab: the page that edits one project's circuit. It binds the route's project to
 // the editor store, saves changes back, and frames the top bar, the palette, the 3D

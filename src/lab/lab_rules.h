@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small decisions of the Circuit Lab page that need no toolkit: the project title and
 // whether the device counts as a phone or tablet.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Circuit Lab's own dark look, whatever the workspace theme: one style sheet for the
 // page, selected by the "kind" property of its widgets.

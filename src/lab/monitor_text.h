@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output monitor's OLED rows and the colouring of sketch text. Free of any toolkit.
 

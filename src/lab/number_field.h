@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A number field that passes on exactly what the user types: the owner reads the text with
 // the rules of its readout (readout_format.h). Only the step arrows keep to the range.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output monitor: the LCD's and the OLED's text as the simulation shows them, and the
 // editor of the microcontroller's sketch.

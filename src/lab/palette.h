@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The component palette: its sections and items, and the search over their labels. Free of
 // any toolkit.

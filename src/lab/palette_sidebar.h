@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lab's left column: component search, the breadboard choice and the palette, whose
 // items are chosen by a click or dragged onto the board.

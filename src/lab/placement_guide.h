@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The card in the lower right corner of the workbench that says what the tool does and
 // which pin comes next.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the placement guide card says for a tool and the holes clicked so far. Free of any
 // toolkit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts and colours of the bench readouts: resistance, the resistor colour code and the
 // number fields' reading of what the user typed. Free of any toolkit.

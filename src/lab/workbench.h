@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 3D working area of the lab: the stage, prepared on first use, under the bench overlay
 // (toolbar, inspector, output monitor, readouts) and the placement guide.

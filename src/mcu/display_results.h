@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the sketches' output reaches the displays of an evaluated circuit: pin events routed to
 // each LCD over the circuit's nets, and the texts the simulation result shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An HD44780-style controller that decodes the levels on an LCD's bus.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The LiquidCrystal library as a sketch uses it: each recognised call becomes the pin events a
 // real library would drive on the LCD bus, plus a text capture of what `print` writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sketch interpreter: scans a microcontroller's sketch for a fixed set of calls and
 // applies each recognised call once, in a fixed order of kinds. Nothing is executed; there

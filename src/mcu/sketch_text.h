@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hand-written scanning of sketch text. Every helper is linear; SketchText answers "where is the
 // next comma / closing parenthesis / non-space" in constant time so that failed call matches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Breadboard presets, hole names, the board's own conductors (strips and rail segments)
 // and hole positions in scene units. A Board is immutable; one exists per preset.

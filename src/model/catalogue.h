@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed vocabulary of components: kinds, pins, placement defaults and the
 // device model tables shared by the simulator, the 3D models and the inspector.

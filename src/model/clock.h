@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's notion of "now" in milliseconds since the epoch. Fixing it makes
 // identifiers and timestamps reproducible (the executables' --now option).

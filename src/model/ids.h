@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Identifiers: prefix, "_", now in ms (base 36), "_", a process-wide counter (base 36).
 // The counter is incremented before use and never persisted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The persistent key-value store of text values that keeps the workspace, the profile and the
 // preferences between runs. The in-memory form serves tests and a workspace without storage.

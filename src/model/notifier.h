@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Change notification for the stores: callbacks registered by views, called once per change.
 

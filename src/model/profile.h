@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's profile and preferences as the settings page keeps them. Reading lays the stored
 // fields over the defaults; a missing or unreadable value gives the defaults.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The project record and its file: what "Export" writes and "Import" reads. Also the guarded
 // reading of untrusted JSON texts (imported files and stored values) that both rely on.

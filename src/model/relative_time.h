@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Just now", "5m ago", "3h ago", "2d ago", then a date: how the workspace pages show when
 // something happened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The workspace: projects with their circuits, the activity feed, the simulation runs and the
 // theme flag. Starts with the sample projects, lays the stored workspace over them once, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // OpenGL objects as move-only owners. They release their name on destruction, so the
 // context they were made in must be current then.

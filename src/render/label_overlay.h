@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Floating labels: screen-facing text over the GL frame, scaled like the scene around it.
 

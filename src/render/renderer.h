@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stage's forward renderer: a shadow pass for the key light, then opaque items, the
 // grid, transparent items back to front and additive glows. Meshes and pictures are uploaded

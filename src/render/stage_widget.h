@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 3D workbench: draws the stage, drives the camera with the pointer and turns presses on
 // holes, wires and the floor into requests for the editor. Frames run from a timer only while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Animation state as plain structs, stepped once per frame with the elapsed time t and the
 // frame's duration dt (seconds).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stage's perspective camera and its orbit control: rotate, pan and dolly around a
 // target, with damped motion and limits on the polar angle and the distance.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mesh descriptions: small value records the renderer turns into triangles and caches by key.
 // Conventions follow the usual ones of real-time 3D: cylinders, capsules and tubes run along

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pointer picking on the CPU: a ray from a screen point, the board plane with the nearest
 // hole for holes, the floor, and the triangles of pickable items, nearest hit first.

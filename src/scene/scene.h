@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 3D scene as plain data: items with meshes and materials, lights, labels. The renderer
 // draws a Scene; nothing in here knows about a graphics API.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The workbench scene: floor, grid, lights, breadboard, bench supply, markers, wires with
 // their current flow, and smoke; built from a plain StageInput and animated frame by frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Routing of jumper wires and supply leads between two points, and the flat path that the
 // current-flow particles follow.

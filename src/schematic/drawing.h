@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 2D vector drawing as plain data: what the schematic views show, independent of the
 // backend that paints it (QPainter on screen, an SVG file, a PNG export).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simple schematic shown in place of the 3D workbench when that cannot be drawn: every
 // part in one row, each net drawn to the centroid of its points.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Path data ("M0 -32 V-18 l-8 4 16 8 ...") read into absolute drawing commands, for every
 // backend that cannot take the text as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The schematic's own view of a circuit: nets of strips joined by wires (never by closed
 // contacts, which are drawn as parts), the two-terminal parts that join two nets, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where every net and part of the schematic goes: the main path down the middle column from
 // the positive supply to ground, the nets it reaches hanging beside it by depth, and each

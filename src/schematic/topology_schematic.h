@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The topology schematic: the layout wired up net by net with right-angled wires, the parts
 // no supply net reaches dimmed, and the drawing with the live states of the last result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paints a schematic drawing with QPainter, and writes it as an SVG or PNG file.
 

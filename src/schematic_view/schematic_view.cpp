@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "schematic_view/schematic_view.h"
 
 #include <QMouseEvent>

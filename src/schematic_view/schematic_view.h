@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The schematic of the editor store's circuit: the topology view of the lab page's 2D mode,
 // or the simple fallback drawing shown when the 3D workbench cannot be drawn. It follows the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Project files given to the program: on the command line or dropped on the window. Each is
 // imported into the workspace as the dashboard's "Import Circuit" does and opened in the lab.

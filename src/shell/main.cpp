@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Voltwright: the desktop program. Creates the one window, shows the application frame in it
 // and runs the event loop until the window is closed.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --bench-frames: renders frames of the Circuit Lab's stage and prints what each one cost.
 

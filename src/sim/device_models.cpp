@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Network elements and result records of the ordinary devices.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The working state of one evaluation, shared by its steps (internal to the simulator).
 

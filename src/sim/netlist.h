@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which holes are one conductor (a net), the branch every device reduces to, and the
 // quantities read back from a solved network per hole.

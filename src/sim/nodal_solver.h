@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DC operating point of a network of resistive and forward-voltage branches fed by the
 // bench supply.

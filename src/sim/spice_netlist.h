@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The network of the first solve as a SPICE netlist, so a real SPICE engine can check it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bench supply and what guards the circuit: short circuit, supply current, the
 // microcontroller's and the displays' supply states, output budgets and burned parts.
 

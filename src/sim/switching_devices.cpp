@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relays, thyristors, triacs and diacs: the devices that change the network with the
 // operating point, and the latches they keep from one evaluation to the next.
 

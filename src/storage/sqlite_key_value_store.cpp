@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/sqlite_key_value_store.h"
 
 #include <sqlite3.h>

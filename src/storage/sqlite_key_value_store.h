@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The key-value store in one SQLite file: table kv(key TEXT PRIMARY KEY, value TEXT), WAL
 // journal, every write its own transaction. When the file cannot be used (folder not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The component library and "My Components": filters, category counts, variants and their
 // descriptions, and the summary lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Learn, templates and the engineering library: what each opens or creates, the library's
 // filters, counts and grouping, and the user's own catalogue file.
 

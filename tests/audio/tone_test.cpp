@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tone oscillator's waveform and gain ramps, and a generator that must stay harmless
 // whether or not the machine has a sound device.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # voltwright-cli actions: steps drive the editor store; the final state and result are printed.
 set(input "${WORK}/actions_input.json")
 file(WRITE "${input}" [[

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # voltwright-cli board: JSON of the preset, geometry and holes; unknown ids give the default.
 execute_process(COMMAND ${CLI} board full-1660 OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

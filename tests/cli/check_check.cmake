@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # voltwright-cli check: run the circuit, judge it and print the results report.
 set(input "${WORK}/check_input.json")
 file(WRITE "${input}" [[

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The shipped example projects load, run and get the verdicts a person expects of them.
 set(expected "battery=Pass" "dc-motor=Pass" "led-blink=Warning" "rc-lpf=Warning")
 foreach(pair IN LISTS expected)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # voltwright-cli schematic: the layout of the dc-motor sample as JSON, and its drawing as SVG.
 set(input "${WORK}/schematic_input.json")
 set(svg "${WORK}/schematic_output.svg")

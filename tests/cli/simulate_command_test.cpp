@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulate and spice commands run as a user runs them, and the SPICE netlist checked
 // against ngspice on random resistor networks.
 

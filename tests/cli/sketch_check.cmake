@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # voltwright-cli sketch: state and pin events of a sketch read from a file or standard input.
 set(sketch "${WORK}/default.ino")
 file(WRITE "${sketch}" "#include <LiquidCrystal.h>\r\n// RS, E, D4, D5, D6, D7\r\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unlimited undo must stay cheap: history steps share every part they did not change.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project files given to the program: imported and opened in the lab, or answered with the
 // import message when unreadable; dropped files too, wherever they land in the window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Circuit Lab page as a user drives it: opening projects, autosave, the keyboard, the
 // bench readouts and "Run Simulation". Runs on a real display (the page hosts the OpenGL stage).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lab's toolkit-free rules: readout texts, colour code, number fields, the placement
 // guide, palette search, title and device checks, monitor rows and sketch colouring.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders one part of every kind, working, and checks what a person would see by regions of
 // colour; drives the operable parts with the pointer. Frames are saved beside this program
 // as parts_*.png.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the led-blink sample on the stage and checks what a person would see by regions
 // of colour. The frame is saved as stage_led_blink.png beside this program.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Part models as scene data: dispatch, placement, selection looks, labels and animation.
 
 #include <gtest/gtest.h>

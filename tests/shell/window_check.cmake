@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under a display the program paints its dark first page into a 1440 x 900 PNG; with no
 # display at all it fails with one line on standard error and a non-zero exit.
 set(png "${OUT}/first-page.png")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One evaluation of ordinary devices on a powered bench.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bench supply, the microcontroller and display supplies, budgets and burned parts.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relays, thyristors, triacs and diacs across evaluations.
 
 #include <gtest/gtest.h>

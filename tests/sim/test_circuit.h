@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small circuit on a "standard-830" board with the clips on tp1 and tn1, for the tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The microcontroller board, the 16 x 2 character LCD and the OLED.
 
 #include <numbers>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every part model is built with: materials, placement matrices, the builder that
 // collects pieces, legs with collars and the four floating-label styles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One part's 3D model as scene data: its items, labels and lights, where its smoke rises,
 // the piece that moves and the levels that drive it, and the tone it asks for. Built when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the operable part models answer the pointer: the editor actions a click on a slide
 // switch or a press on a push-button asks for, by tool and selection.

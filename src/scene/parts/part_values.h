@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbers behind the part models: colour codes, knob angles, capacitor looks, levels of
 // moving pieces and the text rows of the displays. Pure functions, tested on their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resistor, potentiometer, capacitor, inductor, slide switch, push-button, relay, DC motor,
 // buzzer and speaker.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LED, diode, the three-terminal packages (transistor, thyristor, triac) and the diac.
 
 #include <cmath>
