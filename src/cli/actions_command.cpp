@@ -142,7 +142,7 @@ Json stateJson(const EditorState& state) {
 }  // namespace
 
 int actionsCommand(const Args& args) {
-  if (args.size() != 1) throw CommandError{"usage: voltwright-cli actions FILE|-"};
+  if (args.size() != 1) throw UsageError{};
   const Json input = readJsonInput(args[0]);
   if (!input.is_object()) throw CommandError{"the input is not an object"};
 

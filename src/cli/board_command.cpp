@@ -6,7 +6,7 @@ namespace vw::cli {
 
 // board ID: the preset, its geometry and every hole in canonical order.
 int boardCommand(const Args& args) {
-  if (args.size() != 1) throw CommandError{"usage: voltwright-cli board ID"};
+  if (args.size() != 1) throw UsageError{};
   const Board& board = Board::forPreset(args[0]);
   const BoardPreset& p = board.preset();
   const BoardGeometry& g = board.geometry();

@@ -20,7 +20,7 @@ std::optional<std::string> textMember(const Json& json, const char* key) {
 }  // namespace
 
 int checkCommand(const Args& args) {
-  if (args.size() != 1) throw CommandError{"usage: voltwright-cli check FILE|-"};
+  if (args.size() != 1) throw UsageError{};
   const Json input = readJsonInput(args[0]);
   if (!input.is_object()) throw CommandError{"the input is neither a project file nor a circuit"};
 

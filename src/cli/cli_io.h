@@ -16,6 +16,12 @@ struct CommandError {
   std::string message;
 };
 
+// Thrown by a command whose arguments do not fit its usage: the message (if any) and the
+// command's usage go to standard error, and the exit status is 2.
+struct UsageError {
+  std::string message;
+};
+
 // The whole text of a file, or of standard input when the path is "-".
 std::string readTextInput(const std::string& path);
 // The JSON text of a file, or of standard input when the path is "-".

@@ -7,8 +7,9 @@
 
 namespace vw::cli {
 
-// The simulation input (or a project file) named by the one argument, checked.
-SimulationRequest readSimulationRequest(const Args& args, const char* usage);
+// The simulation input (or a project file) named by the one argument, checked; any other
+// number of arguments is a usage error.
+SimulationRequest readSimulationRequest(const Args& args);
 
 int boardCommand(const Args& args);
 int simulateCommand(const Args& args);

@@ -1,35 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // voltwright-cli: the engine without the window, for batch checks, grading and tests.
 
-#include <functional>
 #include <iostream>
-#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "cli/commands.h"
+#include "about/build_info.h"
+#include "cli/command_table.h"
 #include "model/clock.h"
 
 namespace {
 
-using Command = std::function<int(const vw::cli::Args&)>;
+using vw::about::commandHelpText;
+using vw::about::helpText;
+using vw::cli::cliProgramHelp;
 
-const std::map<std::string, Command>& commands() {
-  static const std::map<std::string, Command> table = {
-      {"actions", vw::cli::actionsCommand},
-      {"board", vw::cli::boardCommand},
-      {"check", vw::cli::checkCommand},
-      {"schematic", vw::cli::schematicCommand},
-      {"simulate", vw::cli::simulateCommand},
-      {"sketch", vw::cli::sketchCommand},
-      {"spice", vw::cli::spiceCommand},
-  };
-  return table;
+constexpr int kUsageStatus = 2;
+
+bool isOptionWord(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
+
+int usageError(const std::string& message, const std::string& usage) {
+  std::cerr << "voltwright-cli: " << message << '\n' << usage;
+  return kUsageStatus;
 }
 
-void printUsage(std::ostream& out) {
-  out << "usage: voltwright-cli [--now MS] COMMAND ARGS...\ncommands:";
-  for (const auto& [name, command] : commands()) out << ' ' << name;
-  out << '\n';
+// Options of the command line after the command's name: its own options (with their values)
+// pass, --help prints its usage; anything else that looks like an option is refused.
+std::optional<int> checkCommandOptions(const vw::cli::CliCommand& command,
+                                       const vw::cli::Args& args) {
+  const std::string usage = commandHelpText(cliProgramHelp(), command.help);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!isOptionWord(args[i])) continue;
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::cout << usage;
+      return 0;
+    }
+    const auto* option = vw::about::findOption(command.help.options, args[i]);
+    if (!option) return usageError("unknown option " + args[i], usage);
+    if (!option->value.empty()) ++i;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -41,32 +52,37 @@ int main(int argc, char** argv) {
     std::string word = argv[i];
     if (word == "--now") {
       auto ms = i + 1 < argc ? vw::parseClockValue(argv[i + 1]) : std::nullopt;
-      if (!ms) {
-        std::cerr << "voltwright-cli: --now needs a time in milliseconds\n";
-        return 2;
-      }
+      if (!ms) return usageError("--now needs a time in milliseconds", helpText(cliProgramHelp()));
       vw::fixClock(*ms);
       ++i;
       continue;
     }
     words.push_back(std::move(word));
   }
-  if (words.empty() || words[0] == "--help" || words[0] == "-h") {
-    printUsage(words.empty() ? std::cerr : std::cout);
-    return words.empty() ? 2 : 0;
-  }
-  if (words[0] == "--version") {
-    std::cout << "voltwright-cli 1.0.0\n";
+  if (words.empty()) return usageError("no command given", helpText(cliProgramHelp()));
+  if (words[0] == "--help" || words[0] == "-h") {
+    std::cout << helpText(cliProgramHelp());
     return 0;
   }
-  auto it = commands().find(words[0]);
-  if (it == commands().end()) {
-    std::cerr << "voltwright-cli: unknown command \"" << words[0] << "\"\n";
-    printUsage(std::cerr);
-    return 2;
+  if (words[0] == "--version") {
+    std::cout << "voltwright-cli " << vw::about::productVersion() << '\n';
+    return 0;
   }
+  if (isOptionWord(words[0]))
+    return usageError("unknown option " + words[0], helpText(cliProgramHelp()));
+  const vw::cli::CliCommand* command = vw::cli::findCliCommand(words[0]);
+  if (!command)
+    return usageError("unknown command \"" + words[0] + "\"", helpText(cliProgramHelp()));
+
+  const vw::cli::Args args(words.begin() + 1, words.end());
+  if (auto status = checkCommandOptions(*command, args)) return *status;
   try {
-    return it->second(vw::cli::Args(words.begin() + 1, words.end()));
+    return command->run(args);
+  } catch (const vw::cli::UsageError& error) {
+    std::cerr << "voltwright-cli " << words[0] << ": "
+              << (error.message.empty() ? "wrong arguments" : error.message) << '\n'
+              << commandHelpText(cliProgramHelp(), command->help);
+    return kUsageStatus;
   } catch (const vw::cli::CommandError& error) {
     std::cerr << "voltwright-cli " << words[0] << ": " << error.message << '\n';
   } catch (const std::exception& error) {

@@ -10,8 +10,6 @@ namespace vw::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: voltwright-cli schematic FILE|- [--svg OUT]";
-
 Json pointJson(Point p) { return Json::array({jsonNumber(p.x), jsonNumber(p.y)}); }
 
 Json netJson(const std::optional<NetKey>& net) {
@@ -92,13 +90,13 @@ int schematicCommand(const Args& args) {
   std::optional<std::string> svgPath;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--svg") {
-      if (i + 1 >= args.size() || svgPath) throw CommandError{kUsage};
+      if (i + 1 >= args.size() || svgPath) throw UsageError{};
       svgPath = args[++i];
     } else {
       input.push_back(args[i]);
     }
   }
-  SimulationRequest request = readSimulationRequest(input, kUsage);
+  SimulationRequest request = readSimulationRequest(input);
   const CircuitRecord& circuit = request.circuit;
   const Board& board = Board::forPreset(circuit.boardId);
 

@@ -5,8 +5,8 @@
 
 namespace vw::cli {
 
-SimulationRequest readSimulationRequest(const Args& args, const char* usage) {
-  if (args.size() != 1) throw CommandError{usage};
+SimulationRequest readSimulationRequest(const Args& args) {
+  if (args.size() != 1) throw UsageError{};
   auto request = simulationRequestFromJson(readJsonInput(args[0]));
   if (auto* error = std::get_if<JsonError>(&request)) throw CommandError{error->message};
   return std::move(std::get<SimulationRequest>(request));
@@ -14,7 +14,7 @@ SimulationRequest readSimulationRequest(const Args& args, const char* usage) {
 
 // simulate FILE|-: one evaluation, printed as the simulation result.
 int simulateCommand(const Args& args) {
-  SimulationRequest request = readSimulationRequest(args, "usage: voltwright-cli simulate FILE|-");
+  SimulationRequest request = readSimulationRequest(args);
   const Board& board = Board::forPreset(request.circuit.boardId);
   printJson(toJson(simulateCircuit(board, request.circuit, request.input)));
   return 0;

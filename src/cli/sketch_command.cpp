@@ -42,7 +42,7 @@ Json stateJson(const SketchState& s) {
 
 // sketch FILE|-: the interpreter's state and pin events for a sketch on a powered board.
 int sketchCommand(const Args& args) {
-  if (args.size() != 1) throw CommandError{"usage: voltwright-cli sketch FILE|-"};
+  if (args.size() != 1) throw UsageError{};
   SketchRun run = runSketch(readTextInput(args[0]), true);
   Json events = Json::array();
   for (const PinEvent& e : run.pinEvents) events.push_back({{"pin", e.pin}, {"value", e.value}});

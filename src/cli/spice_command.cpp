@@ -9,7 +9,7 @@ namespace vw::cli {
 
 // spice FILE|-: the network of the first solve, for a real SPICE engine.
 int spiceCommand(const Args& args) {
-  SimulationRequest request = readSimulationRequest(args, "usage: voltwright-cli spice FILE|-");
+  SimulationRequest request = readSimulationRequest(args);
   const Board& board = Board::forPreset(request.circuit.boardId);
   auto netlist = spiceNetlist(board, request.circuit, request.input);
   if (!netlist)

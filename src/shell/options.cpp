@@ -2,6 +2,7 @@
 #include "shell/options.h"
 
 #include "model/clock.h"
+#include "shell/shell_help.h"
 
 namespace vw::shell {
 
@@ -18,6 +19,10 @@ std::variant<ShellOptions, OptionsError> parseShellOptions(const QStringList& ar
       return arg.mid(name.size() + 1);
     };
     auto is = [&](const QString& name) { return arg == name || arg.startsWith(name + "="); };
+    // Only the options of the help table exist (Qt's own options have a single dash).
+    if (arg.startsWith("--") &&
+        !about::findOption(shellProgramHelp().options, arg.section('=', 0, 0).toStdString()))
+      return OptionsError{"unknown option " + arg};
 
     if (arg == "--version" || arg == "-v") {
       options.showVersion = true;
@@ -66,18 +71,6 @@ std::variant<ShellOptions, OptionsError> parseShellOptions(const QStringList& ar
   return options;
 }
 
-QString usageText() {
-  return "usage: voltwright [options] [FILE.json]\n"
-         "  --version             print the version and exit\n"
-         "  --route PATH          open this page (default /)\n"
-         "  --screenshot FILE     save a PNG of the painted window and exit\n"
-         "  --screenshot-delay MS wait this long after the first paint (default 400)\n"
-         "  --data-dir DIR        keep the workspace in DIR\n"
-         "  --now MS              fix the clock (milliseconds since the epoch)\n"
-         "  --power-on            switch the bench power on once the Circuit Lab has loaded\n"
-         "  --bench-frames N      with --route /editor/ID: render N frames of the 3D stage, print\n"
-         "                        the median CPU time, draw calls and wall time per frame, exit\n"
-         "  FILE.json             import this project file and open it in the Circuit Lab\n";
-}
+QString usageText() { return QString::fromStdString(about::helpText(shellProgramHelp())); }
 
 }  // namespace vw::shell

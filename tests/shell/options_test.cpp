@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include "shell/shell_help.h"
+
 using vw::shell::OptionsError;
 using vw::shell::parseShellOptions;
 using vw::shell::ShellOptions;
@@ -34,6 +36,21 @@ class OptionsTest : public QObject {
   void rejectsBadValues() {
     QFETCH(QStringList, args);
     QVERIFY(std::holds_alternative<OptionsError>(parseShellOptions(args)));
+  }
+
+  // The help table and the reader agree: every option --help lists is read (a value may
+  // still be refused), and the usage lists each of them.
+  void readsEveryDocumentedOption() {
+    const QString usage = vw::shell::usageText();
+    for (const auto& option : vw::shell::shellProgramHelp().options) {
+      const QString name = QString::fromStdString(option.name);
+      QStringList args{name};
+      if (!option.value.empty()) args << "1";
+      auto parsed = parseShellOptions(args);
+      if (auto* error = std::get_if<OptionsError>(&parsed))
+        QVERIFY2(!error->message.startsWith("unknown option"), qPrintable(name));
+      QVERIFY2(usage.contains(name), qPrintable(name));
+    }
   }
 };
 

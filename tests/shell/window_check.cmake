@@ -27,3 +27,16 @@ execute_process(COMMAND ${APP} --version OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "Voltwright 1.0.0")
   message(FATAL_ERROR "--version: ${rc} ${out}")
 endif()
+
+# --help prints every option on standard output; an unknown option prints the usage on
+# standard error and exits 2.
+execute_process(COMMAND ${APP} --help OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^usage: voltwright " OR NOT out MATCHES "--data-dir DIR")
+  message(FATAL_ERROR "--help: ${rc} ${out} ${err}")
+endif()
+execute_process(COMMAND ${APP} --frobnicate OUTPUT_VARIABLE out ERROR_VARIABLE err
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "unknown option --frobnicate\nusage: voltwright "
+   OR NOT out STREQUAL "")
+  message(FATAL_ERROR "an unknown option: ${rc} ${out} ${err}")
+endif()

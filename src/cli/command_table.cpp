@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/command_table.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "cli/commands.h"
+
+namespace vw::cli {
+namespace {
+
+// help [COMMAND]: the program's usage, or what one command does and its options.
+int helpCommand(const Args& args) {
+  if (args.size() > 1) throw UsageError{};
+  if (args.empty()) {
+    std::cout << about::helpText(cliProgramHelp());
+    return 0;
+  }
+  const CliCommand* command = findCliCommand(args[0]);
+  if (!command) throw UsageError{"unknown command \"" + args[0] + "\""};
+  std::cout << about::commandHelpText(cliProgramHelp(), command->help);
+  return 0;
+}
+
+}  // namespace
+
+const std::vector<CliCommand>& cliCommands() {
+  static const std::vector<CliCommand> table = {
+      {{"board", "ID", "The preset, geometry and every hole of a board as JSON (an unknown ID "
+                       "gives the standard-830 board).", {}},
+       boardCommand},
+      {{"simulate", "FILE|-",
+        "One evaluation of a simulation input, a circuit or a project file, printed as the "
+        "simulation result (power on unless the input says \"powerOn\": false).",
+        {}},
+       simulateCommand},
+      {{"spice", "FILE|-",
+        "The evaluated network as a SPICE netlist, for cross-checks in a SPICE simulator.", {}},
+       spiceCommand},
+      {{"sketch", "FILE|-",
+        "The sketch interpreter's state and pin events for a sketch text on a powered board.",
+        {}},
+       sketchCommand},
+      {{"actions", "FILE|-",
+        "Editor store actions applied in order to {\"circuit\": ..., \"steps\": [...]}; prints "
+        "the final editor state and its simulation result.",
+        {}},
+       actionsCommand},
+      {{"check", "FILE|-",
+        "What \"Run Simulation\" does with a project: load, power on with automatic supply "
+        "wiring, judge, and print the verdict and the results report.",
+        {}},
+       checkCommand},
+      {{"schematic", "FILE|-", "The schematic layout as JSON.",
+        {{"--svg", "OUT", "Also write the schematic drawing of the powered circuit to OUT as SVG.",
+          ""}}},
+       schematicCommand},
+      {{"help", "[COMMAND]", "The usage of the program, or what COMMAND does and its options.",
+        {}},
+       helpCommand},
+  };
+  return table;
+}
+
+const CliCommand* findCliCommand(std::string_view name) {
+  const auto& table = cliCommands();
+  auto it = std::find_if(table.begin(), table.end(),
+                         [&](const CliCommand& c) { return c.help.name == name; });
+  return it == table.end() ? nullptr : &*it;
+}
+
+const about::ProgramHelp& cliProgramHelp() {
+  static const about::ProgramHelp help = [] {
+    about::ProgramHelp program;
+    program.name = "voltwright-cli";
+    program.summary = "the Voltwright circuit engine without the window";
+    program.synopsis = "[--now MS] COMMAND [ARGUMENTS...]";
+    program.description =
+        "Runs Voltwright's circuit simulator, editor store, sketch interpreter and schematic "
+        "on files, for batch checks, grading and tests. FILE is a project file, a circuit or a "
+        "simulation input in JSON; \"-\" reads standard input. Output is JSON on standard "
+        "output; an error is one line on standard error.";
+    program.options = {
+        {"--now", "MS",
+         "Fix the clock at MS milliseconds since the epoch, for identifiers and timestamps. May "
+         "stand anywhere on the line.", ""},
+        {"--help", "", "Print this usage and exit.", "-h"},
+        {"--version", "", "Print the version and exit.", ""},
+    };
+    for (const CliCommand& command : cliCommands()) program.commands.push_back(command.help);
+    program.sections = {
+        {"Exit status",
+         "0 when the command did its work (whatever verdict a check gives); 1 when the input "
+         "cannot be read or the command fails; 2 for an unknown command or option, or "
+         "arguments that do not fit the command's usage."},
+        {"Examples",
+         "voltwright-cli check examples/battery.json\n\n"
+         "voltwright-cli schematic examples/led-blink.json --svg led-blink.svg"},
+    };
+    program.seeAlso = "voltwright(1)";
+    return program;
+  }();
+  return help;
+}
+
+}  // namespace vw::cli
