@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QVariantAnimation>
 
+#include "app/about_window.h"
 #include "app/page_factory.h"
 #include "app/sidebar.h"
 #include "app/theme.h"
@@ -37,6 +38,7 @@ AppFrame::AppFrame(const QString& startPath, AppContext& context, QWidget* paren
   connect(back, &QShortcut::activated, &router_, &Router::back);
   connect(forward, &QShortcut::activated, &router_, &Router::forward);
   qApp->installEventFilter(this);
+  addAboutToApplicationMenu(this, context_);
 
   fade_ = new QVariantAnimation(this);
   fade_->setDuration(kThemeTransitionMs);

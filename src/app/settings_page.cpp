@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <algorithm>
 
+#include "app/about_window.h"
 #include "app/theme.h"
 #include "app/ui_kit.h"
 #include "model/board.h"
@@ -283,6 +284,11 @@ SettingsPage::SettingsPage(PageContext& context, QWidget* parent)
   chevron->setObjectName("chevron");
   documentation->content()->addWidget(chevron);
   content->addWidget(documentation);
+  auto* aboutButton = new PageButton("About Voltwright", ButtonKind::Secondary, Icon::Info, this);
+  aboutButton->setAutoDefault(true);
+  connect(aboutButton, &QPushButton::clicked, this,
+          [this] { showAboutWindow(window(), context_.app); });
+  content->addWidget(aboutButton, 0, Qt::AlignLeft);
 
   workspaceSubscription_ = context_.app.workspace.subscribe([this] { syncTheme(); });
   editorSubscription_ = context_.app.editor.subscribe([this] { syncLab(); });

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "about/build_info.h"
+#include "app/about_window.h"
 #include "app/dashboard_page.h"
 #include "app/projects_page.h"
 #include "app/reports_page.h"
@@ -67,6 +73,17 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
   file.write(text);
   return path;
 }
+
+// Catches the addresses the program asks the desktop to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> opened;
+
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
 
 }  // namespace
 
@@ -369,6 +386,52 @@ class WorkspacePagesTest : public QObject {
     page.darkModeButton()->click();
     QCOMPARE(bench.workspace.darkMode(), !dark);
     QVERIFY(labelTexts(&page).contains("Currently using light theme"));
+  }
+  void settingsOpensTheAboutWindow() {
+    Workbench bench;
+    bench.context.dataFolder = "/tmp/voltwright-data";
+    SettingsPage page(bench.pageContext);
+    QPushButton* button = nullptr;
+    for (auto* candidate : page.findChildren<QPushButton*>())
+      if (candidate->text() == "About Voltwright") button = candidate;
+    QVERIFY(button);
+    button->click();
+    auto* about = page.findChild<AboutWindow*>();
+    QVERIFY(about);
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->windowTitle(), QString("About Voltwright"));
+    QCOMPARE(about->dataFolderLine()->text(), QString("/tmp/voltwright-data"));
+  }
+
+  void aboutWindowTellsVersionLicenceComponentsAndFolder() {
+    QTemporaryDir data;
+    AboutWindow window(data.path(), false);
+    const QString version = QString::fromUtf8(about::productVersion().data());
+    QVERIFY(window.versionLine()->text().contains("Version " + version));
+    QVERIFY(window.versionLine()->text().contains(QString::fromUtf8(about::buildDate().data())));
+    QVERIFY(window.licenceLine()->text().contains("GNU General Public License, version 3 or later"));
+    const QString components = window.thirdParty()->toPlainText();
+    for (const char* name : {"Qt 6", "SQLite", "nlohmann/json", "GLM", "Inter", "IBM Plex Mono"})
+      QVERIFY2(components.contains(name), name);
+
+    // The licence line's link shows the full text.
+    emit window.licenceLine()->linkActivated("#licence");
+    auto* licence = window.findChild<QDialog*>("licenceWindow");
+    QVERIFY(licence);
+    const QString text = licence->findChild<QPlainTextEdit*>()->toPlainText();
+    QVERIFY(text.contains("GNU GENERAL PUBLIC LICENSE"));
+    QVERIFY(text.contains("Version 3, 29 June 2007"));
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    window.openFolderButton()->click();
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(data.path())});
+
+    // Without a data folder there is nothing to open.
+    AboutWindow inMemory({}, true);
+    QVERIFY(!inMemory.openFolderButton()->isEnabled());
+    QVERIFY(inMemory.dataFolderLine()->text().contains("memory"));
   }
 };
 
