@@ -4,6 +4,7 @@
 // Owned by the shell for the whole run; tests give their own.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace vw {
@@ -31,6 +32,14 @@ class Dialogs {
   // starting from the suggested name; nothing when cancelled.
   virtual std::optional<QString> chooseFileToSave(const QString& suggestedName,
                                                   const QString& filter) = 0;
+  // Files to read of the kinds the filter names; empty when cancelled.
+  virtual QStringList chooseFilesToOpen(const QString& title, const QString& filter) = 0;
+  // A folder; nothing when cancelled.
+  virtual std::optional<QString> chooseFolder(const QString& title) = 0;
+  // One of the choices or a text typed instead; nothing when cancelled.
+  virtual std::optional<QString> chooseText(const QString& title, const QString& label,
+                                            const QStringList& choices,
+                                            const QString& current) = 0;
   std::optional<QString> chooseJsonFileToSave(const QString& suggestedName) {
     return chooseFileToSave(suggestedName, kJsonFileFilter);
   }

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,17 +19,33 @@ std::optional<QByteArray> readSmallFile(const QString& path) {
   return file.read(kMaxCatalogueBytes);
 }
 
-std::optional<LibraryEntry> readEntry(const QJsonValue& value) {
+// An entry names its document either on the service (`driveUrl`) or as a local file (`path`).
+bool readDocument(const QJsonObject& object, const QString& catalogueFolder, LibraryEntry& entry) {
+  const QJsonValue driveUrl = object.value("driveUrl");
+  const QJsonValue path = object.value("path");
+  if (driveUrl.isString() == path.isString()) return false;
+  if (driveUrl.isString()) {
+    entry.driveUrl = driveUrl.toString();
+    return isDocumentServiceUrl(QUrl(entry.driveUrl, QUrl::StrictMode));
+  }
+  if (catalogueFolder.isEmpty()) return false;
+  entry.path = pathInsideFolder(catalogueFolder, path.toString());
+  if (entry.path.isEmpty()) return false;
+  entry.bytes = QFileInfo(entry.path).size();
+  return true;
+}
+
+std::optional<LibraryEntry> readEntry(const QJsonValue& value, const QString& catalogueFolder) {
   const QJsonObject object = value.toObject();
   const QJsonValue title = object.value("title");
   const QJsonValue folder = object.value("folder");
-  const QJsonValue driveUrl = object.value("driveUrl");
   const QJsonValue years = object.value("yearLevel");
-  if (!title.isString() || !folder.isString() || !driveUrl.isString() || !years.isArray())
-    return std::nullopt;
-  LibraryEntry entry{title.toString(), folder.toString(), driveUrl.toString(), {}};
+  if (!title.isString() || !folder.isString() || !years.isArray()) return std::nullopt;
+  LibraryEntry entry;
+  entry.title = title.toString();
+  entry.folder = folder.toString();
   if (entry.title.trimmed().isEmpty() || entry.folder.trimmed().isEmpty()) return std::nullopt;
-  if (!isDocumentServiceUrl(QUrl(entry.driveUrl, QUrl::StrictMode))) return std::nullopt;
+  if (!readDocument(object, catalogueFolder, entry)) return std::nullopt;
   for (const QJsonValue& year : years.toArray()) {
     if (!year.isString() || !yearChoices().mid(1).contains(year.toString())) return std::nullopt;
     entry.yearLevel << year.toString();
@@ -51,7 +68,18 @@ bool isDocumentServiceUrl(const QUrl& url) {
          url.port(443) == service.port(443) && url.userInfo().isEmpty();
 }
 
-std::optional<std::vector<LibraryEntry>> parseCatalogue(const QByteArray& text) {
+QString pathInsideFolder(const QString& folder, const QString& relative) {
+  // Lexical: the catalogue's own folder and below, whatever exists there now.
+  const QString cleaned = QDir::cleanPath(relative);
+  if (cleaned.isEmpty() || QDir::isAbsolutePath(cleaned) || cleaned == ".." ||
+      cleaned.startsWith("../") || cleaned.contains('\\') ||
+      !cleaned.endsWith(".pdf", Qt::CaseInsensitive))
+    return {};
+  return QDir::cleanPath(QDir(folder).absoluteFilePath(cleaned));
+}
+
+std::optional<std::vector<LibraryEntry>> parseCatalogue(const QByteArray& text,
+                                                        const QString& catalogueFolder) {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(text, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
@@ -59,7 +87,7 @@ std::optional<std::vector<LibraryEntry>> parseCatalogue(const QByteArray& text) 
   if (!list.isArray()) return std::nullopt;
   std::vector<LibraryEntry> entries;
   for (const QJsonValue& value : list.toArray()) {
-    auto entry = readEntry(value);
+    auto entry = readEntry(value, catalogueFolder);
     if (!entry) return std::nullopt;
     entries.push_back(std::move(*entry));
   }
@@ -69,7 +97,7 @@ std::optional<std::vector<LibraryEntry>> parseCatalogue(const QByteArray& text) 
 std::vector<LibraryEntry> loadCatalogue(const QString& dataFolder) {
   if (!dataFolder.isEmpty()) {
     if (auto text = readSmallFile(QDir(dataFolder).filePath(kUserCatalogueFileName)))
-      if (auto entries = parseCatalogue(*text)) return std::move(*entries);
+      if (auto entries = parseCatalogue(*text, dataFolder)) return std::move(*entries);
   }
   auto shipped = readSmallFile(kShippedCatalogue);
   return shipped ? parseCatalogue(*shipped).value_or(std::vector<LibraryEntry>{})

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The engineering library's catalogue: documents on the cloud document service, with their
-// subject and year levels. A user's own "library-catalogue.json" in the data folder replaces
-// the shipped one when it reads cleanly.
+// The engineering library's catalogue: documents on the cloud document service or local PDF
+// files, with their subject and year levels. A user's own "library-catalogue.json" in the data
+// folder replaces the shipped one when it reads cleanly; its "path" entries name files inside
+// the catalogue file's own folder.
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,10 @@ struct LibraryEntry {
   QString title;   // the file name, ending in ".pdf"
   QString folder;  // the subject
   QString driveUrl;
-  QStringList yearLevel;
+  QStringList yearLevel;  // empty for a local document the catalogue does not name
+  QString path;           // a local document's absolute file path; empty on the service
+  qint64 bytes = -1;      // a local document's size when it was listed
+  bool isLocal() const { return !path.isEmpty(); }
 };
 
 const QStringList& yearChoices();  // "All Years", "1st Year" … "4th Year"
@@ -35,8 +39,14 @@ const QStringList& yearChoices();  // "All Years", "1st Year" … "4th Year"
 bool isDocumentServiceUrl(const QUrl& url);
 
 // The entries of a catalogue text; nothing when any part of it is malformed (not JSON, an
-// entry missing a field, an address off the document service, an unknown year level).
-std::optional<std::vector<LibraryEntry>> parseCatalogue(const QByteArray& text);
+// entry missing a field, an address off the document service, an unknown year level, a
+// "path" that is absolute, leaves `catalogueFolder` or does not name a ".pdf" file). Without
+// a catalogue folder no entry may name a path.
+std::optional<std::vector<LibraryEntry>> parseCatalogue(const QByteArray& text,
+                                                        const QString& catalogueFolder = {});
+// The absolute path of `relative` inside `folder`; empty when it is absolute, climbs out of
+// the folder or is not a ".pdf" file name.
+QString pathInsideFolder(const QString& folder, const QString& relative);
 // The user's catalogue from the data folder when it reads cleanly, else the shipped one.
 std::vector<LibraryEntry> loadCatalogue(const QString& dataFolder);
 

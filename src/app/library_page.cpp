@@ -4,6 +4,8 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -22,8 +24,11 @@
 
 #include "app/card_grid.h"
 #include "app/choice_list.h"
+#include "app/local_library.h"
+#include "app/pdf_reader.h"
 #include "app/theme.h"
 #include "app/ui_kit.h"
+#include "model/profile.h"
 
 namespace vw::app {
 namespace {
@@ -46,19 +51,51 @@ QString plural(qsizetype count, const char* one, const char* many) {
   return QString::number(count) + (count == 1 ? one : many);
 }
 
-// The document's cover, or a placeholder tile with a document icon until (or unless) one loads.
+// A subject's colour for the drawn cover, the same every run.
+QColor subjectColor(const QString& subject) {
+  static const QRgb palette[] = {0x3b82f6, 0x8b5cf6, 0xec4899, 0xf97316, 0x10b981, 0x06b6d4,
+                                 0xeab308, 0xef4444, 0x6366f1, 0x14b8a6, 0x84cc16, 0xf43f5e};
+  quint32 hash = 2166136261u;
+  for (const QChar c : subject) hash = (hash ^ c.unicode()) * 16777619u;
+  return fixed(palette[hash % std::size(palette)]);
+}
+
+// The first letters of a title's first two words that carry meaning.
+QString titleInitials(const QString& title) {
+  static const QStringList minor = {"a", "an", "and", "the", "of", "for", "to", "in", "on"};
+  QString initials;
+  for (const QString& word : shownTitle(title).split(' ', Qt::SkipEmptyParts)) {
+    const auto first =
+        std::find_if(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (first == word.end() || minor.contains(word.toLower())) continue;
+    initials += first->toUpper();
+    if (initials.size() == 2) break;
+  }
+  return initials.isEmpty() ? QString("?") : initials;
+}
+
+QString sizeText(qint64 bytes) {
+  if (bytes < (1 << 20)) return QString::number(std::max<qint64>(1, bytes >> 10)) + " KB";
+  return QString::number(bytes / double(1 << 20), 'f', 1) + " MB";
+}
+
+// The document's cover; until (or unless) one is drawn, a card of the subject's colour with
+// the title's initials.
 class Thumbnail : public QWidget {
  public:
-  Thumbnail(QString id, bool dark, QWidget* parent)
-      : QWidget(parent), id_(std::move(id)), dark_(dark) {
+  Thumbnail(const LibraryEntry& entry, bool dark, QWidget* parent)
+      : QWidget(parent),
+        color_(subjectColor(entry.folder)),
+        initials_(titleInitials(entry.title)),
+        dark_(dark) {
     setFixedSize(56, 72);
     setObjectName("thumbnail");
   }
-  const QString& id() const { return id_; }
   void setImage(const QPixmap& image) {
     image_ = image;
     update();
   }
+  bool hasImage() const { return !image_.isNull(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -74,11 +111,7 @@ class Thumbnail : public QWidget {
                    QRect((cover.width() - width() * devicePixelRatioF()) / 2, 0,
                          width() * devicePixelRatioF(), height() * devicePixelRatioF()));
     } else {
-      p.fillPath(shape, workspaceColor(fixed(0x1e293b), ColorUse::Fill, dark_));
-      const QPixmap icon =
-          iconPixmap(Icon::Document, workspaceColor(fixed(0x64748b), ColorUse::Text, dark_), 24,
-                     devicePixelRatioF());
-      p.drawPixmap((width() - 24) / 2, (height() - 24) / 2, icon);
+      drawCover(p);
     }
     p.setClipping(false);
     p.setPen(QPen(workspaceColor(fixed(0x1e293b), ColorUse::Border, dark_), 1));
@@ -86,7 +119,24 @@ class Thumbnail : public QWidget {
   }
 
  private:
-  QString id_;
+  void drawCover(QPainter& p) {
+    QLinearGradient fill(0, 0, 0, height());
+    fill.setColorAt(0, color_.darker(dark_ ? 150 : 110));
+    fill.setColorAt(1, color_.darker(dark_ ? 230 : 160));
+    p.fillRect(rect(), fill);
+    // A spine down the left edge, as on a bound book.
+    p.fillRect(QRect(0, 0, 5, height()), color_.darker(dark_ ? 280 : 200));
+    QFont font = p.font();
+    font.setPixelSize(19);
+    font.setWeight(QFont::Bold);
+    p.setFont(font);
+    p.setPen(QColor(255, 255, 255, 235));
+    p.drawText(rect().adjusted(5, 0, 0, -6), Qt::AlignCenter, initials_);
+    p.fillRect(QRect(14, height() - 16, width() - 24, 2), QColor(255, 255, 255, 90));
+  }
+
+  QColor color_;
+  QString initials_;
   bool dark_;
   QPixmap image_;
 };
@@ -118,21 +168,74 @@ class ServicePage : public QWebEnginePage {
   }
 };
 
-// The thumbnails now on the page (they carry no meta-object of their own to search by).
-QList<Thumbnail*> thumbnailsIn(QWidget* root) {
-  QList<Thumbnail*> found;
-  for (QWidget* widget : root->findChildren<QWidget*>("thumbnail"))
-    if (auto* thumbnail = dynamic_cast<Thumbnail*>(widget)) found << thumbnail;
-  return found;
-}
+constexpr int kBookCardHeight = 150;
+// Cards built with the page; the others are built as they come near the view.
+constexpr int kCardsBuiltAtOnce = 48;
 
 }  // namespace
 
-// A window over the whole page on a dimmed backdrop, holding the document's preview.
+// A document's card. Its size is fixed so that a long list can be laid out before its cards
+// are filled in.
+class BookCard : public Card {
+ public:
+  explicit BookCard(const LibraryEntry& entry) : entry_(entry) {
+    setObjectName("bookCard");
+    setAccessibleName(shownTitle(entry.title));
+    setFixedHeight(kBookCardHeight);
+    layout()->setContentsMargins(12, 12, 12, 12);
+  }
+  const LibraryEntry& entry() const { return entry_; }
+  bool filled() const { return thumbnail != nullptr; }
+
+  Thumbnail* thumbnail = nullptr;
+  QLabel* details = nullptr;  // year levels or size, or why the document cannot be shown
+
+ private:
+  const LibraryEntry& entry_;
+};
+
+// What the reader shows when an online document cannot be reached.
+class UnreachableNote : public QWidget {
+ public:
+  UnreachableNote(std::function<void()> retry, QWidget* parent) : QWidget(parent) {
+    setObjectName("readerNote");
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    icon_ = new QLabel(this);
+    icon_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon_);
+    auto* title = makeText("This document is online and could not be reached.", "title", this);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    auto* hint = makeText(
+        "It is kept on Google Drive. Check the internet connection and try again, or open it "
+        "in Drive.",
+        "muted", this);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    auto* again = new PageButton("Try again", ButtonKind::Primary, Icon::Refresh, this);
+    again->setObjectName("tryAgain");
+    connect(again, &QPushButton::clicked, this, std::move(retry));
+    layout->addWidget(again, 0, Qt::AlignCenter);
+    layout->addStretch(2);
+  }
+  void setDark(bool dark) {
+    icon_->setPixmap(iconPixmap(Icon::Alert, fixed(0xf59e0b), 32, devicePixelRatioF()));
+    refreshIcons(this, dark);
+  }
+
+ private:
+  QLabel* icon_ = nullptr;
+};
+
+// A window over the whole page on a dimmed backdrop, holding the document: a local file in
+// the PDF reader, an online one in the service's preview.
 class LibraryReader : public QWidget {
  public:
-  LibraryReader(std::function<void(const QString&)> openOnService, QWidget* parent)
-      : QWidget(parent), openOnService_(std::move(openOnService)) {
+  LibraryReader(std::function<void(const LibraryEntry&)> openOutside, QWidget* parent)
+      : QWidget(parent), openOutside_(std::move(openOutside)) {
     setObjectName("reader");
     hide();
     panel_ = new QFrame(this);
@@ -157,9 +260,10 @@ class LibraryReader : public QWidget {
     titles->addWidget(title_);
     titles->addWidget(meta_);
     row->addLayout(titles, 1);
-    drive_ = new PageButton("Open in Drive", ButtonKind::Ghost, Icon::ExternalLink, header);
-    connect(drive_, &QPushButton::clicked, this, [this] { openOnService_(entry_.driveUrl); });
-    row->addWidget(drive_);
+    outside_ = new PageButton("Open in Drive", ButtonKind::Ghost, Icon::ExternalLink, header);
+    outside_->setObjectName("readerOutside");
+    connect(outside_, &QPushButton::clicked, this, [this] { openOutside_(entry_); });
+    row->addWidget(outside_);
     auto* close = new IconButton(Icon::Cross, "Close reader", header);
     connect(close, &QToolButton::clicked, this, &LibraryReader::closeReader);
     close_ = close;
@@ -167,14 +271,12 @@ class LibraryReader : public QWidget {
     layout->addWidget(header);
 
     body_ = new QStackedWidget(panel_);
-    note_ = makeText(
-        "The preview could not be loaded. Check the internet connection, or open the "
-        "document in Drive.",
-        "muted", body_);
-    note_->setObjectName("readerNote");
-    note_->setAlignment(Qt::AlignCenter);
-    note_->setWordWrap(true);
+    note_ = new UnreachableNote([this] { retry(); }, body_);
     body_->addWidget(note_);
+    local_ = new PdfReaderPanel(body_);
+    connect(local_, &PdfReaderPanel::pageShown, this,
+            [this](const QString& path, int page) { lastPages_.insert(path, page); });
+    body_->addWidget(local_);
     layout->addWidget(body_, 1);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -184,6 +286,9 @@ class LibraryReader : public QWidget {
 
   bool isOpen() const { return isVisible() || open_; }
   const LibraryEntry& entry() const { return entry_; }
+  PdfReaderPanel* localReader() const { return local_; }
+  // The page each local document was last left on, for this run of the program.
+  int lastPage(const QString& path) const { return lastPages_.value(path, 0); }
 
   void openOn(const LibraryEntry& entry, bool dark) {
     entry_ = entry;
@@ -191,24 +296,34 @@ class LibraryReader : public QWidget {
     setDark(dark);
     title_->setText(shownTitle(entry.title));
     title_->setToolTip(entry.title);
-    meta_->setText(entry.folder + " \u00b7 " + entry.yearLevel.join(" \u00b7 "));
-    address_ = previewUrl(entry);
+    QStringList meta{entry.folder};
+    meta << (entry.isLocal() ? QStringList{QFileInfo(entry.path).fileName()} : entry.yearLevel);
+    meta_->setText(meta.join(" \u00b7 "));
+    outside_->setText(entry.isLocal() ? "Open with system viewer" : "Open in Drive");
     fitToParent();
     show();
     raise();
-    close_->setFocus();
+    if (entry.isLocal()) {
+      address_ = QUrl();
+      body_->setCurrentWidget(local_);
+      local_->open(entry.path, lastPage(entry.path));
+    } else {
+      address_ = previewUrl(entry);
+      close_->setFocus();
+      if (isVisible()) showPreview();
+    }
   }
 
   void closeReader() {
     open_ = false;
     address_ = QUrl();
     hide();
+    local_->close();
     // Stop the document (and any media in it) with the window.
     if (view_) view_->setUrl(QUrl("about:blank"));
   }
 
   void setDark(bool dark) {
-    dark_ = dark;
     setStyleSheet(workspaceStyleSheet(dark) +
                   QString("QFrame#readerPanel { background: %1; border: 1px solid %2;"
                           " border-radius: 14px; }"
@@ -216,6 +331,8 @@ class LibraryReader : public QWidget {
                       .arg(cssColor(workspaceColor(fixed(0x0f172a), ColorUse::Background, dark)),
                            cssColor(workspaceColor(fixed(0x1e293b), ColorUse::Border, dark))));
     icon_->setPixmap(iconPixmap(Icon::Document, linkColor(dark), 20, devicePixelRatioF()));
+    note_->setDark(dark);
+    local_->setDark(dark);
     refreshIcons(this, dark);
   }
 
@@ -227,7 +344,7 @@ class LibraryReader : public QWidget {
     panel_->setGeometry((this->width() - width) / 2,
                         std::max(0, (this->height() - std::min(height, this->height())) / 2), width,
                         std::min(height, this->height()));
-    drive_->setVisible(window()->width() >= 640);
+    outside_->setVisible(window()->width() >= 640);
   }
 
  protected:
@@ -245,6 +362,11 @@ class LibraryReader : public QWidget {
   }
 
  private:
+  void retry() {
+    address_ = previewUrl(entry_);
+    showPreview();
+  }
+
   // Loads the pending address once the reader is on screen.
   void showPreview() {
     const QUrl address = std::exchange(address_, QUrl());
@@ -258,7 +380,8 @@ class LibraryReader : public QWidget {
       view_->setPage(page);
       body_->addWidget(view_);
       connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (open_) body_->setCurrentWidget(ok ? static_cast<QWidget*>(view_) : note_);
+        if (open_ && !entry_.isLocal())
+          body_->setCurrentWidget(ok ? static_cast<QWidget*>(view_) : note_);
       });
     }
     view_->setWindowTitle(entry_.title);
@@ -267,25 +390,40 @@ class LibraryReader : public QWidget {
     view_->setUrl(address);
   }
 
-  std::function<void(const QString&)> openOnService_;
+  std::function<void(const LibraryEntry&)> openOutside_;
   LibraryEntry entry_;
   QUrl address_;  // waiting to load until the reader is shown
   bool open_ = false;
-  bool dark_ = true;
   QFrame* panel_ = nullptr;
   QLabel* icon_ = nullptr;
   QLabel* title_ = nullptr;
   QLabel* meta_ = nullptr;
-  QPushButton* drive_ = nullptr;
+  QPushButton* outside_ = nullptr;
   QWidget* close_ = nullptr;
   QStackedWidget* body_ = nullptr;
-  QLabel* note_ = nullptr;
+  UnreachableNote* note_ = nullptr;
+  PdfReaderPanel* local_ = nullptr;
+  QHash<QString, int> lastPages_;
   QWebEngineProfile* profile_ = nullptr;
   QWebEngineView* view_ = nullptr;
 };
 
-LibraryPage::LibraryPage(PageContext& context, QWidget* parent)
-    : Page(context, parent), entries_(loadCatalogue(context.app.dataFolder)) {
+LibraryPage::LibraryPage(PageContext& context, QWidget* parent) : Page(context, parent) {
+  const QString dataFolder = context.app.dataFolder;
+  thumbnailer_ = new PdfThumbnailer(
+      dataFolder.isEmpty() ? QString() : QDir(dataFolder).filePath("cache/library-thumbnails"),
+      this);
+  connect(thumbnailer_, &PdfThumbnailer::ready, this,
+          [this](const QString& path, const PdfPreview& preview) {
+            previews_.insert(path, preview);
+            for (BookCard* card : cards_)
+              if (card->filled() && card->entry().path == path) showPreview(card);
+          });
+  reloadTimer_.setSingleShot(true);
+  reloadTimer_.setInterval(250);
+  connect(&reloadTimer_, &QTimer::timeout, this, &LibraryPage::reloadLibrary);
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { reloadTimer_.start(); });
+
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   scroll_ = new QScrollArea(this);
@@ -319,8 +457,6 @@ LibraryPage::LibraryPage(PageContext& context, QWidget* parent)
       "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
   subjects_ = new ChoiceList("Subjects", subjectScroll_);
   subjects_->setObjectName("subjectList");
-  subjects_->setChoices(subjectChoices(entries_));
-  subjects_->select(filter_.subject);
   connect(subjects_, &ChoiceList::chosen, this, [this](const QString& subject) {
     filter_.subject = subject;
     rebuild();
@@ -389,14 +525,93 @@ LibraryPage::LibraryPage(PageContext& context, QWidget* parent)
   network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
     placeSubjectPanel();
-    requestVisibleThumbnails();
+    fillVisibleCards();
   });
-  reader_ = new LibraryReader([this](const QString& address) { openOnService(address); }, this);
+  reader_ = new LibraryReader(
+      [this](const LibraryEntry& entry) {
+        if (entry.isLocal())
+          openWithSystemViewer(entry.path);
+        else
+          openOnService(entry.driveUrl);
+      },
+      this);
+  readLibrary();
   themeChanged();
 }
 
 const LibraryEntry* LibraryPage::readerEntry() const {
   return reader_->isOpen() ? &reader_->entry() : nullptr;
+}
+
+QStringList LibraryPage::libraryFolders() const {
+  QStringList folders;
+  if (const QString own = defaultLibraryFolder(context_.app.dataFolder); !own.isEmpty())
+    folders << own;
+  if (context_.app.storage)
+    for (const std::string& folder : loadPreferences(*context_.app.storage).libraryFolders)
+      folders << QString::fromStdString(folder);
+  return folders;
+}
+
+void LibraryPage::reloadLibrary() {
+  if (readLibrary()) return rebuild();
+  // A file may change without changing its size: the thumbnails on the page are asked for
+  // again (the disk cache answers at once when nothing changed).
+  previews_.clear();
+  for (BookCard* card : cards_)
+    if (card->filled()) requestThumbnail(card);
+}
+
+bool LibraryPage::readLibrary() {
+  const QStringList folders = libraryFolders();
+  // The library folder in the data folder is made on first use.
+  if (!folders.isEmpty() && folders.first() == defaultLibraryFolder(context_.app.dataFolder))
+    QDir().mkpath(folders.first());
+  std::vector<LibraryEntry> entries = mergeLibrary(folders, loadCatalogue(context_.app.dataFolder));
+  watchFolders();
+  const auto same = [](const LibraryEntry& a, const LibraryEntry& b) {
+    return a.title == b.title && a.folder == b.folder && a.driveUrl == b.driveUrl &&
+           a.yearLevel == b.yearLevel && a.path == b.path && a.bytes == b.bytes;
+  };
+  if (entries.size() == entries_.size() &&
+      std::equal(entries.begin(), entries.end(), entries_.begin(), same))
+    return false;
+  entries_ = std::move(entries);
+  previews_.clear();
+  subjects_->setChoices(subjectChoices(entries_));
+  subjects_->select(filter_.subject);
+  return true;
+}
+
+void LibraryPage::watchFolders() {
+  if (const QStringList watched = watcher_.directories(); !watched.isEmpty())
+    watcher_.removePaths(watched);
+  if (const QStringList folders = foldersToWatch(libraryFolders()); !folders.isEmpty())
+    watcher_.addPaths(folders);
+}
+
+void LibraryPage::addDocuments() {
+  const QStringList files =
+      context_.app.dialogs.chooseFilesToOpen("Add documents", "PDF documents (*.pdf *.PDF)");
+  if (files.isEmpty()) return;
+  QStringList subjects{kGeneralSubject};
+  for (const Choice& choice : subjectChoices(entries_))
+    if (choice.value != "All Subjects" && !subjects.contains(choice.value))
+      subjects << choice.value;
+  const QString suggested =
+      filter_.subject == "All Subjects" ? QString(kGeneralSubject) : filter_.subject;
+  const auto subject = context_.app.dialogs.chooseText(
+      "Add documents", "Subject (choose one or type a new one):", subjects, suggested);
+  if (!subject) return;
+  const QString folder = defaultLibraryFolder(context_.app.dataFolder);
+  if (folder.isEmpty()) return;
+  const CopyOutcome outcome = copyIntoLibrary(files, folder, *subject);
+  reloadLibrary();
+  if (!outcome.failed.isEmpty()) {
+    QStringList names;
+    for (const QString& file : outcome.failed) names << QFileInfo(file).fileName();
+    context_.app.dialogs.inform("Could not add " + names.join(", ") + ".");
+  }
 }
 
 void LibraryPage::buildHeader(QBoxLayout* column) {
@@ -410,16 +625,25 @@ void LibraryPage::buildHeader(QBoxLayout* column) {
   eyebrow->addWidget(eyebrowText);
   eyebrow->addStretch(1);
   column->addLayout(eyebrow);
+  auto* heading = new QHBoxLayout();
   auto* titles = new QVBoxLayout();
   titles->setSpacing(4);
   titles->addWidget(makeText("Engineering Library", "heading", this));
   titles->addWidget(makeText("Browse your Google Drive PDF collection by subject and year level.",
                              "subheading", this));
-  column->addLayout(titles);
+  heading->addLayout(titles, 1);
+  auto* add = new PageButton(QString::fromUtf8("Add documents\u2026"), ButtonKind::Primary,
+                             Icon::Plus, this);
+  add->setObjectName("addDocuments");
+  add->setToolTip("Copy PDF files into a subject of your library folder");
+  add->setEnabled(!context_.app.dataFolder.isEmpty());
+  connect(add, &QPushButton::clicked, this, &LibraryPage::addDocuments);
+  heading->addWidget(add, 0, Qt::AlignBottom);
+  column->addLayout(heading);
 }
 
 void LibraryPage::routeShown(const Route&) {
-  // Every visit starts with no filter and no open reader.
+  // Every visit starts with no filter and no open reader, and sees the folders as they are.
   reader_->closeReader();
   filter_ = {};
   search_->blockSignals(true);
@@ -430,6 +654,7 @@ void LibraryPage::routeShown(const Route&) {
   year_->blockSignals(false);
   subjects_->select(filter_.subject);
   scroll_->verticalScrollBar()->setValue(0);
+  readLibrary();
   rebuild();
 }
 
@@ -464,7 +689,7 @@ void LibraryPage::resizeEvent(QResizeEvent* event) {
   reader_->fitToParent();
   QTimer::singleShot(0, this, [this] {
     placeSubjectPanel();
-    requestVisibleThumbnails();
+    fillVisibleCards();
   });
 }
 
@@ -488,6 +713,7 @@ void LibraryPage::rebuild() {
   count_->setText(countText);
   clear_->setVisible(filter_.active());
 
+  cards_.clear();
   auto* layout = static_cast<QVBoxLayout*>(results_->layout());
   while (QLayoutItem* item = layout->takeAt(0)) {
     delete item->widget();
@@ -495,9 +721,10 @@ void LibraryPage::rebuild() {
   }
   if (groups.empty()) layout->addWidget(makeEmptyBox());
   for (const LibraryGroup& group : groups) layout->addWidget(makeGroup(group));
+  for (std::size_t i = 0; i < cards_.size() && i < kCardsBuiltAtOnce; ++i) fillCard(cards_[i]);
   QTimer::singleShot(0, this, [this] {
     placeSubjectPanel();
-    requestVisibleThumbnails();
+    fillVisibleCards();
   });
 }
 
@@ -531,23 +758,23 @@ QWidget* LibraryPage::makeGroup(const LibraryGroup& group) {
 
   auto* grid = new CardGrid({{768, 2}, {1536, 3}}, box);
   QList<QWidget*> cards;
-  for (const LibraryEntry* entry : group.entries) cards << makeCard(*entry);
+  for (const LibraryEntry* entry : group.entries) {
+    auto* card = new BookCard(*entry);
+    cards_.push_back(card);
+    cards << card;
+  }
   grid->setCards(cards);
   layout->addWidget(grid);
   return box;
 }
 
-QWidget* LibraryPage::makeCard(const LibraryEntry& entry) {
-  auto* card = new Card();
-  card->setObjectName("bookCard");
-  card->setAccessibleName(shownTitle(entry.title));
-  card->layout()->setContentsMargins(12, 12, 12, 12);
+void LibraryPage::fillCard(BookCard* card) {
+  if (card->filled()) return;
+  const LibraryEntry& entry = card->entry();
   auto* row = new QHBoxLayout();
   row->setSpacing(12);
-  const QString id = fileId(entry.driveUrl);
-  auto* thumbnail = new Thumbnail(id, dark(), card);
-  if (thumbnails_.contains(id)) thumbnail->setImage(thumbnails_.value(id));
-  row->addWidget(thumbnail, 0, Qt::AlignTop);
+  card->thumbnail = new Thumbnail(entry, dark(), card);
+  row->addWidget(card->thumbnail, 0, Qt::AlignTop);
 
   auto* text = new QVBoxLayout();
   text->setSpacing(8);
@@ -560,16 +787,27 @@ QWidget* LibraryPage::makeCard(const LibraryEntry& entry) {
   text->addWidget(title);
   auto* chips = new QHBoxLayout();
   chips->setSpacing(6);
-  for (const QString& year : entry.yearLevel) {
-    auto* chip = new QLabel(year, card);
+  const auto addChip = [&](const QString& label, const QColor& fill, const QColor& color) {
+    auto* chip = new QLabel(label, card);
     chip->setStyleSheet(
         QString("QLabel { background: %1; color: %2; border-radius: 9px; padding: 1px 8px;"
                 " font-size: 11px; font-weight: 600; }")
-            .arg(cssColor(fixed(0x2563eb, 0.15)), cssColor(linkColor(dark()))));
+            .arg(cssColor(fill), cssColor(color)));
     chips->addWidget(chip);
-  }
+  };
+  for (const QString& year : entry.yearLevel)
+    addChip(year, fixed(0x2563eb, 0.15), linkColor(dark()));
+  if (entry.isLocal() && entry.bytes >= 0)
+    addChip("PDF \u00b7 " + sizeText(entry.bytes),
+            workspaceColor(fixed(0x1e293b), ColorUse::Fill, dark()),
+            workspaceColor(fixed(0x94a3b8), ColorUse::Text, dark()));
   chips->addStretch(1);
   text->addLayout(chips);
+  card->details = makeText({}, "muted", card);
+  card->details->setObjectName("bookProblem");
+  card->details->setStyleSheet("color: #f59e0b; font-size: 12px; font-weight: 600;");
+  card->details->hide();
+  text->addWidget(card->details);
   text->addStretch(1);
   auto* actions = new QHBoxLayout();
   actions->setSpacing(8);
@@ -577,16 +815,35 @@ QWidget* LibraryPage::makeCard(const LibraryEntry& entry) {
   read->setStyleSheet("padding: 6px 12px;");
   connect(read, &QPushButton::clicked, this, [this, &entry] { openReader(entry); });
   actions->addWidget(read);
-  auto* external = new IconButton(Icon::ExternalLink, "Open in Google Drive", card);
+  auto* external =
+      new IconButton(Icon::ExternalLink,
+                     entry.isLocal() ? "Open with system viewer" : "Open in Google Drive", card);
   external->setDark(dark());
-  connect(external, &QToolButton::clicked, this,
-          [this, address = entry.driveUrl] { openOnService(address); });
+  connect(external, &QToolButton::clicked, this, [this, &entry] {
+    if (entry.isLocal())
+      openWithSystemViewer(entry.path);
+    else
+      openOnService(entry.driveUrl);
+  });
   actions->addWidget(external);
   actions->addStretch(1);
   text->addLayout(actions);
   row->addLayout(text, 1);
   card->content()->addLayout(row);
-  return card;
+  if (entry.isLocal()) {
+    if (entry.bytes == 0) previews_.insert(entry.path, {{}, PdfProblem::Empty});
+    showPreview(card);
+  } else if (const QString id = fileId(entry.driveUrl); thumbnails_.contains(id)) {
+    card->thumbnail->setImage(thumbnails_.value(id));
+  }
+}
+
+void LibraryPage::showPreview(BookCard* card) {
+  const auto found = previews_.constFind(card->entry().path);
+  if (found == previews_.constEnd()) return;
+  if (!found->image.isNull()) card->thumbnail->setImage(QPixmap::fromImage(found->image));
+  card->details->setText(problemText(found->problem));
+  card->details->setVisible(found->problem != PdfProblem::None);
 }
 
 QWidget* LibraryPage::makeEmptyBox() {
@@ -612,33 +869,47 @@ QWidget* LibraryPage::makeEmptyBox() {
   return box;
 }
 
-void LibraryPage::requestVisibleThumbnails() {
-  if (!isVisible()) return;
-  for (Thumbnail* thumbnail : thumbnailsIn(results_)) {
-    const QString& id = thumbnail->id();
-    if (id.isEmpty() || thumbnailsAsked_.contains(id) || thumbnail->visibleRegion().isEmpty())
-      continue;
-    thumbnailsAsked_.insert(id);
-    QUrl address;
-    for (const LibraryEntry& entry : entries_)
-      if (fileId(entry.driveUrl) == id) address = thumbnailUrl(entry);
-    QNetworkRequest request(address);
-    request.setTransferTimeout(kThumbnailTimeoutMs);
-    QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, id] {
-      reply->deleteLater();
-      // A failed or unreadable image leaves the placeholder; nothing is reported.
-      QPixmap image;
-      if (reply->error() == QNetworkReply::NoError) image.loadFromData(reply->readAll());
-      if (!image.isNull()) thumbnailArrived(id, image);
-    });
+void LibraryPage::fillVisibleCards() {
+  if (!isVisible() || cards_.empty()) return;
+  // Cards within a screen of the view are built; those in it get their thumbnails.
+  QWidget* content = scroll_->widget();
+  const int top = scroll_->verticalScrollBar()->value();
+  const int height = scroll_->viewport()->height();
+  const QRect view(0, top, content->width(), height);
+  const QRect near = view.adjusted(0, -height, 0, height);
+  for (BookCard* card : cards_) {
+    const QRect where(card->mapTo(content, QPoint(0, 0)), card->size());
+    if (!where.intersects(near)) continue;
+    fillCard(card);
+    if (where.intersects(view)) requestThumbnail(card);
   }
 }
 
-void LibraryPage::thumbnailArrived(const QString& id, const QPixmap& image) {
-  thumbnails_.insert(id, image);
-  for (Thumbnail* thumbnail : thumbnailsIn(results_))
-    if (thumbnail->id() == id) thumbnail->setImage(image);
+void LibraryPage::requestThumbnail(BookCard* card) {
+  const LibraryEntry& entry = card->entry();
+  if (!entry.isLocal()) return requestOnlineThumbnail(entry);
+  // Very large files are read only when opened.
+  if (previews_.contains(entry.path) || entry.bytes >= kLargeDocumentBytes) return;
+  thumbnailer_->request(entry.path, card->thumbnail->size() * devicePixelRatioF());
+}
+
+void LibraryPage::requestOnlineThumbnail(const LibraryEntry& entry) {
+  const QString id = fileId(entry.driveUrl);
+  if (id.isEmpty() || thumbnailsAsked_.contains(id)) return;
+  thumbnailsAsked_.insert(id);
+  QNetworkRequest request(thumbnailUrl(entry));
+  request.setTransferTimeout(kThumbnailTimeoutMs);
+  QNetworkReply* reply = network_->get(request);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, id] {
+    reply->deleteLater();
+    // A failed or unreadable image leaves the drawn cover; nothing is reported.
+    QPixmap image;
+    if (reply->error() == QNetworkReply::NoError) image.loadFromData(reply->readAll());
+    if (image.isNull()) return;
+    thumbnails_.insert(id, image);
+    for (BookCard* card : cards_)
+      if (card->filled() && fileId(card->entry().driveUrl) == id) card->thumbnail->setImage(image);
+  });
 }
 
 void LibraryPage::openReader(const LibraryEntry& entry) { reader_->openOn(entry, dark()); }
@@ -646,6 +917,10 @@ void LibraryPage::openReader(const LibraryEntry& entry) { reader_->openOn(entry,
 void LibraryPage::openOnService(const QString& address) {
   const QUrl url(address);
   if (isDocumentServiceUrl(url)) QDesktopServices::openUrl(url);
+}
+
+void LibraryPage::openWithSystemViewer(const QString& path) {
+  if (openableWithSystemViewer(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace vw::app

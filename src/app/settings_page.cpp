@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "app/about_window.h"
+#include "app/library_folders_editor.h"
+#include "app/local_library.h"
 #include "app/theme.h"
 #include "app/ui_kit.h"
 #include "model/board.h"
@@ -251,6 +253,19 @@ SettingsPage::SettingsPage(PageContext& context, QWidget* parent)
   connect(resetPrefs, &QPushButton::clicked, this, &SettingsPage::resetPreferences);
   content->addWidget(resetPrefs, 0, Qt::AlignLeft);
 
+  // The engineering library's folders
+  body()->addWidget(section("Library folders", Icon::BookOpen, &content));
+  libraryFolders_ = new LibraryFoldersEditor(context_.app.dialogs,
+                                             defaultLibraryFolder(context_.app.dataFolder), this);
+  connect(libraryFolders_, &LibraryFoldersEditor::foldersChanged, this,
+          [this](const QStringList& folders) {
+            preferences_.libraryFolders.clear();
+            for (const QString& folder : folders)
+              preferences_.libraryFolders.push_back(folder.toStdString());
+            savePreferences();
+          });
+  content->addWidget(libraryFolders_);
+
   // Keyboard shortcuts
   body()->addWidget(section("Keyboard shortcuts", Icon::Keyboard, &content));
   const std::pair<const char*, const char*> shortcuts[] = {
@@ -345,6 +360,7 @@ void SettingsPage::themeChanged() {
                     .arg(c(0x0f172a, ColorUse::Background), c(0x1e293b, ColorUse::Border),
                          c(0xcbd5e1, ColorUse::Text), c(0x1e293b, ColorUse::Fill)));
   for (auto& [row, field] : switches_) row->setDark(isDark);
+  libraryFolders_->setDark(isDark);
   if (auto* chevron = findChild<QLabel*>("chevron"))
     chevron->setPixmap(iconPixmap(Icon::ChevronRight,
                                   workspaceColor(QColor(0x94a3b8), ColorUse::Text, isDark), 16,
@@ -381,6 +397,10 @@ void SettingsPage::syncProfile() {
 
 void SettingsPage::syncPreferences() {
   for (auto& [row, field] : switches_) row->setChecked(preferences_.*field);
+  QStringList folders;
+  for (const std::string& folder : preferences_.libraryFolders)
+    folders << QString::fromStdString(folder);
+  libraryFolders_->setFolders(folders);
 }
 
 void SettingsPage::syncTheme() {
@@ -432,7 +452,8 @@ void SettingsPage::resetLabDefaults() {
 }
 
 void SettingsPage::resetPreferences() {
-  preferences_ = Preferences{};
+  // The switches return to their defaults; the library keeps its folders.
+  preferences_ = Preferences{.libraryFolders = preferences_.libraryFolders};
   savePreferences();
   showSaved();
 }

@@ -40,6 +40,8 @@ class SwitchRow : public QAbstractButton {
   bool hovered_ = false;
 };
 
+class LibraryFoldersEditor;
+
 class SettingsPage : public WorkspacePage {
   Q_OBJECT
 
@@ -55,6 +57,7 @@ class SettingsPage : public WorkspacePage {
   QComboBox* boardChoice() const { return board_; }
   QAbstractButton* darkModeButton() const { return darkMode_; }
   QLabel* aboutProfile() const { return aboutProfile_; }
+  LibraryFoldersEditor* libraryFolders() const { return libraryFolders_; }
   SwitchRow* switchFor(bool Preferences::*field) const;
 
   void resetLabDefaults();
@@ -99,6 +102,7 @@ class SettingsPage : public WorkspacePage {
   QComboBox* board_ = nullptr;
   std::vector<std::pair<SwitchRow*, bool Preferences::*>> switches_;
   QLabel* aboutProfile_ = nullptr;
+  LibraryFoldersEditor* libraryFolders_ = nullptr;
 };
 
 }  // namespace vw::app

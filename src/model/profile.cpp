@@ -45,10 +45,14 @@ Record layOverDefaults(std::string_view jsonText,
 }
 
 template <typename Record, typename Value, std::size_t N>
-std::string writeFields(const Record& record,
-                        const std::array<std::pair<const char*, Value Record::*>, N>& fields) {
+Json fieldsJson(const Record& record,
+                const std::array<std::pair<const char*, Value Record::*>, N>& fields) {
   Json json = Json::object();
   for (const auto& [name, member] : fields) json[name] = record.*member;
+  return json;
+}
+
+std::string dumpJson(const Json& json) {
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -57,13 +61,25 @@ std::string writeFields(const Record& record,
 Profile profileFromText(std::string_view jsonText) {
   return layOverDefaults<Profile>(jsonText, kProfileFields);
 }
-std::string toJsonText(const Profile& profile) { return writeFields(profile, kProfileFields); }
+std::string toJsonText(const Profile& profile) {
+  return dumpJson(fieldsJson(profile, kProfileFields));
+}
 
 Preferences preferencesFromText(std::string_view jsonText) {
-  return layOverDefaults<Preferences>(jsonText, kPreferenceFields);
+  Preferences preferences = layOverDefaults<Preferences>(jsonText, kPreferenceFields);
+  // Only the texts of a list of texts count; anything else keeps the default (none).
+  auto json = parseUntrustedJson(jsonText, kMaxSettingsBytes);
+  if (json && json->is_object())
+    if (auto it = json->find("libraryFolders"); it != json->end() && it->is_array())
+      for (const Json& folder : *it)
+        if (folder.is_string() && !folder.get_ref<const std::string&>().empty())
+          preferences.libraryFolders.push_back(folder.get<std::string>());
+  return preferences;
 }
 std::string toJsonText(const Preferences& preferences) {
-  return writeFields(preferences, kPreferenceFields);
+  Json json = fieldsJson(preferences, kPreferenceFields);
+  json["libraryFolders"] = preferences.libraryFolders;
+  return dumpJson(json);
 }
 
 Profile loadProfile(KeyValueStore& store) {

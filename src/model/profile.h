@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/key_value_store.h"
 
@@ -25,6 +26,8 @@ struct Preferences {
   bool showGrid = true;
   bool snapToGrid = true;
   bool reducedMotion = false;
+  // Folders whose PDF files the engineering library lists, besides its own.
+  std::vector<std::string> libraryFolders;
   friend bool operator==(const Preferences&, const Preferences&) = default;
 };
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace vw::shell {
@@ -29,6 +30,27 @@ std::optional<QString> NativeDialogs::chooseFileToSave(const QString& suggestedN
       QFileDialog::getSaveFileName(window_, "Save", QDir::home().filePath(suggestedName), filter);
   if (path.isEmpty()) return std::nullopt;
   return path;
+}
+
+QStringList NativeDialogs::chooseFilesToOpen(const QString& title, const QString& filter) {
+  return QFileDialog::getOpenFileNames(window_, title, QDir::homePath(), filter);
+}
+
+std::optional<QString> NativeDialogs::chooseFolder(const QString& title) {
+  const QString path = QFileDialog::getExistingDirectory(window_, title, QDir::homePath());
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+std::optional<QString> NativeDialogs::chooseText(const QString& title, const QString& label,
+                                                 const QStringList& choices,
+                                                 const QString& current) {
+  bool ok = false;
+  const QString text = QInputDialog::getItem(window_, title, label, choices,
+                                             std::max(0, static_cast<int>(choices.indexOf(current))),
+                                             true, &ok);
+  if (!ok) return std::nullopt;
+  return text;
 }
 
 }  // namespace vw::shell

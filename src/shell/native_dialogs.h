@@ -17,6 +17,10 @@ class NativeDialogs final : public app::Dialogs {
   std::optional<QString> chooseJsonFileToOpen() override;
   std::optional<QString> chooseFileToSave(const QString& suggestedName,
                                           const QString& filter) override;
+  QStringList chooseFilesToOpen(const QString& title, const QString& filter) override;
+  std::optional<QString> chooseFolder(const QString& title) override;
+  std::optional<QString> chooseText(const QString& title, const QString& label,
+                                    const QStringList& choices, const QString& current) override;
 
  private:
   QWidget* window_ = nullptr;

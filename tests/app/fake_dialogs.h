@@ -16,6 +16,10 @@ class FakeDialogs final : public Dialogs {
   QStringList questions;
   QStringList messages;
   QStringList suggestedSaveNames;
+  QStringList filesToOpen;
+  std::optional<QString> folder;
+  std::optional<QString> text;
+  QStringList textChoices;  // what the last text question offered
 
   bool confirm(const QString& question) override {
     questions << question;
@@ -26,6 +30,13 @@ class FakeDialogs final : public Dialogs {
   std::optional<QString> chooseFileToSave(const QString& suggestedName, const QString&) override {
     suggestedSaveNames << suggestedName;
     return fileToSave;
+  }
+  QStringList chooseFilesToOpen(const QString&, const QString&) override { return filesToOpen; }
+  std::optional<QString> chooseFolder(const QString&) override { return folder; }
+  std::optional<QString> chooseText(const QString&, const QString&, const QStringList& choices,
+                                    const QString&) override {
+    textChoices = choices;
+    return text;
   }
 };
 

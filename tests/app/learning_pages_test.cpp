@@ -219,17 +219,17 @@ class LearningPagesTest : public QObject {
   }
 
   void documentAddresses() {
-    const LibraryEntry entry{"Signals.Pdf",
-                             "Circuits",
-                             "https://drive.google.com/file/d/abc123/view?usp=sharing",
-                             {"2nd Year"}};
+    LibraryEntry entry;
+    entry.title = "Signals.Pdf";
+    entry.driveUrl = "https://drive.google.com/file/d/abc123/view?usp=sharing";
     QCOMPARE(fileId(entry.driveUrl), QString("abc123"));
     QCOMPARE(previewUrl(entry).toString(),
              QString("https://drive.google.com/file/d/abc123/preview"));
     QCOMPARE(thumbnailUrl(entry).toString(),
              QString("https://drive.google.com/thumbnail?id=abc123&sz=w220"));
     QCOMPARE(shownTitle(entry.title), QString("Signals"));
-    const LibraryEntry noId{"x.pdf", "Circuits", "https://drive.google.com/open?id=abc", {}};
+    LibraryEntry noId;
+    noId.driveUrl = "https://drive.google.com/open?id=abc";
     QVERIFY(fileId(noId.driveUrl).isEmpty());
     QCOMPARE(previewUrl(noId).toString(), noId.driveUrl);
     QVERIFY(thumbnailUrl(noId).isEmpty());

@@ -36,7 +36,27 @@ TEST(ProfileTest, SavedValuesReadBack) {
   EXPECT_EQ(store.get("voltwright-profile"), R"({"name":"Grace","role":"Instructor"})");
   EXPECT_EQ(store.get("voltwright-prefs"),
             R"({"confirmDelete":false,"autoSaveLab":true,"showGrid":true,"snapToGrid":true,)"
-            R"("reducedMotion":false})");
+            R"("reducedMotion":false,"libraryFolders":[]})");
+}
+
+TEST(ProfileTest, LibraryFoldersAreAnAddedFieldOfThePreferences) {
+  // Preferences stored before the field existed read as before, with no folders.
+  const Preferences old = preferencesFromText(
+      R"({"confirmDelete":false,"autoSaveLab":true,"showGrid":true,"snapToGrid":true,)"
+      R"("reducedMotion":false})");
+  EXPECT_FALSE(old.confirmDelete);
+  EXPECT_TRUE(old.libraryFolders.empty());
+  // Only non-empty texts count; a list of another kind keeps none.
+  EXPECT_EQ(preferencesFromText(R"({"libraryFolders":["/home/a/Notes",3,"",null,"/srv/b"]})")
+                .libraryFolders,
+            (std::vector<std::string>{"/home/a/Notes", "/srv/b"}));
+  EXPECT_TRUE(preferencesFromText(R"({"libraryFolders":"/home/a"})").libraryFolders.empty());
+
+  MemoryKeyValueStore store;
+  Preferences preferences;
+  preferences.libraryFolders = {"/home/a/Lecture notes", "/media/usb/Datasheets"};
+  ASSERT_TRUE(savePreferences(store, preferences));
+  EXPECT_EQ(loadPreferences(store), preferences);
 }
 
 }  // namespace
