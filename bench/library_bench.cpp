@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
+  library();  // the folder is made before anything is timed
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
