@@ -35,8 +35,23 @@ const std::vector<CliCommand>& cliCommands() {
         {}},
        simulateCommand},
       {{"spice", "FILE|-",
-        "The evaluated network as a SPICE netlist, for cross-checks in a SPICE simulator.", {}},
+        "The evaluated network as a SPICE netlist, for cross-checks in a SPICE simulator.",
+        {{"--tran", "STOP",
+          "Write capacitors, inductors and a \".tran\" run of the power-on transient up to STOP "
+          "seconds instead of \".op\".",
+          ""}}},
        spiceCommand},
+      {{"transient", "FILE|-",
+        "The power-on transient: the supply steps on with every capacitor discharged and every "
+        "inductor without current; prints the time points, the probed holes' voltages, the "
+        "supply current and the switching events.",
+        {{"--stop", "SECONDS",
+          "Stop time (default five times the slowest time constant, 1 µs to 60 s).", ""},
+         {"--max-step", "SECONDS", "Longest time step (default a hundredth of the run).", ""},
+         {"--probe", "HOLE",
+          "Record this hole; repeat for more (default every hole that carries a part pin).",
+          ""}}},
+       transientCommand},
       {{"sketch", "FILE|-",
         "The sketch interpreter's state and pin events for a sketch text on a powered board.",
         {}},
@@ -95,7 +110,8 @@ const about::ProgramHelp& cliProgramHelp() {
          "arguments that do not fit the command's usage."},
         {"Examples",
          "voltwright-cli check examples/battery.json\n\n"
-         "voltwright-cli schematic examples/led-blink.json --svg led-blink.svg"},
+         "voltwright-cli schematic examples/led-blink.json --svg led-blink.svg\n\n"
+         "voltwright-cli transient examples/rc-lpf.json --probe E15"},
     };
     program.seeAlso = "voltwright(1)";
     return program;

@@ -14,6 +14,7 @@ SimulationRequest readSimulationRequest(const Args& args);
 int boardCommand(const Args& args);
 int simulateCommand(const Args& args);
 int spiceCommand(const Args& args);
+int transientCommand(const Args& args);
 int sketchCommand(const Args& args);
 int actionsCommand(const Args& args);
 int checkCommand(const Args& args);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/catalogue.h"
+#include "model/inductance.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace vw {
 namespace {
@@ -376,6 +378,19 @@ const std::vector<LabelledValue>& capacitorValues() {
     for (const auto& decade : decades)
       for (const char* n : decade.numbers)
         out.push_back({std::string(n) + " " + decade.unit, std::stod(n) * decade.scale});
+    return out;
+  }();
+  return rows;
+}
+
+const std::vector<LabelledValue>& inductorValues() {
+  static const std::vector<LabelledValue> rows = [] {
+    std::vector<LabelledValue> out;
+    const std::pair<const char*, double> units[] = {{"µH", 1e-6}, {"mH", 1e-3}};
+    for (const auto& [unit, scale] : units)
+      for (const char* n : {"1", "2.2", "4.7", "10", "22", "47", "100", "220", "470"})
+        out.push_back({std::string(n) + " " + unit, std::stod(n) * scale});
+    out.push_back({"1 H", 1});
     return out;
   }();
   return rows;

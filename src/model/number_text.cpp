@@ -37,4 +37,38 @@ std::string numberText(double value) {
   return out;
 }
 
+std::optional<double> parseFiniteNumber(std::string_view text) {
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                         std::chars_format::general);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::string engineeringText(double value, std::string_view unit) {
+  static const char* const prefixes[] = {"p", "n", "µ", "m", "", "k", "M", "G"};
+  constexpr int kLowest = -12;
+  constexpr int kHighest = 9;
+  std::string suffix = " ";
+  if (!std::isfinite(value)) return numberText(value) + suffix + std::string(unit);
+  if (value == 0) return "0" + suffix + std::string(unit);
+  int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value)) / 3)) * 3;
+  exponent = std::clamp(exponent, kLowest, kHighest);
+  double scaled = value / std::pow(10.0, exponent);
+  // Three significant digits; a value that rounds up to 1000 moves to the next prefix.
+  auto decimals = [](double v) { return std::fabs(v) >= 100 ? 0 : std::fabs(v) >= 10 ? 1 : 2; };
+  double rounded = std::round(scaled * std::pow(10.0, decimals(scaled))) /
+                   std::pow(10.0, decimals(scaled));
+  if (std::fabs(rounded) >= 1000 && exponent < kHighest) {
+    exponent += 3;
+    scaled = value / std::pow(10.0, exponent);
+    rounded = std::round(scaled * 100) / 100;
+  }
+  std::string digits = numberText(rounded);
+  return digits + suffix + prefixes[(exponent - kLowest) / 3] + std::string(unit);
+}
+
 }  // namespace vw

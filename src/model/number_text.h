@@ -3,10 +3,20 @@
 // Numbers as people read them in labels and fields: the shortest digits that read back as the
 // same value, in plain decimals from 1e-6 up to 1e21 and in exponent form ("1e-7") outside.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vw {
 
 std::string numberText(double value);
+
+// A whole text that is one finite number in decimal or exponent form ("0.5", "2e-3");
+// none for anything else.
+std::optional<double> parseFiniteNumber(std::string_view text);
+
+// A quantity with an SI prefix and at most three significant digits: "4.7 ms", "120 µA",
+// "5 V", "0 s".
+std::string engineeringText(double value, std::string_view unit);
 
 }  // namespace vw

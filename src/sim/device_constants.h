@@ -6,5 +6,14 @@ namespace vw {
 
 inline constexpr double kMcuCoreLoad = 5 / 9.2e-3;  // ohms: 9.2 mA at 5 V
 inline constexpr double kRelayPullIn = 2.5;         // coil volts that close the contacts
+inline constexpr double kRegulatorMinimumSupply = 4;  // the 3.3 V output needs this on vcc
+inline constexpr double kRegulatorVolts = 3.3;
+inline constexpr double kSupplyConductance = 1e9;  // the bench supply's 1 nΩ source resistance
+inline constexpr double kForwardHoldMargin = 0.05;  // volts below Vf that an element holds on
+
+// A forward-voltage element turns on at its forward voltage and holds 50 mV below it.
+inline bool conductsNext(bool conducting, double vd, double vf) {
+  return conducting ? vd >= vf - kForwardHoldMargin : vd >= vf;
+}
 
 }  // namespace vw

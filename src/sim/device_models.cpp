@@ -7,6 +7,7 @@
 #include "model/catalogue.h"
 #include "sim/device_constants.h"
 #include "sim/evaluation.h"
+#include "sim/motor_state.h"
 
 namespace vw {
 namespace {
@@ -72,41 +73,18 @@ void recordTransistor(Evaluation& ev, const Part& part) {
 }
 
 void recordMotor(Evaluation& ev, const Part& part) {
-  const MotorModel& model = motorModel(part.props.text("motorModel"));
-  double vr = model.ratedVoltage;
-  double r = std::max(model.resistance, 0.001);
-  double l = std::max(model.inductance, 1e-6);
-  double i0 = model.noLoadCurrent;
-
-  double vm = ev.volts(part, "a") - ev.volts(part, "b");
-  double u = std::fabs(vm);
-  double tau = l / r;
-  double stall = u / r;
   double previous = 0;
   if (auto it = ev.input.prevMotorCurrents.find(part.id); it != ev.input.prevMotorCurrents.end())
-    previous = std::fabs(it->second);
-  double k = 1 - std::exp(-kEvaluationSeconds / std::max(tau, 1e-6));
-
-  double speed = u >= 0.08 * vr ? std::min(1.0, u / vr) : 0;
-  double emf = 0;
-  double current = 0;
-  auto settle = [&] {
-    emf = speed * vr * 0.95;
-    double target = std::max(0.0, (u - emf) / r);
-    double lagged = previous + (target - previous) * k;
-    current = std::max(i0 * speed, lagged);
-  };
-  settle();
-  if (speed > 0 && stall > 1e-6) {
-    double load = std::min(1.0, current / stall);
-    speed = std::clamp(u / vr * (1 - 0.25 * load), 0.0, 1.0);
-    settle();
-  }
-  bool energised = u >= 0.12 * vr || current >= 0.5 * i0 || current >= 0.015;
-  int direction = energised ? (vm >= 0 ? 1 : -1) : 0;
-  ev.result.motors.set(part.id, {part.id, energised && speed > 0.02, vm, energised ? current : 0,
-                                 stall, emf, l, tau, energised ? speed : 0, direction});
-  if (energised) ev.result.currents.set(part.id, current * direction);
+    previous = it->second;
+  MotorState m = motorState(motorModel(part.props.text("motorModel")),
+                            ev.volts(part, "a") - ev.volts(part, "b"), previous,
+                            kEvaluationSeconds);
+  int direction = m.energised ? (m.voltage >= 0 ? 1 : -1) : 0;
+  ev.result.motors.set(part.id, {part.id, m.energised && m.speed > 0.02, m.voltage,
+                                 m.energised ? m.current : 0, m.stallCurrent, m.backEmf,
+                                 m.inductance, m.timeConstant, m.energised ? m.speed : 0,
+                                 direction});
+  if (m.energised) ev.result.currents.set(part.id, m.current * direction);
 }
 
 void recordPart(Evaluation& ev, const Part& part) {

@@ -6,15 +6,15 @@
 #include <limits>
 #include <utility>
 
+#include "sim/device_constants.h"
+
 namespace vw {
 namespace {
 
-constexpr double kSupplyConductance = 1e9;  // 1 nΩ source resistance
 constexpr double kPivotFloor = 1e-12;
 constexpr double kDegenerateDiagonal = 1e-10;
 constexpr double kInconsistentRhs = 1e-6;
 constexpr int kMaxStateVisits = 16;
-constexpr double kHoldMargin = 0.05;  // a conducting element holds down to Vf - 50 mV
 
 // The nodal system G·V = I with one row per net other than the reference. A net that no
 // element touches has a row holding only its leak on the diagonal; such rows stay implicit
@@ -228,7 +228,7 @@ Solution solveNetwork(const Network& network) {
       if (!element.forwardVoltage) continue;
       double vd = solution.voltage(element.a) - solution.voltage(element.b);
       double vf = *element.forwardVoltage;
-      char next = solution.conducting[e] ? (vd >= vf - kHoldMargin) : (vd >= vf);
+      char next = conductsNext(solution.conducting[e], vd, vf);
       if (next != solution.conducting[e]) {
         solution.conducting[e] = next;
         changed = true;

@@ -2,9 +2,14 @@
 #include "sim/spice_netlist.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
+
+#include "model/catalogue.h"
+#include "model/inductance.h"
+#include "sim/device_constants.h"
 
 namespace vw {
 namespace {
@@ -24,17 +29,45 @@ std::string spiceNodeName(const Board& board, int net) {
 }
 
 std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord& circuit,
-                                        const SimulationInput& input) {
+                                        const SimulationInput& input,
+                                        std::optional<SpiceTransient> transient) {
   auto solved = firstSolve(board, circuit, input);
   if (!solved) return std::nullopt;
   const Network& network = solved->network;
   Nets& nets = solved->nets;
+
+  // In time, capacitors join the network and windings gain their inductance.
+  struct Capacitor {
+    int a, b;
+    double farads;
+    std::string id;
+  };
+  std::vector<Capacitor> capacitors;
+  std::map<std::string, double> inductances;  // by element id
+  if (transient) {
+    for (const auto& part : circuit.parts) {
+      if (part.kind == "capacitor") {
+        auto a = nets.netOf(part.pins.hole("a"));
+        auto b = nets.netOf(part.pins.hole("b"));
+        double farads = part.props.numberOr("capacitance", PlacementDefaults{}.capacitorValue);
+        if (a && b && farads > 0 && std::isfinite(farads))
+          capacitors.push_back({*a, *b, farads, part.id});
+      }
+      double henries = part.props.numberOr("inductance", kDefaultInductance);
+      if (part.kind == "inductor" && henries > 0 && std::isfinite(henries))
+        inductances[part.id] = henries;
+    }
+  }
 
   // Nets that carry something, each with its holes, named after the first of them.
   std::set<int> used{network.positiveNode};
   for (const auto& e : network.elements) {
     used.insert(e.a);
     used.insert(e.b);
+  }
+  for (const auto& c : capacitors) {
+    used.insert(c.a);
+    used.insert(c.b);
   }
   std::map<int, std::vector<std::string>> holes;
   for (int i = 0; i < static_cast<int>(board.holeCount()); ++i) {
@@ -62,8 +95,24 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
     std::string index = std::to_string(e + 1);
     out += "* " + element.id + "\n";
     double r = std::max(element.resistance, kMinResistance);
-    if (!element.forwardVoltage) {
+    if (auto l = inductances.find(element.id); l != inductances.end()) {
+      std::string inner = "n_l" + index;
+      out += "l" + index + " " + node(element.a) + " " + inner + " " + number(l->second) +
+             " ic=0\n";
+      out += "r" + index + " " + inner + " " + node(element.b) + " " + number(r) + "\n";
+    } else if (!element.forwardVoltage) {
       out += "r" + index + " " + node(element.a) + " " + node(element.b) + " " + number(r) + "\n";
+    } else if (transient) {
+      // A switch with the element's hysteresis: on at Vf, off 50 mV below it.
+      std::string model = "sw" + index;
+      double vf = *element.forwardVoltage;
+      out += "s" + index + " " + node(element.a) + " n_sw" + index + " " + node(element.a) + " " +
+             node(element.b) + " " + model + "\n";
+      out += "v" + index + " n_sw" + index + " n_fv" + index + " dc " + number(vf) + "\n";
+      out += "r" + index + " n_fv" + index + " " + node(element.b) + " " + number(r) + "\n";
+      out += ".model " + model + " sw vt=" + number(vf - kForwardHoldMargin / 2) +
+             " vh=" + number(kForwardHoldMargin / 2) + " ron=1e-06 roff=" +
+             number(kOffStateResistance) + "\n";
     } else if (e < solved->solution.conducting.size() && solved->solution.conducting[e]) {
       std::string inner = "n_fv" + index;
       out += "v" + index + " " + node(element.a) + " " + inner + " dc " +
@@ -77,7 +126,16 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
   out += "* leak of every net to the reference\n";
   for (int net : used)
     if (net != network.negativeNode) out += "rleak_" + node(net) + " " + node(net) + " 0 1e9\n";
-  out += ".op\n.end\n";
+  for (std::size_t c = 0; c < capacitors.size(); ++c) {
+    out += "* " + capacitors[c].id + "\n";
+    out += "c" + std::to_string(c + 1) + " " + node(capacitors[c].a) + " " +
+           node(capacitors[c].b) + " " + number(capacitors[c].farads) + " ic=0\n";
+  }
+  if (transient)
+    out += ".tran " + number(transient->step) + " " + number(transient->stop) + " 0 " +
+           number(transient->step) + " uic\n.end\n";
+  else
+    out += ".op\n.end\n";
   return out;
 }
 

@@ -12,8 +12,16 @@ namespace vw {
 // Node names are "n_" followed by the net's first hole in lower case; the reference is "0".
 std::string spiceNodeName(const Board& board, int net);
 
-// None when no solve takes place.
+// A ".tran" run from power-on (capacitors discharged, windings without current).
+struct SpiceTransient {
+  double stop = 0;  // seconds
+  double step = 0;  // print step and longest step, seconds
+};
+
+// The operating point's network with ".op"; with a transient, capacitors and inductances
+// too, forward-voltage elements as switches, and ".tran". None when no solve takes place.
 std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord& circuit,
-                                        const SimulationInput& input);
+                                        const SimulationInput& input,
+                                        std::optional<SpiceTransient> transient = std::nullopt);
 
 }  // namespace vw

@@ -11,26 +11,14 @@
 #include "sim/device_constants.h"
 #include "sim/evaluation.h"
 #include "sim/nodal_solver.h"
+#include "sim/switching_rules.h"
 
 namespace vw {
 namespace {
 
-constexpr double kThyristorOnResistance = 0.8;
-constexpr double kThyristorForwardVoltage = 0.9;
-constexpr double kTriacOnResistance = 0.6;
-constexpr double kTriacForwardVoltage = 0.8;
-constexpr double kBlockingResistance = 1e6;
-constexpr double kDiacOffResistance = 1e7;
-constexpr double kDiacOnResistance = 20;
-constexpr double kGateResistance = 470;
-constexpr double kLeastTriggerVoltage = 0.5;
-constexpr double kTriacCarryHolding = 0.005;
-
 bool wasLatched(const Evaluation& ev, const Part& part) {
   return ev.input.prevLatched.contains(part.id);
 }
-
-double breakover(const Part& part) { return diacModel(part.props.text("diacModel")).vbo; }
 
 bool hasElement(const Evaluation& ev, const std::string& id) {
   return std::any_of(ev.elements.begin(), ev.elements.end(),
@@ -102,22 +90,18 @@ void switchAndResolve(Evaluation& ev) {
       const auto& model = thyristorModel(part.props.text("thyristorModel"));
       double vak = first.volts(part, "a") - first.volts(part, "k");
       double vgk = first.net(part, "g") ? first.volts(part, "g") - first.volts(part, "k") : 0;
-      double ig =
-          std::max(first.gateCurrent(part), std::max(0.0, (vgk - model.vgt) / kGateResistance));
-      if (vak > kLeastTriggerVoltage && vgk >= model.vgt && ig >= model.igt)
+      if (thyristorGate(model, vak, vgk, first.gateCurrent(part)).triggers)
         add(part, "a", "k", kThyristorOnResistance, kThyristorForwardVoltage, part.id + ":ak-on");
     } else if (part.kind == "triac") {
       if (wasLatched(ev, part) || !first.net(part, "mt1") || !first.net(part, "mt2")) continue;
       const auto& model = triacModelForSimulation(part.props.text("triacModel"));
       double vmt = first.volts(part, "mt2") - first.volts(part, "mt1");
       double vg = first.net(part, "g") ? first.volts(part, "g") - first.volts(part, "mt1") : 0;
-      double ig = std::max(first.gateCurrent(part),
-                           std::max(0.0, (std::fabs(vg) - model.vgt) / kGateResistance));
-      if (std::fabs(vmt) > kLeastTriggerVoltage && std::fabs(vg) >= model.vgt && ig >= model.igt)
+      if (triacGate(model, vmt, vg, first.gateCurrent(part)).triggers)
         add(part, "mt1", "mt2", kTriacOnResistance, kTriacForwardVoltage, part.id + ":mt-on");
     } else if (part.kind == "diac") {
       if (!first.net(part, "a") || !first.net(part, "b")) continue;
-      if (std::fabs(first.volts(part, "a") - first.volts(part, "b")) >= breakover(part))
+      if (std::fabs(first.volts(part, "a") - first.volts(part, "b")) >= diacBreakover(part))
         add(part, "a", "b", kDiacOnResistance, std::nullopt, part.id + ":on");
     }
   }
@@ -154,36 +138,28 @@ bool recordSwitchingPart(Evaluation& ev, const Part& part) {
     const auto& model = thyristorModel(part.props.text("thyristorModel"));
     double vak = ev.volts(part, "a") - ev.volts(part, "k");
     double vgk = ev.volts(part, "g") - ev.volts(part, "k");
-    double ig = std::max(gateCurrent(), std::max(0.0, (vgk - model.vgt) / kGateResistance));
-    bool triggered = vak > kLeastTriggerVoltage && vgk >= model.vgt && ig >= model.igt;
+    GateDrive gate = thyristorGate(model, vak, vgk, gateCurrent());
     bool latched = wasLatched(ev, part);
     bool onElement = hasElement(ev, part.id + ":ak-on");
-    double iak = onElement || triggered || latched
-                     ? std::max(0.0, (vak - kThyristorForwardVoltage) / kThyristorOnResistance)
-                     : 0;
-    bool conducting = latched ? iak >= model.ih : (triggered || onElement) && iak >= model.il;
-    ev.result.thyristors.set(
-        part.id, {part.id, conducting, vak, vgk, iak, ig, model.ih, model.il, model.igt});
+    double iak = onElement || gate.triggers || latched ? thyristorAnodeCurrent(vak) : 0;
+    bool conducting = keepsConducting(model, latched, gate.triggers || onElement, iak);
+    ev.result.thyristors.set(part.id, {part.id, conducting, vak, vgk, iak, gate.current, model.ih,
+                                       model.il, model.igt});
     if (conducting) ev.result.currents.set(part.id, iak);
   } else if (part.kind == "triac") {
     const auto& model = triacModelForSimulation(part.props.text("triacModel"));
     double vmt = ev.volts(part, "mt2") - ev.volts(part, "mt1");
     double vg = ev.volts(part, "g") - ev.volts(part, "mt1");
-    double ig =
-        std::max(gateCurrent(), std::max(0.0, (std::fabs(vg) - model.vgt) / kGateResistance));
-    bool triggered =
-        std::fabs(vmt) > kLeastTriggerVoltage && std::fabs(vg) >= model.vgt && ig >= model.igt;
+    bool triggered = triacGate(model, vmt, vg, gateCurrent()).triggers;
     bool latched = wasLatched(ev, part);
     bool onElement = hasElement(ev, part.id + ":mt-on");
-    double imt = onElement || triggered || latched
-                     ? std::max(0.0, (std::fabs(vmt) - kTriacForwardVoltage) / kTriacOnResistance)
-                     : 0;
-    bool conducting = latched ? imt >= model.ih : (triggered || onElement) && imt >= model.il;
+    double imt = onElement || triggered || latched ? triacMainCurrent(vmt) : 0;
+    bool conducting = keepsConducting(model, latched, triggered || onElement, imt);
     ev.result.triacs.set(part.id, {part.id, conducting, vmt, vg, imt});
     if (conducting) ev.result.currents.set(part.id, imt);
   } else if (part.kind == "diac") {
     double vd = ev.volts(part, "a") - ev.volts(part, "b");
-    bool conducting = hasElement(ev, part.id + ":on") || std::fabs(vd) >= breakover(part);
+    bool conducting = hasElement(ev, part.id + ":on") || std::fabs(vd) >= diacBreakover(part);
     double current = conducting ? std::fabs(vd) / kDiacOnResistance : 0;
     ev.result.diacs.set(part.id, {part.id, conducting, vd, current});
     if (conducting) ev.result.currents.set(part.id, current);

@@ -1,0 +1,950 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Time steps over the operating point's network. Capacitors and inductors enter as companion
+// models of the trapezoidal rule (a backward-Euler step at the start and after every
+// discontinuity); the step size follows an estimate of the local truncation error; the
+// switching devices are decided at every accepted step with the operating point's thresholds,
+// and a step that crosses a threshold is cut back so that it ends at the crossing.
+
+#include "sim/transient.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <unordered_map>
+
+#include "model/catalogue.h"
+#include "model/inductance.h"
+#include "sim/dense_lu.h"
+#include "sim/device_constants.h"
+#include "sim/evaluation.h"
+#include "sim/motor_state.h"
+#include "sim/switching_rules.h"
+
+namespace vw {
+namespace {
+
+constexpr double kStepTolerance = 1e-5;  // local error per step, relative to its scale
+constexpr double kLeakOnly = 1e8;        // ohms: a capacitor only the leaks reach never charges
+constexpr double kShortedCapacitor = 1e6;  // siemens: a capacitor seen as a short
+constexpr double kDiacHoldingCurrent = 1e-3;
+constexpr double kStopFloor = 1e-6;
+constexpr double kStopCeiling = 60;
+constexpr double kStaticStop = 1e-3;
+constexpr double kStepsPerStop = 100;  // the default longest step is a hundredth of the run
+constexpr double kEventResolution = 1e-9;  // of the stop time: how closely a crossing is found
+constexpr int kSettleVisits = 16;
+constexpr int kMaxLandingTries = 40;
+
+enum class Gate : char { Released, Triggered, Latched };
+
+// The discrete state of the devices that change the network.
+struct Switches {
+  std::vector<char> relayClosed;
+  std::vector<Gate> gates;  // thyristors and triacs
+  std::vector<char> diacOn;
+  friend bool operator==(const Switches&, const Switches&) = default;
+};
+
+// The parts by role, in record order.
+struct Devices {
+  std::vector<const Part*> relays, gated, diacs, motors, capacitors, inductors, mcus;
+
+  explicit Devices(const CircuitRecord& circuit) {
+    for (const auto& part : circuit.parts) {
+      const std::string& k = part.kind;
+      if (k == "relay") relays.push_back(&part);
+      if (k == "thyristor" || k == "triac") gated.push_back(&part);
+      if (k == "diac") diacs.push_back(&part);
+      if (k == "motor") motors.push_back(&part);
+      if (k == "capacitor") capacitors.push_back(&part);
+      if (k == "inductor") inductors.push_back(&part);
+      if (k == "mcu") mcus.push_back(&part);
+    }
+  }
+};
+
+double capacitance(const Part& part) {
+  return part.props.numberOr("capacitance", PlacementDefaults{}.capacitorValue);
+}
+double inductance(const Part& part) { return part.props.numberOr("inductance", kDefaultInductance); }
+bool usable(double value) { return std::isfinite(value) && value > 0; }
+
+// The nets of a part's pins, -1 for a pin that is unset or off the board.
+using PinNets = std::vector<int>;
+
+struct Capacitor {
+  int a = -1;
+  int b = -1;
+  double farads = 0;  // 0: not in the network
+};
+struct Inductor {
+  int element = -1;  // its winding element; -1: not in the network or without inductance
+  double henries = 0;
+};
+struct Regulator {
+  int vcc = -1, gnd = -1, out = -1;
+};
+
+// The network for one state of the switches.
+struct Topology {
+  Nets nets;
+  TerminalNets terminals;
+  bool solvable = false;  // both clips set and not joined
+  bool shorted = false;
+  std::vector<NetworkElement> elements;
+  std::vector<int> inductorOf;  // per element: its inductor's index, or -1
+  std::vector<Capacitor> capacitors;
+  std::vector<Inductor> inductors;
+  std::vector<int> row;  // per net: its row in the system, -1 when not in it
+  int rows = 0;
+  std::vector<PinNets> relayPins, gatedPins, diacPins, motorPins;
+  std::vector<Regulator> regulators;
+};
+
+int netOf(Nets& nets, const Part& part, std::string_view pin) {
+  auto net = nets.netOf(part.pins.hole(pin));
+  return net ? *net : -1;
+}
+
+PinNets pinNets(Nets& nets, const Part& part, std::initializer_list<std::string_view> pins) {
+  PinNets out;
+  for (auto pin : pins) out.push_back(netOf(nets, part, pin));
+  return out;
+}
+
+Topology buildTopology(const Board& board, const CircuitRecord& circuit, const Devices& devices,
+                       const Switches& switches) {
+  SimulationInput input;
+  for (std::size_t i = 0; i < devices.gated.size(); ++i)
+    if (switches.gates[i] == Gate::Latched) input.prevLatched.insert(devices.gated[i]->id);
+  Evaluation ev{board, circuit, input, buildNets(board, circuit), {}, false, {}, {}, {}, {}};
+  for (std::size_t i = 0; i < devices.relays.size(); ++i)
+    if (switches.relayClosed[i])
+      ev.nets.join(devices.relays[i]->pins.hole("com"), devices.relays[i]->pins.hole("no"));
+
+  Topology t;
+  t.terminals = terminalNets(ev.nets, circuit);
+  ev.terminals = t.terminals;
+  bool both = t.terminals.positive && t.terminals.negative;
+  t.shorted = both && *t.terminals.positive == *t.terminals.negative;
+  t.solvable = both && !t.shorted;
+
+  for (const auto& part : circuit.parts) appendPartElements(ev, part);
+  for (std::size_t i = 0; i < devices.gated.size(); ++i) {
+    if (switches.gates[i] != Gate::Triggered) continue;
+    const Part& part = *devices.gated[i];
+    if (part.kind == "thyristor")
+      ev.addElement(part, "a", "k", kThyristorOnResistance, kThyristorForwardVoltage,
+                    part.id + ":ak-on");
+    else
+      ev.addElement(part, "mt1", "mt2", kTriacOnResistance, kTriacForwardVoltage,
+                    part.id + ":mt-on");
+  }
+  for (std::size_t i = 0; i < devices.diacs.size(); ++i)
+    if (switches.diacOn[i])
+      ev.addElement(*devices.diacs[i], "a", "b", kDiacOnResistance, std::nullopt,
+                    devices.diacs[i]->id + ":on");
+  t.elements = std::move(ev.elements);
+  t.nets = std::move(ev.nets);
+  Nets& nets = t.nets;
+
+  t.inductorOf.assign(t.elements.size(), -1);
+  for (const Part* part : devices.inductors) {
+    Inductor inductor;
+    double henries = inductance(*part);
+    for (std::size_t e = 0; e < t.elements.size() && usable(henries); ++e)
+      if (t.elements[e].id == part->id) {
+        inductor = {static_cast<int>(e), henries};
+        t.inductorOf[e] = static_cast<int>(t.inductors.size());
+      }
+    t.inductors.push_back(inductor);
+  }
+  for (const Part* part : devices.capacitors) {
+    Capacitor c{netOf(nets, *part, "a"), netOf(nets, *part, "b"), capacitance(*part)};
+    if (c.a < 0 || c.b < 0 || !usable(c.farads)) c = {};
+    t.capacitors.push_back(c);
+  }
+  for (const Part* p : devices.relays)
+    t.relayPins.push_back(pinNets(nets, *p, {"coilA", "coilB", "com", "no"}));
+  for (const Part* p : devices.gated)
+    t.gatedPins.push_back(p->kind == "thyristor" ? pinNets(nets, *p, {"a", "k", "g"})
+                                                 : pinNets(nets, *p, {"mt1", "mt2", "g"}));
+  for (const Part* p : devices.diacs) t.diacPins.push_back(pinNets(nets, *p, {"a", "b"}));
+  for (const Part* p : devices.motors) t.motorPins.push_back(pinNets(nets, *p, {"a", "b"}));
+  for (const Part* p : devices.mcus)
+    t.regulators.push_back(
+        {netOf(nets, *p, "vcc"), netOf(nets, *p, "gnd"), netOf(nets, *p, "3v3")});
+
+  t.row.assign(board.holeCount(), -1);
+  if (t.solvable) {
+    int negative = *t.terminals.negative;
+    auto touch = [&](int net) {
+      if (net >= 0 && net != negative && t.row[static_cast<std::size_t>(net)] < 0)
+        t.row[static_cast<std::size_t>(net)] = t.rows++;
+    };
+    touch(*t.terminals.positive);
+    for (const auto& e : t.elements) {
+      touch(e.a);
+      touch(e.b);
+    }
+    for (const auto& c : t.capacitors) {
+      touch(c.a);
+      touch(c.b);
+    }
+  }
+  return t;
+}
+
+// Capacitor voltages and currents (a to b), inductor currents and winding voltages.
+struct Storage {
+  std::vector<double> capacitorVolts, capacitorAmps, inductorAmps, inductorVolts;
+
+  // The quantities whose local error sets the step: capacitor voltages, inductor currents.
+  std::vector<double> stateVector() const {
+    std::vector<double> x = capacitorVolts;
+    x.insert(x.end(), inductorAmps.begin(), inductorAmps.end());
+    return x;
+  }
+};
+
+enum class Rule : char { Static, Euler, Trapezoid };
+
+struct Stepping {
+  Rule rule = Rule::Static;
+  double h = 0;
+  friend bool operator==(const Stepping&, const Stepping&) = default;
+};
+
+// Companion of a capacitor: a conductance and the current it injects into its a terminal.
+struct Companion {
+  double g = 0;
+  double source = 0;
+};
+Companion capacitorCompanion(const Stepping& s, double farads, double v0, double i0) {
+  if (s.rule == Rule::Static) return {};
+  if (s.rule == Rule::Euler) {
+    double g = farads / s.h;
+    return {g, g * v0};
+  }
+  double g = 2 * farads / s.h;
+  return {g, g * v0 + i0};
+}
+// Companion of an inductor's winding (its resistance in series with the inductance); the
+// source is the current it draws out of its a terminal beyond g·v.
+Companion inductorCompanion(const Stepping& s, double henries, double ohms, double v0, double i0) {
+  if (s.rule == Rule::Static) return {1 / ohms, 0};
+  if (s.rule == Rule::Euler) {
+    double x = henries / s.h;
+    double g = 1 / (x + ohms);
+    return {g, g * x * i0};
+  }
+  double x = 2 * henries / s.h;
+  double g = 1 / (x + ohms);
+  return {g, g * (v0 + i0 * (x - ohms))};
+}
+
+struct Margins {
+  std::vector<double> values;  // per switch: positive keeps its state, crossing 0 changes it
+};
+
+class TransientRun {
+ public:
+  TransientRun(const Board& board, const CircuitRecord& circuit, bool powerOn,
+               const TransientOptions& options)
+      : board_(board), circuit_(circuit), powerOn_(powerOn), options_(options), devices_(circuit) {
+    switches_.relayClosed.assign(devices_.relays.size(), 0);
+    switches_.gates.assign(devices_.gated.size(), Gate::Released);
+    switches_.diacOn.assign(devices_.diacs.size(), 0);
+    motorAmps_.assign(devices_.motors.size(), 0);
+    motorOn_.assign(devices_.motors.size(), 0);
+    rebuild();
+    storage_.capacitorVolts.assign(devices_.capacitors.size(), 0);
+    storage_.capacitorAmps.assign(devices_.capacitors.size(), 0);
+    storage_.inductorAmps.assign(devices_.inductors.size(), 0);
+    storage_.inductorVolts.assign(devices_.inductors.size(), 0);
+  }
+
+  double voltage() const { return powerOn_ ? circuit_.psuVoltage : 0; }
+  bool dynamic() const {
+    if (!powerOn_ || !topology_.solvable) return false;
+    for (const auto& c : topology_.capacitors)
+      if (c.farads > 0) return true;
+    for (const auto& l : topology_.inductors)
+      if (l.element >= 0) return true;
+    return false;
+  }
+
+  // Time constants of the circuit at rest, with its forward-voltage elements off and as the
+  // operating point settles them: each capacitor with the resistance it sees (inductors as
+  // their windings), each inductor with the resistance around it (capacitors shorted), each
+  // motor's own L/R. In a circuit with both, an inductor also counts 2L/R, the decay of a
+  // ring's envelope.
+  struct TimeScales {
+    double slowest = 0;
+    double fastest = std::numeric_limits<double>::infinity();
+    std::vector<double> inductorAmpScale;
+  };
+  TimeScales timeScales() {
+    TimeScales out;
+    out.inductorAmpScale.assign(devices_.inductors.size(), 0);
+    auto consider = [&](double tau) {
+      if (!(tau > 0) || !std::isfinite(tau)) return;
+      out.slowest = std::max(out.slowest, tau);
+      out.fastest = std::min(out.fastest, tau);
+    };
+    for (const Part* motor : devices_.motors) {
+      const MotorModel& m = motorModel(motor->props.text("motorModel"));
+      consider(std::max(m.inductance, 1e-6) / std::max(m.resistance, 0.001));
+    }
+    if (!topology_.solvable) return out;
+    const Topology& t = topology_;
+    bool ringing = false;
+    for (const auto& c : t.capacitors) ringing = ringing || c.farads > 0;
+    bool anyInductor = false;
+    for (const auto& l : t.inductors) anyInductor = anyInductor || l.element >= 0;
+    ringing = ringing && anyInductor;
+
+    std::vector<char> allOff(t.elements.size(), 0);
+    std::vector<char> settled = settleStatic();
+    for (const auto* conducting : {&allOff, &settled}) {
+      DenseLu lu;
+      stampMatrix(lu, [&](std::size_t e) { return branchConductance(e, *conducting, {}); },
+                  [](std::size_t) { return 0.0; });
+      bool ok = lu.factor();
+      for (std::size_t c = 0; c < t.capacitors.size() && ok; ++c) {
+        const Capacitor& cap = t.capacitors[c];
+        if (cap.farads <= 0) continue;
+        double ohms = transfer(lu, cap.a, cap.b);
+        if (ohms < kLeakOnly) consider(ohms * cap.farads);
+      }
+      DenseLu around;
+      stampMatrix(
+          around,
+          [&](std::size_t e) {
+            return t.inductorOf[e] >= 0 ? 0.0 : branchConductance(e, *conducting, {});
+          },
+          [&](std::size_t c) { return t.capacitors[c].farads > 0 ? kShortedCapacitor : 0.0; });
+      ok = around.factor();
+      for (std::size_t k = 0; k < t.inductors.size() && ok; ++k) {
+        const Inductor& l = t.inductors[k];
+        if (l.element < 0) continue;
+        const NetworkElement& winding = t.elements[static_cast<std::size_t>(l.element)];
+        double ohms = std::max(winding.resistance, kMinResistance) +
+                      transfer(around, winding.a, winding.b);
+        consider(l.henries / ohms);
+        if (ringing) consider(2 * l.henries / ohms);
+        double amps = std::fabs(voltage()) / ohms;
+        out.inductorAmpScale[k] = std::max(out.inductorAmpScale[k], amps);
+      }
+    }
+    return out;
+  }
+
+  TransientResult run(const TimeScales& scales, double stop) {
+    TransientResult result;
+    result.stop = stop;
+    std::vector<std::string> holes = options_.probes.value_or(partPinHoles(circuit_));
+    for (const auto& hole : holes) result.probes.push_back({hole, {}});
+    probeHoles_.clear();
+    for (const auto& hole : holes) probeHoles_.push_back(board_.holeIndex(hole).value_or(-1));
+
+    const double maxStep = std::min(stop, options_.maxStep.value_or(stop / kStepsPerStop));
+    const double resolution = std::max(stop * kEventResolution, 1e-15);
+    const double firstStep =
+        std::clamp(std::isfinite(scales.fastest) ? scales.fastest * 1e-3 : maxStep, resolution,
+                   maxStep);
+    std::vector<double> scale(storage_.capacitorVolts.size(), std::max(std::fabs(voltage()), 1e-3));
+    for (double amps : scales.inductorAmpScale) scale.push_back(std::max(amps, 1e-9));
+
+    // t = 0: the supply has stepped, capacitors hold 0 V and inductors 0 A.
+    Stepping start{Rule::Euler, resolution};
+    Storage next;
+    Switches initial = switches_;
+    solve(start, storage_, next);
+    settle(start, storage_, next);
+    storage_ = next;
+    double t = 0;
+    emitEvents(result, t, initial);
+    record(result, t, 0);
+
+    if (!dynamic()) {
+      if (stop > 0) record(result, stop, stop);
+      return result;
+    }
+
+    struct Point {
+      double t;
+      std::vector<double> x;
+    };
+    std::vector<Point> history{{0, storage_.stateVector()}};
+    bool discontinuity = true;
+    double h = firstStep;
+    std::size_t steps = 0;
+    Solution accepted = solution_;
+    while (t < stop) {
+      if (options_.cancel && options_.cancel->load(std::memory_order_relaxed)) {
+        result.cancelled = true;
+        break;
+      }
+      if (steps >= options_.maxSteps) {
+        result.truncated = true;
+        break;
+      }
+      h = std::min(h, maxStep);
+      if (stop - t <= h + resolution) h = stop - t;
+      Stepping stepping{discontinuity ? Rule::Euler : Rule::Trapezoid, h};
+      solve(stepping, storage_, next);
+
+      // Local truncation error from divided differences of the stored quantities.
+      std::vector<double> x = next.stateVector();
+      double error = 0;
+      if (history.size() >= 2) {
+        // Newton's divided differences over the last points and the candidate: the
+        // trapezoidal rule's error is h^3/12 times the third derivative (about 6 DD3); with
+        // one point fewer the backward-Euler bound h^2/2 times the second (about 2 DD2).
+        const std::size_t n = std::min<std::size_t>(history.size(), 3) + 1;
+        const std::size_t first = history.size() + 1 - n;
+        double ts[4];
+        for (std::size_t i = 0; i + 1 < n; ++i) ts[i] = history[first + i].t;
+        ts[n - 1] = t + h;
+        for (std::size_t v = 0; v < x.size(); ++v) {
+          double dd[4];
+          for (std::size_t i = 0; i + 1 < n; ++i) dd[i] = history[first + i].x[v];
+          dd[n - 1] = x[v];
+          for (std::size_t order = 1; order < n; ++order)
+            for (std::size_t i = n - 1; i >= order; --i)
+              dd[i] = (dd[i] - dd[i - 1]) / (ts[i] - ts[i - order]);
+          double lte = n == 4 ? h * h * h / 2 * std::fabs(dd[3]) : h * h * std::fabs(dd[2]);
+          scale[v] = std::max(scale[v], std::fabs(x[v]));
+          error = std::max(error, lte / (kStepTolerance * scale[v]));
+        }
+      }
+      if (error > 1 && h > resolution) {
+        h = std::max(resolution, h * std::max(0.25, 0.9 * std::cbrt(1 / error)));
+        continue;
+      }
+
+      Margins end;
+      Switches wanted = switches_;
+      std::vector<char> conducting = solution_.conducting;
+      pendingStorage_ = &next;
+      bool changed = visit(end, wanted, conducting);
+      pendingStorage_ = nullptr;
+      if (changed && landingTries_ < kMaxLandingTries && h > resolution) {
+        // Cut the step back to where the earliest change crossed its threshold.
+        Margins begin;
+        Switches ignored = switches_;
+        std::vector<char> ignoredConducting = accepted.conducting;
+        Solution tentative = solution_;
+        solution_ = accepted;
+        visit(begin, ignored, ignoredConducting);
+        solution_ = std::move(tentative);
+        double fraction = 1;
+        for (std::size_t i = 0; i < end.values.size(); ++i) {
+          double m0 = begin.values[i];
+          double m1 = end.values[i];
+          if (m0 > 0 && m1 <= 0) fraction = std::min(fraction, m0 / (m0 - m1));
+        }
+        if (h * (1 - fraction) > resolution) {
+          ++landingTries_;
+          h = std::max(resolution, h * fraction + 0.5 * resolution);
+          solution_ = accepted;
+          continue;
+        }
+      }
+      landingTries_ = 0;
+
+      double dt = h;
+      t += h;
+      if (stop - t < resolution) t = stop;
+      Switches before = switches_;
+      if (changed) {
+        settle(stepping, storage_, next);
+        discontinuity = true;
+      } else {
+        discontinuity = false;
+      }
+      storage_ = next;
+      ++steps;
+      emitEvents(result, t, before);
+      record(result, t, dt);
+      accepted = solution_;
+      if (discontinuity) {
+        history.assign(1, {t, storage_.stateVector()});
+        h = std::max(resolution, std::min(h, firstStep));
+      } else {
+        history.push_back({t, x});
+        if (history.size() > 3) history.erase(history.begin());
+        if (error < 0.09) h *= 2;
+      }
+    }
+    return result;
+  }
+
+ private:
+  void rebuild() {
+    topology_ = buildTopology(board_, circuit_, devices_, switches_);
+    std::unordered_map<std::string, char> previous;
+    for (std::size_t e = 0; e < oldElementIds_.size(); ++e)
+      if (e < solution_.conducting.size()) previous[oldElementIds_[e]] = solution_.conducting[e];
+    solution_.conducting.assign(topology_.elements.size(), 0);
+    oldElementIds_.clear();
+    for (std::size_t e = 0; e < topology_.elements.size(); ++e) {
+      const auto& id = topology_.elements[e].id;
+      if (auto it = previous.find(id); it != previous.end()) solution_.conducting[e] = it->second;
+      oldElementIds_.push_back(id);
+    }
+    solution_.volts.assign(board_.holeCount(), 0.0);
+    matrixValid_ = false;
+  }
+
+  // The conductance of an element's branch in a solve.
+  double branchConductance(std::size_t e, const std::vector<char>& conducting,
+                           const Stepping& stepping) const {
+    const NetworkElement& element = topology_.elements[e];
+    double ohms = std::max(element.resistance, kMinResistance);
+    if (element.forwardVoltage && !conducting[e]) return 1 / kOffStateResistance;
+    int k = topology_.inductorOf[e];
+    if (k < 0 || stepping.rule == Rule::Static) return 1 / ohms;
+    return inductorCompanion(stepping, topology_.inductors[static_cast<std::size_t>(k)].henries,
+                             ohms, 0, 0)
+        .g;
+  }
+
+  void stampMatrix(DenseLu& lu, const std::function<double(std::size_t)>& elementG,
+                   const std::function<double(std::size_t)>& capacitorG) const {
+    const Topology& t = topology_;
+    lu.reset(static_cast<std::size_t>(t.rows));
+    for (int r = 0; r < t.rows; ++r) lu.at(static_cast<std::size_t>(r), static_cast<std::size_t>(r)) += kLeakConductance;
+    auto stamp = [&](int a, int b, double g) {
+      if (a == b) return;  // a branch within one net carries nothing
+      int ra = a >= 0 ? t.row[static_cast<std::size_t>(a)] : -1;
+      int rb = b >= 0 ? t.row[static_cast<std::size_t>(b)] : -1;
+      auto ua = static_cast<std::size_t>(ra);
+      auto ub = static_cast<std::size_t>(rb);
+      if (ra >= 0) lu.at(ua, ua) += g;
+      if (rb >= 0) lu.at(ub, ub) += g;
+      if (ra >= 0 && rb >= 0) {
+        lu.at(ua, ub) -= g;
+        lu.at(ub, ua) -= g;
+      }
+    };
+    for (std::size_t e = 0; e < t.elements.size(); ++e)
+      stamp(t.elements[e].a, t.elements[e].b, elementG(e));
+    for (std::size_t c = 0; c < t.capacitors.size(); ++c)
+      if (t.capacitors[c].farads > 0) stamp(t.capacitors[c].a, t.capacitors[c].b, capacitorG(c));
+    int p = t.row[static_cast<std::size_t>(*t.terminals.positive)];
+    lu.at(static_cast<std::size_t>(p), static_cast<std::size_t>(p)) += kSupplyConductance;
+  }
+
+  // Voltage between two nets for 1 A driven from b to a through the factored system.
+  double transfer(const DenseLu& lu, int a, int b) const {
+    std::vector<double> rhs(static_cast<std::size_t>(topology_.rows), 0.0);
+    int ra = topology_.row[static_cast<std::size_t>(a)];
+    int rb = topology_.row[static_cast<std::size_t>(b)];
+    if (ra >= 0) rhs[static_cast<std::size_t>(ra)] += 1;
+    if (rb >= 0) rhs[static_cast<std::size_t>(rb)] -= 1;
+    lu.solve(rhs);
+    double va = ra >= 0 ? rhs[static_cast<std::size_t>(ra)] : 0;
+    double vb = rb >= 0 ? rhs[static_cast<std::size_t>(rb)] : 0;
+    return std::fabs(va - vb);
+  }
+
+  // The forward-voltage states of the operating point with capacitors open.
+  std::vector<char> settleStatic() {
+    Storage scratch = storage_;
+    Storage out;
+    Solution saved = solution_;
+    std::fill(solution_.conducting.begin(), solution_.conducting.end(), 0);
+    Stepping still{Rule::Static, 0};
+    solve(still, scratch, out);
+    for (int visitCount = 0; visitCount < kSettleVisits; ++visitCount) {
+      bool changed = false;
+      for (std::size_t e = 0; e < topology_.elements.size(); ++e) {
+        const auto& element = topology_.elements[e];
+        if (!element.forwardVoltage) continue;
+        char next = conductsNext(solution_.conducting[e],
+                                 solution_.voltage(element.a) - solution_.voltage(element.b),
+                                 *element.forwardVoltage);
+        changed = changed || next != solution_.conducting[e];
+        solution_.conducting[e] = next;
+      }
+      if (!changed) break;
+      solve(still, scratch, out);
+    }
+    std::vector<char> settled = solution_.conducting;
+    solution_ = std::move(saved);
+    matrixValid_ = false;
+    return settled;
+  }
+
+  // One solve of the network from the stored quantities `from`; fills `to` and the solution.
+  void solve(const Stepping& stepping, const Storage& from, Storage& to) {
+    const Topology& t = topology_;
+    to = from;
+    if (!t.solvable || t.rows == 0) {
+      std::fill(solution_.volts.begin(), solution_.volts.end(), 0.0);
+      return;
+    }
+    if (!matrixValid_ || !(matrixStepping_ == stepping) ||
+        matrixConducting_ != solution_.conducting) {
+      stampMatrix(
+          lu_, [&](std::size_t e) { return branchConductance(e, solution_.conducting, stepping); },
+          [&](std::size_t c) {
+            return capacitorCompanion(stepping, t.capacitors[c].farads, 0, 0).g;
+          });
+      matrixSingular_ = !lu_.factor();
+      matrixValid_ = true;
+      matrixStepping_ = stepping;
+      matrixConducting_ = solution_.conducting;
+    }
+    rhs_.assign(static_cast<std::size_t>(t.rows), 0.0);
+    auto inject = [&](int net, double amps) {
+      int r = net >= 0 ? t.row[static_cast<std::size_t>(net)] : -1;
+      if (r >= 0) rhs_[static_cast<std::size_t>(r)] += amps;
+    };
+    inject(*t.terminals.positive, kSupplyConductance * voltage());
+    for (std::size_t e = 0; e < t.elements.size(); ++e) {
+      const auto& element = t.elements[e];
+      if (element.forwardVoltage && solution_.conducting[e]) {
+        double source = *element.forwardVoltage / std::max(element.resistance, kMinResistance);
+        inject(element.a, source);
+        inject(element.b, -source);
+      }
+      int k = t.inductorOf[e];
+      if (k >= 0 && stepping.rule != Rule::Static) {
+        auto uk = static_cast<std::size_t>(k);
+        Companion c = inductorCompanion(stepping, t.inductors[uk].henries,
+                                        std::max(element.resistance, kMinResistance),
+                                        from.inductorVolts[uk], from.inductorAmps[uk]);
+        inject(element.a, -c.source);
+        inject(element.b, c.source);
+      }
+    }
+    for (std::size_t c = 0; c < t.capacitors.size(); ++c) {
+      const Capacitor& cap = t.capacitors[c];
+      if (cap.farads <= 0) continue;
+      Companion comp =
+          capacitorCompanion(stepping, cap.farads, from.capacitorVolts[c], from.capacitorAmps[c]);
+      inject(cap.a, comp.source);
+      inject(cap.b, -comp.source);
+    }
+    if (!matrixSingular_) lu_.solve(rhs_);
+    // Like the operating point, a system without a solution reads 0 V everywhere.
+    if (matrixSingular_ || !std::all_of(rhs_.begin(), rhs_.end(), [](double v) {
+          return std::isfinite(v);
+        }))
+      std::fill(rhs_.begin(), rhs_.end(), 0.0);
+    for (std::size_t net = 0; net < t.row.size(); ++net) {
+      int r = t.row[net];
+      if (r >= 0) solution_.volts[net] = rhs_[static_cast<std::size_t>(r)];
+    }
+
+    for (std::size_t c = 0; c < t.capacitors.size(); ++c) {
+      const Capacitor& cap = t.capacitors[c];
+      if (cap.farads <= 0) continue;
+      Companion comp =
+          capacitorCompanion(stepping, cap.farads, from.capacitorVolts[c], from.capacitorAmps[c]);
+      double v = solution_.voltage(cap.a) - solution_.voltage(cap.b);
+      to.capacitorVolts[c] = v;
+      to.capacitorAmps[c] = comp.g * v - comp.source;
+    }
+    for (std::size_t k = 0; k < t.inductors.size(); ++k) {
+      const Inductor& l = t.inductors[k];
+      if (l.element < 0) continue;
+      const NetworkElement& winding = t.elements[static_cast<std::size_t>(l.element)];
+      double ohms = std::max(winding.resistance, kMinResistance);
+      double v = solution_.voltage(winding.a) - solution_.voltage(winding.b);
+      Companion c = inductorCompanion(stepping, l.henries, ohms, from.inductorVolts[k],
+                                      from.inductorAmps[k]);
+      to.inductorVolts[k] = v;
+      to.inductorAmps[k] = stepping.rule == Rule::Static ? v / ohms : c.g * v + c.source;
+    }
+  }
+
+  // Current through a branch, a to b, with the solution in force.
+  double elementAmps(std::size_t e, const Storage& s) const {
+    int k = topology_.inductorOf[e];
+    if (k >= 0) return s.inductorAmps[static_cast<std::size_t>(k)];
+    return elementCurrent(topology_.elements[e], e, solution_);
+  }
+
+  // The voltage a hole of this net reads: the clips' nets are pinned and a powered
+  // microcontroller's 3.3 V output reads 3.3 V, as in the operating point.
+  double netReading(int net) const {
+    const Topology& t = topology_;
+    if (net < 0) return 0;
+    const auto& [positive, negative] = t.terminals;
+    if (powerOn_ && positive && negative) {
+      if (t.shorted) return net == *positive ? 0 : solution_.voltage(net);
+      if (net == *positive) return voltage();
+      if (net == *negative) return 0;
+      for (const auto& r : t.regulators)
+        if (r.out == net && r.vcc >= 0 && r.gnd >= 0 &&
+            netReading(r.vcc) - netReading(r.gnd) >= kRegulatorMinimumSupply)
+          return kRegulatorVolts;
+    }
+    return solution_.voltage(net);
+  }
+  double pinReading(const PinNets& pins, std::size_t i) const { return netReading(pins[i]); }
+
+  // Half the total current through a gate's net, capacitors and windings included.
+  double gateNetAmps(int gate, const Storage& s) const {
+    if (gate < 0) return 0;
+    double total = 0;
+    for (std::size_t e = 0; e < topology_.elements.size(); ++e) {
+      const auto& element = topology_.elements[e];
+      if (element.a == gate || element.b == gate) total += std::fabs(elementAmps(e, s));
+    }
+    for (std::size_t c = 0; c < topology_.capacitors.size(); ++c) {
+      const auto& cap = topology_.capacitors[c];
+      if (cap.farads > 0 && (cap.a == gate || cap.b == gate))
+        total += std::fabs(s.capacitorAmps[c]);
+    }
+    return total / 2;
+  }
+
+  double runningMotorAmps() const {
+    double largest = 0;
+    for (std::size_t m = 0; m < motorAmps_.size(); ++m)
+      if (motorOn_[m]) largest = std::max(largest, std::fabs(motorAmps_[m]));
+    return largest;
+  }
+
+  // One visit of every switch against the solution in force: the states it asks for, and
+  // each switch's margin to its threshold. True when any state would change.
+  bool visit(Margins& margins, Switches& wanted, std::vector<char>& conducting) {
+    const Topology& t = topology_;
+    const Storage& s = pendingStorage_ ? *pendingStorage_ : storage_;
+    margins.values.clear();
+    bool changed = false;
+    for (std::size_t e = 0; e < t.elements.size(); ++e) {
+      const auto& element = t.elements[e];
+      if (!element.forwardVoltage) continue;
+      double vd = solution_.voltage(element.a) - solution_.voltage(element.b);
+      double vf = *element.forwardVoltage;
+      bool on = solution_.conducting[e];
+      conducting[e] = conductsNext(on, vd, vf);
+      margins.values.push_back(on ? vd - (vf - kForwardHoldMargin) : vf - vd);
+      changed = changed || conducting[e] != solution_.conducting[e];
+    }
+    for (std::size_t i = 0; i < devices_.relays.size(); ++i) {
+      const PinNets& pins = t.relayPins[i];
+      double coil = pins[0] >= 0 && pins[1] >= 0
+                        ? std::fabs(pinReading(pins, 0) - pinReading(pins, 1))
+                        : 0;
+      const Part& part = *devices_.relays[i];
+      bool closes = coil >= kRelayPullIn && !part.pins.hole("com").empty() &&
+                    !part.pins.hole("no").empty();
+      wanted.relayClosed[i] = closes;
+      margins.values.push_back(switches_.relayClosed[i] ? coil - kRelayPullIn
+                                                        : kRelayPullIn - coil);
+    }
+    double motorAmps = runningMotorAmps();
+    for (std::size_t i = 0; i < devices_.gated.size(); ++i) {
+      const Part& part = *devices_.gated[i];
+      const PinNets& pins = t.gatedPins[i];
+      bool thyristor = part.kind == "thyristor";
+      const GateTriggeredModel& model = thyristor
+                                            ? thyristorModel(part.props.text("thyristorModel"))
+                                            : triacModelForSimulation(part.props.text("triacModel"));
+      Gate state = switches_.gates[i];
+      if (pins[0] < 0 || pins[1] < 0) {
+        margins.values.push_back(1);
+        continue;
+      }
+      double main = thyristor ? pinReading(pins, 0) - pinReading(pins, 1)
+                              : pinReading(pins, 1) - pinReading(pins, 0);
+      double gateVolts = pins[2] >= 0 ? pinReading(pins, 2) - pinReading(pins, thyristor ? 1 : 0)
+                                      : 0;
+      double gateAmps = gateNetAmps(pins[2], s);
+      GateDrive drive = thyristor ? thyristorGate(model, main, gateVolts, gateAmps)
+                                  : triacGate(model, main, gateVolts, gateAmps);
+      double triggerMargin =
+          thyristor ? std::min({main - kLeastTriggerVoltage, gateVolts - model.vgt,
+                                (drive.current - model.igt) * kGateResistance})
+                    : std::min({std::fabs(main) - kLeastTriggerVoltage,
+                                std::fabs(gateVolts) - model.vgt,
+                                (drive.current - model.igt) * kGateResistance});
+      double amps = thyristor ? thyristorAnodeCurrent(main) : triacMainCurrent(main);
+      double carryHolding = thyristor ? model.ih : kTriacCarryHolding;
+      bool carried = motorAmps > 0 && amps > 0 && std::max(amps, motorAmps) >= carryHolding;
+      Gate next = state;
+      double margin = 1;
+      if (state == Gate::Released) {
+        if (drive.triggers) next = Gate::Triggered;
+        margin = -triggerMargin;
+      } else if (state == Gate::Triggered) {
+        if (keepsConducting(model, false, true, amps) || carried)
+          next = Gate::Latched;
+        else if (!drive.triggers)
+          next = Gate::Released;
+        margin = std::min(model.il - amps, triggerMargin);
+      } else {
+        if (!keepsConducting(model, true, true, amps) && !carried) next = Gate::Released;
+        margin = amps - model.ih;
+      }
+      wanted.gates[i] = next;
+      margins.values.push_back(margin);
+    }
+    for (std::size_t i = 0; i < devices_.diacs.size(); ++i) {
+      const PinNets& pins = t.diacPins[i];
+      double across = pins[0] >= 0 && pins[1] >= 0
+                          ? std::fabs(pinReading(pins, 0) - pinReading(pins, 1))
+                          : 0;
+      double vbo = diacBreakover(*devices_.diacs[i]);
+      bool on = switches_.diacOn[i];
+      double holdMargin = across / kDiacOnResistance - kDiacHoldingCurrent;
+      wanted.diacOn[i] = pins[0] >= 0 && pins[1] >= 0 && (on ? holdMargin >= 0 : across >= vbo);
+      margins.values.push_back(on ? holdMargin : vbo - across);
+    }
+    return changed || !(wanted == switches_);
+  }
+
+  // Applies the states the solution asks for and solves again at the same instant, until
+  // they settle (at most as often as the operating point re-solves).
+  void settle(const Stepping& stepping, const Storage& from, Storage& to) {
+    for (int visitCount = 0; visitCount < kSettleVisits; ++visitCount) {
+      Margins ignored;
+      Switches wanted = switches_;
+      std::vector<char> conducting = solution_.conducting;
+      pendingStorage_ = &to;
+      bool changed = visit(ignored, wanted, conducting);
+      pendingStorage_ = nullptr;
+      if (!changed) break;
+      solution_.conducting = conducting;
+      if (!(wanted == switches_)) {
+        switches_ = wanted;
+        rebuild();
+        // rebuild() carried conduction by element id; keep the newly decided states
+      }
+      solve(stepping, from, to);
+    }
+  }
+
+  void emitEvents(TransientResult& result, double t, const Switches& before) {
+    // Forward-voltage parts (LEDs): by their element's id.
+    for (std::size_t e = 0; e < topology_.elements.size(); ++e) {
+      const auto& element = topology_.elements[e];
+      if (!element.forwardVoltage || element.id.find(':') != std::string::npos) continue;
+      bool on = solution_.conducting[e];
+      auto it = ledOn_.find(element.id);
+      bool was = it != ledOn_.end() && it->second;
+      if (on != was) result.events.push_back({t, element.id, on ? "on" : "off"});
+      ledOn_[element.id] = on;
+    }
+    for (std::size_t i = 0; i < devices_.relays.size(); ++i)
+      if (before.relayClosed[i] != switches_.relayClosed[i])
+        result.events.push_back(
+            {t, devices_.relays[i]->id, switches_.relayClosed[i] ? "closed" : "opened"});
+    for (std::size_t i = 0; i < devices_.gated.size(); ++i) {
+      bool was = before.gates[i] == Gate::Latched;
+      bool is = switches_.gates[i] == Gate::Latched;
+      if (was != is) result.events.push_back({t, devices_.gated[i]->id, is ? "latched" : "released"});
+    }
+    for (std::size_t i = 0; i < devices_.diacs.size(); ++i)
+      if (before.diacOn[i] != switches_.diacOn[i])
+        result.events.push_back({t, devices_.diacs[i]->id, switches_.diacOn[i] ? "on" : "off"});
+  }
+
+  // Appends one time point: the motors' lag over dt, the probes and the supply current.
+  void record(TransientResult& result, double t, double dt) {
+    const Topology& topo = topology_;
+    for (std::size_t m = 0; m < devices_.motors.size(); ++m) {
+      const PinNets& pins = topo.motorPins[m];
+      double vm = pinReading(pins, 0) - pinReading(pins, 1);
+      MotorState state =
+          motorState(motorModel(devices_.motors[m]->props.text("motorModel")), vm, motorAmps_[m], dt);
+      bool on = state.energised && state.speed > 0.02;
+      motorAmps_[m] = state.energised ? state.current : 0;
+      if (on != static_cast<bool>(motorOn_[m]))
+        result.events.push_back({t, devices_.motors[m]->id, on ? "on" : "off"});
+      motorOn_[m] = on;
+    }
+    result.time.push_back(t);
+    for (std::size_t p = 0; p < probeHoles_.size(); ++p) {
+      int hole = probeHoles_[p];
+      result.probes[p].volts.push_back(hole < 0 ? 0 : netReading(topology_.nets.set.find(hole)));
+    }
+    double amps = 0;
+    if (topo.shorted && powerOn_) {
+      amps = 2;  // the supply's current limit
+    } else if (topo.solvable) {
+      int positive = *topo.terminals.positive;
+      for (std::size_t e = 0; e < topo.elements.size(); ++e) {
+        const auto& element = topo.elements[e];
+        if (element.a != positive && element.b != positive) continue;
+        double i = elementAmps(e, storage_);
+        amps += element.a == positive ? i : -i;
+      }
+      for (std::size_t c = 0; c < topo.capacitors.size(); ++c) {
+        const auto& cap = topo.capacitors[c];
+        if (cap.farads <= 0 || (cap.a != positive && cap.b != positive)) continue;
+        amps += cap.a == positive ? storage_.capacitorAmps[c] : -storage_.capacitorAmps[c];
+      }
+      amps = std::fabs(amps);
+    }
+    result.supplyCurrent.push_back(amps);
+  }
+
+  const Board& board_;
+  const CircuitRecord& circuit_;
+  bool powerOn_;
+  const TransientOptions& options_;
+  Devices devices_;
+  Switches switches_;
+  Topology topology_;
+  Solution solution_;
+  std::vector<std::string> oldElementIds_;
+  Storage storage_;
+  const Storage* pendingStorage_ = nullptr;
+  std::vector<double> motorAmps_;
+  std::vector<char> motorOn_;
+  std::unordered_map<std::string, bool> ledOn_;
+  std::vector<int> probeHoles_;
+  int landingTries_ = 0;
+
+  DenseLu lu_;
+  bool matrixValid_ = false;
+  bool matrixSingular_ = false;
+  Stepping matrixStepping_;
+  std::vector<char> matrixConducting_;
+  std::vector<double> rhs_;
+};
+
+// Five slowest time constants, to three significant digits (the leaks of the nets shift a
+// time constant by parts per million, which no axis should show).
+double stopFromScales(double slowest) {
+  if (!(slowest > 0)) return kStaticStop;
+  double stop = std::clamp(5 * slowest, kStopFloor, kStopCeiling);
+  double scale = std::pow(10.0, 2 - std::floor(std::log10(stop)));
+  return std::clamp(std::round(stop * scale) / scale, kStopFloor, kStopCeiling);
+}
+
+}  // namespace
+
+std::vector<std::string> partPinHoles(const CircuitRecord& circuit) {
+  std::vector<std::string> holes;
+  for (const auto& part : circuit.parts)
+    for (const auto& [pin, hole] : part.pins.entries())
+      if (!hole.empty() && std::find(holes.begin(), holes.end(), hole) == holes.end())
+        holes.push_back(hole);
+  return holes;
+}
+
+double defaultStopTime(const Board& board, const CircuitRecord& circuit) {
+  TransientOptions options;
+  TransientRun run(board, circuit, true, options);
+  return stopFromScales(run.timeScales().slowest);
+}
+
+TransientResult simulateTransient(const Board& board, const CircuitRecord& circuit, bool powerOn,
+                                  const TransientOptions& options) {
+  TransientRun run(board, circuit, powerOn, options);
+  auto scales = run.timeScales();
+  double stop = options.stop.value_or(stopFromScales(scales.slowest));
+  return run.run(scales, stop);
+}
+
+}  // namespace vw

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The transient command and `spice --tran` run as a user runs them, and the power-on
+// transient checked against ngspice's `tran` on an RC charge, an RL rise, a ringing series
+// RLC and an LED behind a resistor and a capacitor.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "cli_fixture.h"
+#include "model/circuit_json.h"
+
+namespace vw {
+namespace {
+
+TEST_F(CliTest, TransientPrintsTheRcSampleCharging) {
+  Outcome r = cli(std::string("transient ") + VOLTWRIGHT_EXAMPLES + "/rc-lpf.json");
+  ASSERT_EQ(r.status, 0) << err();
+  Json json = Json::parse(r.out);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : json.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"time", "probes", "supplyCurrent", "events"}));
+  const auto& time = json["time"];
+  ASSERT_GT(time.size(), 10u);
+  EXPECT_EQ(time.front(), 0);
+  EXPECT_NEAR(time.back().get<double>(), 5, 1e-9);  // five times RC = 1 s
+  // Every hole that carries a part pin, the capacitor's top among them.
+  std::vector<std::string> holes;
+  for (const auto& [hole, volts] : json["probes"].items()) holes.push_back(hole);
+  EXPECT_EQ(holes, (std::vector<std::string>{"E10", "E15", "E20"}));
+  const auto& top = json["probes"]["E15"];
+  ASSERT_EQ(top.size(), time.size());
+  for (std::size_t i = 0; i < time.size(); ++i)
+    EXPECT_NEAR(top[i].get<double>(), 5 * (1 - std::exp(-time[i].get<double>())), 5e-3);
+  EXPECT_EQ(json["supplyCurrent"].size(), time.size());
+  EXPECT_TRUE(json["events"].empty());
+}
+
+TEST_F(CliTest, TransientOptionsAndTheirErrors) {
+  std::string file = std::string(VOLTWRIGHT_EXAMPLES) + "/rc-lpf.json";
+  Outcome r = cli("transient " + file + " --stop 0.5 --max-step 0.01 --probe E15 --probe tp10");
+  ASSERT_EQ(r.status, 0) << err();
+  Json json = Json::parse(r.out);
+  EXPECT_NEAR(json["time"].back().get<double>(), 0.5, 1e-12);
+  EXPECT_GE(json["time"].size(), 51u);  // no step longer than 10 ms
+  EXPECT_EQ(json["probes"].size(), 2u);
+  EXPECT_EQ(json["probes"]["tp10"].back(), 5);
+
+  // Arguments that do not fit give the reason and the usage, and exit 2; a hole the board
+  // lacks is an error of the input, one line and exit 1.
+  struct Case {
+    std::string args, message;
+    int status;
+  };
+  const Case cases[] = {
+      {"--stop 0", "--stop needs a time in seconds", 2},
+      {"--stop abc", "--stop needs a time in seconds", 2},
+      {"--max-step -1", "--max-step needs a time", 2},
+      {"--probe", "--probe needs a hole name", 2},
+      {"--frobnicate", "unknown option --frobnicate", 2},
+      {"--probe Z99", "has no hole \"Z99\"", 1},
+  };
+  for (const auto& c : cases) {
+    Outcome bad = cli("transient " + file + " " + c.args);
+    std::string text = err();
+    EXPECT_EQ(WEXITSTATUS(bad.status), c.status) << c.args;
+    EXPECT_TRUE(bad.out.empty()) << c.args;
+    EXPECT_NE(text.find(c.message), std::string::npos) << c.args << ": " << text;
+    if (c.status == 2)
+      EXPECT_NE(text.find("usage: voltwright-cli transient"), std::string::npos) << text;
+    else
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  }
+  EXPECT_NE(cli("transient").status, 0);
+}
+
+TEST_F(CliTest, SpiceTranWritesCapacitorsInductorsAndTheRun) {
+  fs::path file = write("rlc.json", R"({"psuPositive": "tp3", "psuNegative": "tn3", "parts": [
+    {"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 20}},
+    {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "E14"}, "props": {"inductance": 0.01}},
+    {"id": "c", "kind": "capacitor", "pins": {"a": "A14", "b": "tn4"}, "props": {"capacitance": 1e-6}}]})");
+  Outcome op = cli("spice " + file.string());
+  ASSERT_EQ(op.status, 0) << err();
+  EXPECT_NE(op.out.find(".op\n"), std::string::npos);
+  EXPECT_EQ(op.out.find("\nc1 "), std::string::npos);
+  Outcome tran = cli("spice " + file.string() + " --tran 0.002");
+  ASSERT_EQ(tran.status, 0) << err();
+  EXPECT_EQ(tran.out.find(".op\n"), std::string::npos);
+  EXPECT_NE(tran.out.find("\nc1 n_a14 0 9.9999999999999995e-07 ic=0\n"), std::string::npos)
+      << tran.out;
+  EXPECT_NE(tran.out.find(" 0.01 ic=0\n"), std::string::npos) << tran.out;
+  // A thousandth of the run as print and longest step, up to 2 ms, from power-on.
+  const auto tranLine = tran.out.find("\n.tran ");
+  ASSERT_NE(tranLine, std::string::npos) << tran.out;
+  const std::string line = tran.out.substr(tranLine + 1, tran.out.find('\n', tranLine + 1) - tranLine - 1);
+  double step = 0, stop = 0, start = -1, longest = 0;
+  char uic[8] = {};
+  ASSERT_EQ(std::sscanf(line.c_str(), ".tran %lf %lf %lf %lf %7s", &step, &stop, &start, &longest, uic), 5)
+      << line;
+  EXPECT_DOUBLE_EQ(step, 2e-6);
+  EXPECT_DOUBLE_EQ(stop, 2e-3);
+  EXPECT_EQ(start, 0);
+  EXPECT_DOUBLE_EQ(longest, 2e-6);
+  EXPECT_STREQ(uic, "uic");
+  EXPECT_NE(cli("spice " + file.string() + " --tran -1").status, 0);
+}
+
+// ngspice's answer at the given times, by linear interpolation of its own points.
+std::vector<double> interpolate(const std::vector<double>& t, const std::vector<double>& v,
+                                const std::vector<double>& at) {
+  std::vector<double> out;
+  for (double s : at) {
+    auto it = std::lower_bound(t.begin(), t.end(), s);
+    if (it == t.begin()) {
+      out.push_back(v.front());
+    } else if (it == t.end()) {
+      out.push_back(v.back());
+    } else {
+      std::size_t i = static_cast<std::size_t>(it - t.begin());
+      double f = (s - t[i - 1]) / (t[i] - t[i - 1]);
+      out.push_back(v[i - 1] + f * (v[i] - v[i - 1]));
+    }
+  }
+  return out;
+}
+
+struct CrossCheck {
+  const char* name;
+  const char* parts;
+  std::vector<std::string> probes;
+};
+
+TEST_F(CliTest, TransientAgreesWithNgspice) {
+  if (std::string(VOLTWRIGHT_NGSPICE).empty() || !fs::exists(VOLTWRIGHT_NGSPICE))
+    GTEST_SKIP() << "ngspice is not installed; the SPICE cross-check is skipped";
+  const CrossCheck checks[] = {
+      {"RC charge",
+       R"([{"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 4700}},
+           {"id": "c", "kind": "capacitor", "pins": {"a": "A10", "b": "tn4"}, "props": {"capacitance": 2.2e-5}}])",
+       {"E10"}},
+      {"RL rise",
+       R"([{"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 47}},
+           {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "tn4"}, "props": {"inductance": 0.1}}])",
+       {"E10"}},
+      {"series RLC",
+       R"([{"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 22}},
+           {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "E14"}, "props": {"inductance": 0.01}},
+           {"id": "c", "kind": "capacitor", "pins": {"a": "A14", "b": "tn4"}, "props": {"capacitance": 1e-6}}])",
+       {"E10", "E14"}},
+      {"LED, R and C",
+       R"([{"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 1000}},
+           {"id": "c", "kind": "capacitor", "pins": {"a": "A10", "b": "tn4"}, "props": {"capacitance": 1e-5}},
+           {"id": "led", "kind": "led", "pins": {"a": "B10", "k": "E20"}, "props": {"ledColor": "green"}},
+           {"id": "r2", "kind": "resistor", "pins": {"a": "A20", "b": "tn5"}, "props": {"resistance": 100}}])",
+       {"E10", "E20"}},
+  };
+  const double volts = 9;
+  std::printf("SPICE agreement (%g V supply): circuit, probe, points, largest |ours - ngspice|\n",
+              volts);
+  for (const auto& check : checks) {
+    SCOPED_TRACE(check.name);
+    fs::path file = write("circuit.json", std::string(R"({"psuVoltage": 9, "psuPositive": "tp3",
+      "psuNegative": "tn3", "parts": )") + check.parts + "}");
+    std::string probeArgs;
+    for (const auto& p : check.probes) probeArgs += " --probe " + p;
+    Outcome ours = cli("transient " + file.string() + probeArgs);
+    ASSERT_EQ(ours.status, 0) << err();
+    Json json = Json::parse(ours.out);
+    std::vector<double> time = json["time"].get<std::vector<double>>();
+    double stop = time.back();
+
+    std::ostringstream stopText;
+    stopText.precision(17);
+    stopText << stop;
+    Outcome spice = cli("spice " + file.string() + " --tran " + stopText.str());
+    ASSERT_EQ(spice.status, 0) << err();
+    // "* n_e10: E10 A10 ..." names the node of each hole; ".tran" gains a data dump.
+    std::map<std::string, std::string> nodeOfHole;
+    std::string deck;
+    std::istringstream lines(spice.out);
+    fs::path data = dir_ / "ngspice.txt";
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("* n_", 0) == 0) {
+        std::istringstream words(line.substr(2));
+        std::string name;
+        words >> name;
+        name.pop_back();
+        for (std::string h; words >> h;) nodeOfHole[h] = name;
+      }
+      if (line.rfind(".tran", 0) == 0) {
+        std::string vectors;
+        for (const auto& p : check.probes) vectors += " v(" + nodeOfHole.at(p) + ")";
+        line = ".options reltol=1e-6\n" + line + "\n.control\nset wr_singlescale\nrun\nwrdata " +
+               data.string() + vectors + "\n.endc";
+      }
+      deck += line + "\n";
+    }
+    fs::path cir = write("circuit.cir", deck);
+    Outcome ngspice = run(std::string(VOLTWRIGHT_NGSPICE) + " -b " + cir.string() + " 2>&1");
+    std::ifstream in(data);
+    ASSERT_TRUE(in) << ngspice.out;
+    std::vector<double> t;
+    std::vector<std::vector<double>> v(check.probes.size());
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream row(line);
+      double s;
+      if (!(row >> s)) continue;
+      t.push_back(s);
+      for (auto& column : v) {
+        double value = 0;
+        row >> value;
+        column.push_back(value);
+      }
+    }
+    ASSERT_GT(t.size(), 100u) << ngspice.out;
+    for (std::size_t p = 0; p < check.probes.size(); ++p) {
+      std::vector<double> expected = interpolate(t, v[p], time);
+      const auto& mine = json["probes"][check.probes[p]];
+      double worst = 0;
+      for (std::size_t i = 0; i < time.size(); ++i) {
+        double diff = std::fabs(mine[i].get<double>() - expected[i]);
+        worst = std::max(worst, diff);
+        EXPECT_LE(diff, 0.005 * volts) << check.probes[p] << " at t = " << time[i];
+      }
+      std::printf("  %-14s %-4s %5zu  %.2e V (%.3f %% of supply)\n", check.name,
+                  check.probes[p].c_str(), time.size(), worst, 100 * worst / volts);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vw
