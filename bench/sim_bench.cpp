@@ -8,6 +8,7 @@
 #include "crowded_board.h"
 #include "model/board.h"
 #include "model/samples.h"
+#include "sim/breadboard_checks.h"
 #include "sim/simulate.h"
 
 namespace {
@@ -21,6 +22,13 @@ void runEvaluation(benchmark::State& state, const CircuitRecord& circuit) {
   for (auto _ : state) benchmark::DoNotOptimize(simulateCircuit(board, circuit, input));
 }
 
+// The breadboard checks of an evaluated circuit (the result is made once, outside the loop).
+void runChecks(benchmark::State& state, const CircuitRecord& circuit) {
+  const Board& board = Board::forPreset(circuit.boardId);
+  const SimulationResult result = simulateCircuit(board, circuit, {});
+  for (auto _ : state) benchmark::DoNotOptimize(lintCircuit(board, circuit, result));
+}
+
 void registerAll() {
   for (const auto& sample : makeSampleProjects())
     benchmark::RegisterBenchmark(("sample/" + sample.id).c_str(), runEvaluation, sample.circuit)
@@ -29,6 +37,9 @@ void registerAll() {
                                crowdedBoard("standard-830", 60, 80, 0))
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("full-1660/150-parts-200-wires", runEvaluation,
+                               crowdedBoard("full-1660", 150, 200, 3))
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("checks/full-1660/150-parts-200-wires", runChecks,
                                crowdedBoard("full-1660", 150, 200, 3))
       ->Unit(benchmark::kMicrosecond);
 }

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "editor/editor_store.h"
+#include "editor/store_actions.h"
 #include "sim/simulation_json.h"
 
 namespace vw::cli {
@@ -163,17 +164,26 @@ int actionsCommand(const Args& args) {
       throw CommandError{where + "needs an \"action\" name"};
     const std::string& name = step["action"].get_ref<const std::string&>();
     auto action = actions().find(name);
-    if (action == actions().end()) throw CommandError{where + "unknown action \"" + name + "\""};
+    const auto dataArity = dataActionArity(name);
+    if (action == actions().end() && !dataArity)
+      throw CommandError{where + "unknown action \"" + name + "\""};
+    const std::size_t arity = dataArity ? *dataArity : action->second.arity;
     where += name + ": ";
     const Json& stepArgs = step.contains("args") ? step["args"] : noSteps;
-    if (!stepArgs.is_array() || stepArgs.size() != action->second.arity)
-      throw CommandError{where + "expects " + std::to_string(action->second.arity) +
-                         " argument(s) in \"args\""};
+    if (!stepArgs.is_array() || stepArgs.size() != arity)
+      throw CommandError{where + "expects " + std::to_string(arity) + " argument(s) in \"args\""};
     const auto confirm = step.find("confirm");
     if (confirm != step.end() && !confirm->is_boolean())
       throw CommandError{where + "\"confirm\" must be true or false"};
     answer = confirm == step.end() || confirm->get<bool>();
-    action->second.run(store, StepArgs(stepArgs, where));
+    const StepArgs argsOf(stepArgs, where);
+    if (dataArity) {
+      StoreAction data{name, {}};
+      for (std::size_t a = 0; a < arity; ++a) data.args.emplace_back(argsOf.text(a));
+      applyStoreAction(store, data);
+    } else {
+      action->second.run(store, argsOf);
+    }
   }
 
   const auto state = store.state();

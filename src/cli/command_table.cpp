@@ -66,6 +66,12 @@ const std::vector<CliCommand>& cliCommands() {
         "wiring, judge, and print the verdict and the results report.",
         {}},
        checkCommand},
+      {{"lint", "FILE|-",
+        "The breadboard checks of a circuit evaluated as \"simulate\" evaluates it: "
+        "{\"findings\": [...]} with each finding's code, severity, message, parts, holes and "
+        "fix (editor store actions that \"actions\" takes); exit 0 whatever they find.",
+        {}},
+       lintCommand},
       {{"schematic", "FILE|-", "The schematic layout as JSON.",
         {{"--svg", "OUT", "Also write the schematic drawing of the powered circuit to OUT as SVG.",
           ""}}},

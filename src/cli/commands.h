@@ -19,5 +19,6 @@ int sketchCommand(const Args& args);
 int actionsCommand(const Args& args);
 int checkCommand(const Args& args);
 int schematicCommand(const Args& args);
+int lintCommand(const Args& args);
 
 }  // namespace vw::cli

@@ -5,34 +5,12 @@
 #include <span>
 #include <unordered_set>
 
+#include "model/display_links.h"
 #include "model/ids.h"
 
 namespace vw {
 
 namespace {
-
-struct Link {
-  const char* from;  // microcontroller pin
-  const char* to;    // display pin
-  const char* color;
-};
-
-// Signal lines first; the trailing rows are the display's supply, which the automatic wiring
-// lays on its own as well.
-constexpr Link kLcdLinks[] = {
-    {"d12", "rs", "blue"},  {"d11", "e", "blue"},   {"d5", "d4", "green"}, {"d4", "d5", "green"},
-    {"d3", "d6", "green"},  {"d2", "d7", "green"},  {"vcc", "vdd", "red"}, {"gnd", "vss", "black"},
-    {"gnd", "rw", "black"}, {"vcc", "a", "orange"}, {"gnd", "k", "black"},
-};
-constexpr std::span<const Link> kLcdSupplyLinks = std::span(kLcdLinks).last(5);
-
-constexpr Link kOledLinks[] = {
-    {"3v3", "vcc", "red"},
-    {"gnd", "gnd", "black"},
-    {"a4", "sda", "blue"},
-    {"a5", "scl", "yellow"},
-};
-constexpr std::span<const Link> kOledSupplyLinks = std::span(kOledLinks).first(2);
 
 bool joins(const Wire& wire, std::string_view a, std::string_view b) {
   return (wire.a == a && wire.b == b) || (wire.a == b && wire.b == a);
@@ -54,18 +32,27 @@ const std::string& mcuHole(const Part& mcu, std::string_view pin) {
 }
 
 WireList addLinks(WireList wires, const Part& mcu, const Part& display,
-                  std::span<const Link> links) {
-  for (const Link& link : links)
-    wires = addWire(wires, mcuHole(mcu, link.from), display.pins.hole(link.to), link.color);
+                  std::span<const DisplayLink> links) {
+  for (const DisplayLink& link : links)
+    wires = addWire(wires, mcuHole(mcu, link.mcuPin), display.pins.hole(link.displayPin),
+                    link.color);
   return wires;
 }
 
-std::span<const char* const> displayPowerPins(std::string_view kind) {
-  static constexpr const char* kLcd[] = {"vdd", "a", "vss", "k"};
-  static constexpr const char* kOled[] = {"vcc", "gnd"};
-  if (kind == "lcd") return kLcd;
-  if (kind == "oled") return kOled;
-  return {};
+void addPowerHoles(std::unordered_set<std::string>& holes, const Part& display) {
+  for (const char* pin : displayPowerPins(display.kind))
+    if (const std::string& hole = display.pins.hole(pin); !hole.empty()) holes.insert(hole);
+}
+
+// The wires without those that join a clip hole to a display's power hole.
+WireList withoutClipFeeds(const WireList& wires, const std::unordered_set<std::string>& power,
+                          std::string_view positive, std::string_view negative) {
+  auto atSupply = [&](const std::string& hole) {
+    return !hole.empty() && (hole == positive || hole == negative);
+  };
+  return wires.removedIf([&](const Wire& w) {
+    return (atSupply(w.a) || atSupply(w.b)) && (power.contains(w.a) || power.contains(w.b));
+  });
 }
 
 std::string railHole(std::string_view prefix, int index) {
@@ -109,11 +96,11 @@ WireList addWire(const WireList& wires, std::string_view a, std::string_view b,
 }
 
 WireList wireLcdToMcu(const Part& mcu, const Part& lcd, const WireList& wires) {
-  return addLinks(wires, mcu, lcd, kLcdLinks);
+  return addLinks(wires, mcu, lcd, displayLinks("lcd"));
 }
 
 WireList wireOledToMcu(const Part& mcu, const Part& oled, const WireList& wires) {
-  return addLinks(wires, mcu, oled, kOledLinks);
+  return addLinks(wires, mcu, oled, displayLinks("oled"));
 }
 
 WireList applyDisplayWiring(const PartList& parts, const Part& added, const WireList& wires) {
@@ -130,6 +117,15 @@ WireList applyDisplayWiring(const PartList& parts, const Part& added, const Wire
   return out;
 }
 
+WireList wireDisplaySupply(const Part& mcu, const Part& display, const WireList& wires,
+                           const std::optional<std::string>& psuPositive,
+                           const std::optional<std::string>& psuNegative) {
+  std::unordered_set<std::string> power;
+  addPowerHoles(power, display);
+  WireList out = withoutClipFeeds(wires, power, psuPositive.value_or(""), psuNegative.value_or(""));
+  return addLinks(std::move(out), mcu, display, displaySupplyLinks(display.kind));
+}
+
 AutoWiring applyAutoWiring(const Board& board, const PartList& parts, const WireList& wires,
                            const std::optional<std::string>& psuPositive,
                            const std::optional<std::string>& psuNegative) {
@@ -139,16 +135,8 @@ AutoWiring applyAutoWiring(const Board& board, const PartList& parts, const Wire
 
   // Displays take their supply from the microcontroller, never straight from the clips.
   std::unordered_set<std::string> displayPower;
-  for (const Part& part : parts)
-    for (const char* pin : displayPowerPins(part.kind))
-      if (const std::string& hole = part.pins.hole(pin); !hole.empty()) displayPower.insert(hole);
-  auto atSupply = [&](const std::string& hole) {
-    return !hole.empty() && (hole == out.psuPositive || hole == out.psuNegative);
-  };
-  out.wires = out.wires.removedIf([&](const Wire& w) {
-    return (atSupply(w.a) || atSupply(w.b)) &&
-           (displayPower.contains(w.a) || displayPower.contains(w.b));
-  });
+  for (const Part& part : parts) addPowerHoles(displayPower, part);
+  out.wires = withoutClipFeeds(out.wires, displayPower, out.psuPositive, out.psuNegative);
 
   out.wires = bridgeRails(board, std::move(out.wires));
 
@@ -157,10 +145,8 @@ AutoWiring applyAutoWiring(const Board& board, const PartList& parts, const Wire
     if (part.kind == "mcu") {
       out.wires = addWire(out.wires, part.pins.hole("vcc"), out.psuPositive, "red");
       out.wires = addWire(out.wires, part.pins.hole("gnd"), out.psuNegative, "black");
-    } else if (part.kind == "lcd" && firstMcu) {
-      out.wires = addLinks(out.wires, *firstMcu, part, kLcdSupplyLinks);
-    } else if (part.kind == "oled" && firstMcu) {
-      out.wires = addLinks(out.wires, *firstMcu, part, kOledSupplyLinks);
+    } else if (firstMcu) {
+      out.wires = addLinks(out.wires, *firstMcu, part, displaySupplyLinks(part.kind));
     }
   }
   return out;

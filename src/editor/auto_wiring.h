@@ -25,6 +25,12 @@ WireList wireOledToMcu(const Part& mcu, const Part& oled, const WireList& wires)
 // the first of each kind in the list).
 WireList applyDisplayWiring(const PartList& parts, const Part& added, const WireList& wires);
 
+// One display's supply as the automatic wiring lays it: wires from the clips to its power pins
+// removed, the links from the microcontroller added as far as they are missing.
+WireList wireDisplaySupply(const Part& mcu, const Part& display, const WireList& wires,
+                           const std::optional<std::string>& psuPositive,
+                           const std::optional<std::string>& psuNegative);
+
 struct AutoWiring {
   WireList wires;
   std::string psuPositive;

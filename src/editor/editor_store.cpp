@@ -319,27 +319,81 @@ void EditorStore::deleteSelected() {
 }
 
 void EditorStore::rotateSelected() {
-  const Part* part = state_->selectedPart();
-  if (!part) return;
+  if (const Part* part = state_->selectedPart()) rotatePart(part->id);
+}
+
+void EditorStore::rotatePart(std::string_view partId) {
+  const auto index = indexOf(state_->parts, partId);
+  if (!index) return;
+  const Part& part = state_->parts[*index];
   struct Seat {
     std::string pin;
     std::string hole;
     int column;
   };
   std::vector<Seat> seats;
-  for (const auto& [pin, hole] : part->pins.entries())
+  for (const auto& [pin, hole] : part.pins.entries())
     if (auto main = parseMainHole(hole)) seats.push_back({pin, hole, main->column});
   if (seats.size() < 2) return;
   std::ranges::stable_sort(seats, [](const Seat& x, const Seat& y) {
     return x.column != y.column ? x.column < y.column : x.hole < y.hole;
   });
-  Part rotated = *part;
+  Part rotated = part;
   for (std::size_t i = 0; i < seats.size(); ++i)
     rotated.pins.set(seats[i].pin, seats[seats.size() - 1 - i].hole);
   rotated.props.set("rotation", std::fmod(rotated.props.numberOr("rotation", 0) + 180, 360));
   EditorState next = *state_;
-  next.parts = next.parts.replaced(*indexOf(next.parts, part->id), std::move(rotated));
+  next.parts = next.parts.replaced(*index, std::move(rotated));
   apply(std::move(next), Step::EvaluateAndRecord);
+}
+
+void EditorStore::movePin(std::string_view partId, std::string_view pin, std::string_view hole) {
+  const auto index = indexOf(state_->parts, partId);
+  if (!index || hole.empty()) return;
+  const Part& part = state_->parts[*index];
+  if (!part.pins.has(pin) || part.pins.hole(pin) == hole) return;
+  Part moved = part;
+  moved.pins.set(pin, std::string(hole));
+  EditorState next = *state_;
+  next.parts = next.parts.replaced(*index, std::move(moved));
+  apply(std::move(next), Step::EvaluateAndRecord);
+}
+
+void EditorStore::deleteItem(std::string_view id) {
+  EditorState next = *state_;
+  if (!removeItem(next, std::string(id))) return;
+  if (next.selectedId == id) next.selectedId.reset();
+  apply(std::move(next), Step::EvaluateAndRecord);
+}
+
+void EditorStore::addWire(std::string_view a, std::string_view b, std::string_view color) {
+  EditorState next = *state_;
+  next.wires = vw::addWire(next.wires, a, b, color);
+  if (next.wires == state_->wires) return;
+  apply(std::move(next), Step::EvaluateAndRecord);
+}
+
+void EditorStore::wireDisplaySupply(std::string_view displayId) {
+  const auto display = indexOf(state_->parts, displayId);
+  if (!display) return;
+  const PartList& parts = state_->parts;
+  const auto mcu = std::find_if(parts.begin(), parts.end(),
+                                [](const Part& p) { return p.kind == "mcu"; });
+  if (mcu == parts.end()) return;
+  EditorState next = *state_;
+  next.wires = vw::wireDisplaySupply(*mcu, parts[*display], next.wires, next.psuPositive,
+                                     next.psuNegative);
+  if (next.wires == state_->wires) return;
+  apply(std::move(next), Step::EvaluateAndRecord);
+}
+
+void EditorStore::asOneStep(const std::function<void()>& actions) {
+  const std::size_t before = history_.size();
+  actions();
+  if (history_.size() <= before + 1) return;
+  // Keep the snapshot taken before the first recorded action: one undo goes back to it.
+  history_.resize(before + 1);
+  commit(*state_);
 }
 
 // ---- settings for new parts ---------------------------------------------------------------

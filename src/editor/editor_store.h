@@ -50,6 +50,19 @@ class EditorStore {
   void deleteSelected();
   void rotateSelected();
 
+  // Mends by id, as the breadboard checks offer them (each one undo step).
+  void rotatePart(std::string_view partId);
+  // Moves one pin of a part to another hole.
+  void movePin(std::string_view partId, std::string_view pin, std::string_view hole);
+  // Removes the part or wire with that id, whatever the tool.
+  void deleteItem(std::string_view id);
+  // A wire between two holes, unless one is empty, both are one hole or a wire joins them.
+  void addWire(std::string_view a, std::string_view b, std::string_view color);
+  // The display's supply wired from the first microcontroller as the automatic wiring lays it.
+  void wireDisplaySupply(std::string_view displayId);
+  // Runs the actions so that one undo takes back all they recorded.
+  void asOneStep(const std::function<void()>& actions);
+
   // Settings for new parts.
   void setResistorValue(double ohms);
   void setCapacitorValue(double farads);

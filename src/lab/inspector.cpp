@@ -26,11 +26,6 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-const std::vector<double>& resistorVoltageRatings() {
-  static const std::vector<double> rows = {25, 50, 100, 200, 250, 350};
-  return rows;
-}
-
 // Section captions are small upper-case words; cell titles keep their own spelling ("τ = L/R").
 QLabel* caption(const QString& text, QWidget* parent, bool upper = true) {
   auto* label = new QLabel(upper ? text.toUpper() : text, parent);
@@ -392,7 +387,7 @@ void Inspector::buildKindSection(const std::string& kind) {
     auto* power = choice("Power rating", column_, host);
     for (double w : powerRatingChoices()) power->addItem(qs(numberText(w)) + " W", w);
     auto* voltage = choice("Voltage rating", column_, host);
-    for (double v : resistorVoltageRatings()) voltage->addItem(qs(numberText(v)) + " V", v);
+    for (double v : resistorVoltageRatingChoices()) voltage->addItem(qs(numberText(v)) + " V", v);
     const std::pair<QComboBox*, const char*> props[] = {
         {tolerance, "tolerance"}, {power, "powerRating"}, {voltage, "voltageRating"}};
     for (const auto& [box, name] : props)

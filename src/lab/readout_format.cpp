@@ -6,23 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/number_text.h"
 
 namespace vw {
 namespace {
 
 // Rounds halves up, as the colour code's arithmetic expects (99.5 -> 100, -0.5 -> 0).
 double roundHalfUp(double x) { return std::floor(x + 0.5); }
-
-std::string inUnit(double value, double unit, const char* suffix) {
-  const double scaled = value / unit;
-  char text[64];
-  if (std::fmod(value, unit) == 0)
-    std::snprintf(text, sizeof text, "%.0f%s", scaled, suffix);
-  else
-    std::snprintf(text, sizeof text, "%.2f%s", scaled, suffix);
-  return text;
-}
 
 const std::array<const char*, 10> kDigitColors = {
     "#111827", "#7c3f00", "#ef4444", "#f97316", "#eab308",
@@ -37,13 +26,6 @@ std::string toleranceColor(double percent) {
 }
 
 }  // namespace
-
-std::string formatResistance(double ohms) {
-  if (!std::isfinite(ohms)) return "—";
-  if (ohms >= 1e6) return inUnit(ohms, 1e6, " MΩ");
-  if (ohms >= 1e3) return inUnit(ohms, 1e3, " kΩ");
-  return numberText(ohms) + " Ω";
-}
 
 std::array<std::string, 4> resistorBandColors(double ohms, double tolerancePercent) {
   const double rounded = std::isfinite(ohms) ? roundHalfUp(ohms) : 1;
@@ -82,12 +64,6 @@ double supplyVoltageFromField(std::string_view text) { return parseNumberField(t
 
 double resistanceFromField(std::string_view text) {
   return std::max(1.0, parseNumberField(text).value_or(1));
-}
-
-std::string formatDissipation(double watts) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f W", watts);
-  return text;
 }
 
 }  // namespace vw

@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace vw {
+#include "sim/number_format.h"  // formatResistance, formatDissipation
 
-// "4.70 kΩ", "1 MΩ", "220 Ω", "4.7 Ω"; "—" when not finite.
-std::string formatResistance(double ohms);
+namespace vw {
 
 // Four bands: first digit, second digit, multiplier, tolerance, as "#rrggbb".
 std::array<std::string, 4> resistorBandColors(double ohms, double tolerancePercent);
@@ -24,8 +23,5 @@ std::optional<double> parseNumberField(std::string_view text);
 double supplyVoltageFromField(std::string_view text);
 // What a resistance field passes on: at least 1, and 1 when there is no number.
 double resistanceFromField(std::string_view text);
-
-// The power a resistor turns into heat, I² × R, as "0.088 W".
-std::string formatDissipation(double watts);
 
 }  // namespace vw

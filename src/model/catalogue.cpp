@@ -406,6 +406,11 @@ const std::vector<double>& powerRatingChoices() {
   return rows;
 }
 
+const std::vector<double>& resistorVoltageRatingChoices() {
+  static const std::vector<double> rows = {25, 50, 100, 200, 250, 350};
+  return rows;
+}
+
 const std::vector<double>& capacitorVoltageRatingChoices() {
   static const std::vector<double> rows = {6.3, 10, 16, 25, 35, 50, 100};
   return rows;

@@ -133,6 +133,7 @@ struct LabelledValue {
 const std::vector<LabelledValue>& capacitorValues();
 const std::vector<LabelledValue>& toleranceChoices();
 const std::vector<double>& powerRatingChoices();
+const std::vector<double>& resistorVoltageRatingChoices();
 const std::vector<double>& capacitorVoltageRatingChoices();
 
 struct TextChoice {

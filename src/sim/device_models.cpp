@@ -33,7 +33,7 @@ void recordLed(Evaluation& ev, const Part& part) {
   double vd = ev.volts(part, "a") - ev.volts(part, "k");
   double vf = ledForwardVoltage(part);
   double current = vd >= vf ? std::max(0.0, (vd - vf) / kLedResistance) : 0;
-  LedRecord led{part.id, current > 1e-5, current, 0, current > 0.025};
+  LedRecord led{part.id, current > 1e-5, current, 0, current > kLedCurrentLimit};
   led.brightness = led.overcurrent ? 1
                    : led.on        ? std::min(1.0, std::max(0.04, current / 0.015))
                                    : 0;
@@ -51,7 +51,7 @@ void recordBuzzer(Evaluation& ev, const Part& part) {
     acrossSupply = (a == t.positive && b == t.negative) || (a == t.negative && b == t.positive);
   }
   BuzzerRecord buzzer{part.id, std::fabs(vd) >= 1.5 || acrossSupply, 0, std::fabs(vd) / 100, false};
-  buzzer.overcurrent = buzzer.on && buzzer.current > 0.05;
+  buzzer.overcurrent = buzzer.on && buzzer.current > kBuzzerCurrentLimit;
   if (buzzer.overcurrent)
     buzzer.loudness = 1;
   else if (buzzer.on)

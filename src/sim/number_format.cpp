@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/number_text.h"
+
 namespace vw {
 namespace {
 
@@ -13,7 +15,21 @@ std::string fixed(double value, int decimals, const char* unit) {
   return buffer;
 }
 
+// Whole multiples of the unit without decimals ("1 kΩ"), others with two ("4.70 kΩ").
+std::string inUnit(double value, double unit, const char* suffix) {
+  return fixed(value / unit, std::fmod(value, unit) == 0 ? 0 : 2, suffix);
+}
+
 }  // namespace
+
+std::string formatResistance(double ohms) {
+  if (!std::isfinite(ohms)) return "—";
+  if (ohms >= 1e6) return inUnit(ohms, 1e6, " MΩ");
+  if (ohms >= 1e3) return inUnit(ohms, 1e3, " kΩ");
+  return numberText(ohms) + " Ω";
+}
+
+std::string formatDissipation(double watts) { return fixed(watts, 3, " W"); }
 
 std::string formatCurrent(double amperes) {
   double m = std::fabs(amperes);

@@ -11,6 +11,7 @@
 #include "sim/device_constants.h"
 #include "sim/evaluation.h"
 #include "sim/number_format.h"
+#include "sim/resistor_stress.h"
 
 namespace vw {
 namespace {
@@ -27,8 +28,6 @@ constexpr double kLcdPoweredHigh = 6;
 constexpr double kOledLoad = 220;
 constexpr double kFiveVoltBudget = 0.5;
 constexpr double kRegulatorBudget = 0.05;
-constexpr double kResistorCurrentLimit = 0.05;
-constexpr double kDiodeCurrentLimit = 1;
 
 std::string electricalState(bool shorted, double vs, bool lcd) {
   if (shorted) return "shorted";
@@ -59,13 +58,9 @@ bool isShortedTwoTerminal(Evaluation& ev, const Part& part) {
 
 bool resistorOverstressed(const Evaluation& ev, const Part& part) {
   const double* signedCurrent = ev.result.currents.find(part.id);
-  double i = signedCurrent ? std::fabs(*signedCurrent) : 0;
-  double r = std::max(0.001, part.props.numberOr("resistance", 1000));
-  double rated = std::max(0.001, part.props.numberOr("powerRating", 0.25));
-  double ratedVolts = std::max(0.1, part.props.numberOr("voltageRating", 200));
-  double drop = std::fabs(ev.volts(part, "a") - ev.volts(part, "b"));
-  return i * i * r > rated || drop > ratedVolts || i > std::sqrt(rated / r) ||
-         i > kResistorCurrentLimit;
+  return resistorStress(part, signedCurrent ? *signedCurrent : 0,
+                        ev.volts(part, "a") - ev.volts(part, "b"))
+      .overstressed();
 }
 
 double supplySum(Evaluation& ev) {
