@@ -15,6 +15,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/breadboard_checks_card.h"
 #include "app/theme.h"
 #include "app/ui_kit.h"
 #include "editor/editor_store.h"
@@ -444,6 +445,7 @@ void ResultsPage::refresh() {
   checkCard->content()->addWidget(checkLine("No short circuit", !result.shortCircuit, checkCard));
   checkCard->content()->addWidget(checkLine("Solver completed", true, checkCard));
   checks_->addWidget(checkCard);
+  checks_->addWidget(breadboardChecksCard(*state, this));
   checks_->addStretch(1);
 
   logs_->setPlainText(reportText());

@@ -7,6 +7,7 @@
 
 #include "app/icons.h"
 #include "editor/editor_store.h"
+#include "lab/checks_panel.h"
 #include "lab/lab_style.h"
 #include "lab/readout_format.h"
 #include "sim/number_format.h"
@@ -33,6 +34,19 @@ BenchToolbar::BenchToolbar(EditorStore& editor, QWidget* parent) : QFrame(parent
   // The overlay owns the open state and sets the pressed look back through setMonitorOpen.
   connect(monitor_, &QToolButton::clicked, this, &BenchToolbar::monitorToggled);
   row->addWidget(monitor_);
+
+  checks_ = new ChecksButton(this);
+  connect(checks_, &QToolButton::clicked, this, &BenchToolbar::checksToggled);
+  row->addWidget(checks_);
+
+  voltages_ = new QToolButton(this);
+  voltages_->setText("Voltages");
+  voltages_->setToolTip("Tint every strip in use by its voltage (V)");
+  voltages_->setCheckable(true);
+  voltages_->setProperty("kind", "monitor");
+  voltages_->setCursor(Qt::PointingHandCursor);
+  connect(voltages_, &QToolButton::clicked, this, &BenchToolbar::voltagesToggled);
+  row->addWidget(voltages_);
 
   power_ = new QToolButton(this);
   power_->setIcon(app::iconSet(app::Icon::Play, QColor("#ffffff"), 14));

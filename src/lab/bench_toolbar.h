@@ -17,6 +17,8 @@ class EditorStore;
 
 namespace vw::lab {
 
+class ChecksButton;
+
 class BenchToolbar : public QFrame {
   Q_OBJECT
 
@@ -28,9 +30,13 @@ class BenchToolbar : public QFrame {
   QToolButton* powerButton() const { return power_; }
   NumberField* voltageField() const { return voltage_; }
   QLabel* currentLabel() const { return current_; }
+  ChecksButton* checksButton() const { return checks_; }
+  QToolButton* voltagesButton() const { return voltages_; }
 
  signals:
   void monitorToggled();
+  void checksToggled();
+  void voltagesToggled();
 
  private:
   EditorStore& editor_;
@@ -38,6 +44,8 @@ class BenchToolbar : public QFrame {
   QToolButton* power_ = nullptr;
   NumberField* voltage_ = nullptr;
   QLabel* current_ = nullptr;
+  ChecksButton* checks_ = nullptr;
+  QToolButton* voltages_ = nullptr;
 };
 
 }  // namespace vw::lab

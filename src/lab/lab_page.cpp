@@ -615,6 +615,10 @@ bool LabPage::handleKey(QKeyEvent* key, QWidget* target) {
       if (!command) return false;
       editor.redo();
       return true;
+    case Qt::Key_V:
+      if (command || isTextInput(target) || !workbench_) return false;
+      workbench_->setVoltagesShown(!workbench_->voltagesShown());
+      return true;
     case Qt::Key_Escape:
       editor.resetPending();
       if (workbench_) workbench_->setMonitorOpen(false);

@@ -9,13 +9,18 @@
 #include <algorithm>
 
 #include "editor/editor_store.h"
+#include "editor/store_actions.h"
 #include "lab/bench_readouts.h"
 #include "lab/bench_toolbar.h"
+#include "lab/checks_panel.h"
 #include "lab/inspector.h"
 #include "lab/output_monitor.h"
+#include "lab/lab_style.h"
 #include "lab/placement_guide.h"
+#include "lab/voltage_legend.h"
 #include "model/board.h"
 #include "render/stage_widget.h"
+#include "sim/net_view.h"
 #include "scene/camera.h"
 #include "scene/picking.h"
 
@@ -123,13 +128,23 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
   guide_ = new PlacementGuide(this);
   warning_ = new WarningBox(this);
   probe_ = new ProbeReadout(this);
+  checks_ = new ChecksPanel(this);
+  legend_ = new VoltageLegend(this);
+  legend_->hide();
   toolbar_ = new BenchToolbar(editor_, this);
   dim_->hide();
   monitor_->hide();
   inspector_->hide();
   probe_->hide();
   warning_->hide();
+  checks_->hide();
   connect(toolbar_, &BenchToolbar::monitorToggled, this, [this] { setMonitorOpen(!monitorOpen_); });
+  connect(toolbar_, &BenchToolbar::checksToggled, this, [this] { setChecksOpen(!checksOpen_); });
+  connect(toolbar_, &BenchToolbar::voltagesToggled, this,
+          [this] { setVoltagesShown(!voltagesShown_); });
+  connect(checks_, &ChecksPanel::closeRequested, this, [this] { setChecksOpen(false); });
+  connect(checks_, &ChecksPanel::findingClicked, this, &Workbench::showFinding);
+  connect(checks_, &ChecksPanel::fixRequested, this, &Workbench::fixFinding);
   connect(monitor_, &OutputMonitor::closeRequested, this, [this] { setMonitorOpen(false); });
 
   slide_.setDuration(kSlideMs);
@@ -177,7 +192,7 @@ void Workbench::prepareStage() {
     placeholder_->hide();
     if (!stage_->glError().isEmpty()) emit failed(stage_->glError());
   });
-  if (state_) stage_->setInput(stageInputFor(*state_));
+  pushStageInput();
   stage_->setGeometry(rect());
   stage_->lower();
   stage_->show();
@@ -190,7 +205,9 @@ void Workbench::prepareStage() {
 
 void Workbench::showState(std::shared_ptr<const EditorState> state) {
   state_ = std::move(state);
-  if (stage_) stage_->setInput(stageInputFor(*state_));
+  refreshChecks();
+  refreshOverlay();
+  pushStageInput();
   toolbar_->showState(*state_);
   probe_->showState(*state_);
   warning_->showState(*state_);
@@ -223,6 +240,129 @@ void Workbench::refreshPanels() {
       margin_ = target;
   }
   layoutOverlay();
+}
+
+void Workbench::pushStageInput() {
+  if (!stage_ || !state_) return;
+  StageInput input = stageInputFor(*state_);
+  input.markedHoles = markedHoles_;
+  input.overlay = overlay_;
+  stage_->setInput(std::move(input));
+}
+
+void Workbench::refreshChecks() {
+  // Every evaluation brings a new result; edits that do not evaluate (a label) change no check
+  // but the names in the messages, which follow with the next evaluation.
+  if (!state_ || !state_->sim || state_->sim == checkedSim_) return;
+  checkedSim_ = state_->sim;
+  findings_ = lintCircuit(Board::forPreset(state_->boardId), state_->circuit(), *state_->sim);
+  bool errors = false;
+  for (const Finding& finding : findings_) errors |= finding.severity == Severity::Error;
+  toolbar_->checksButton()->setCount(checksBadgeCount(findings_), errors);
+  checks_->showFindings(findings_);
+  // A mark stays while some finding still points at its holes.
+  const bool stillPointed = std::any_of(findings_.begin(), findings_.end(), [this](const Finding& f) {
+    return !markedHoles_.empty() && f.holes == markedHoles_;
+  });
+  if (!stillPointed) markedHoles_.clear();
+  if (checksOpen_) layoutOverlay();
+}
+
+void Workbench::refreshOverlay() {
+  if (!state_) return;
+  const Board& board = Board::forPreset(state_->boardId);
+  const CircuitRecord circuit = state_->circuit();
+  // The net under the pointer; else the nets of the selected wire's ends.
+  std::vector<std::string> net;
+  if (state_->hoverHole) {
+    net = netHoles(board, circuit, *state_->hoverHole);
+  } else if (const Wire* wire = state_->selectedId ? state_->wires.find(*state_->selectedId)
+                                                   : nullptr) {
+    net = netHoles(board, circuit, wire->a);
+    for (std::string& hole : netHoles(board, circuit, wire->b))
+      if (std::find(net.begin(), net.end(), hole) == net.end()) net.push_back(std::move(hole));
+  }
+  overlay_.netHoles = std::move(net);
+  if (!voltagesShown_ || !state_->sim) {
+    overlay_.strips.clear();
+    tintedSim_.reset();
+    return;
+  }
+  if (state_->sim != tintedSim_) {
+    tintedSim_ = state_->sim;
+    overlay_.strips = stripVoltages(board, circuit, *state_->sim);
+  }
+  overlay_.supply = state_->psuVoltage;
+  const bool powered = !state_->sim->voltages.empty();
+  legend_->showScale(state_->psuVoltage, powered);
+  std::optional<double> volts;
+  if (state_->hoverHole && powered) {
+    // The hovered hole reads its strip's tint; a strip in use that no solve reaches has none.
+    volts = state_->sim->voltages.find(*state_->hoverHole);
+    const auto index = board.holeIndex(*state_->hoverHole);
+    const std::string* leader =
+        index ? &board.holeList()[std::size_t(board.stripLeaders()[std::size_t(*index)])] : nullptr;
+    for (const StripVoltage& strip : overlay_.strips)
+      if (leader && strip.hole == *leader) volts = strip.volts;
+  }
+  legend_->showHover(state_->hoverHole, volts);
+}
+
+void Workbench::setVoltagesShown(bool shown) {
+  if (shown == voltagesShown_) return;
+  voltagesShown_ = shown;
+  toolbar_->voltagesButton()->setChecked(shown);
+  setStyleFlag(toolbar_->voltagesButton(), "on", shown);
+  legend_->setVisible(shown);
+  refreshOverlay();
+  pushStageInput();
+  layoutOverlay();
+}
+
+void Workbench::setChecksOpen(bool open) {
+  if (open == checksOpen_) return;
+  checksOpen_ = open;
+  checks_->setVisible(open);
+  toolbar_->checksButton()->setChecked(open);
+  setStyleFlag(toolbar_->checksButton(), "on", open);
+  if (!open && !markedHoles_.empty()) {
+    markedHoles_.clear();
+    pushStageInput();
+  }
+  layoutOverlay();
+}
+
+void Workbench::showFinding(int index) {
+  if (index < 0 || index >= int(findings_.size()) || !state_) return;
+  const Finding finding = findings_[std::size_t(index)];
+  markedHoles_ = finding.holes;
+  // Select the first part or wire it names; selecting needs the selection tool.
+  for (const std::string& id : finding.parts) {
+    if (!state_->parts.find(id) && !state_->wires.find(id)) continue;
+    if (state_->tool != "select" && state_->tool != "probe") editor_.setTool("select");
+    editor_.select(id);
+    break;
+  }
+  pushStageInput();
+  const Board& board = Board::forPreset(state_->boardId);
+  double x = 0, z = 0;
+  int count = 0;
+  for (const std::string& hole : finding.holes)
+    if (board.hasHole(hole)) {
+      const Vec3 at = board.holePosition(hole);
+      x += at.x;
+      z += at.z;
+      ++count;
+    }
+  if (count > 0 && stage_) stage_->focusOn(x / count, kBoardTop, z / count);
+}
+
+void Workbench::fixFinding(int index) {
+  if (index < 0 || index >= int(findings_.size())) return;
+  const std::vector<StoreAction> fix = findings_[std::size_t(index)].fix;
+  markedHoles_.clear();
+  applyStoreActions(editor_, fix);
+  pushStageInput();
 }
 
 void Workbench::setMonitorOpen(bool open) {
@@ -267,6 +407,13 @@ void Workbench::layoutOverlay() {
   probe_->adjustSize();
   probe_->move(w - margin - probe_->width(), kPanelTop);
 
+  legend_->adjustSize();
+  legend_->move(kEdge, h - kEdge - legend_->height());
+
+  // The checks list keeps the left side, clear of the inspector and the readouts.
+  checks_->setGeometry(kEdge, kEdge, std::min(ChecksPanel::kWidth, std::max(200, w - 2 * kEdge)),
+                       std::max(120, std::min(480, h - 2 * kEdge - 120)));
+
   if (warning_->isVisibleTo(this)) {
     warning_->setFixedWidth(std::min(WarningBox::kMaxWidth, std::max(200, w - 36)));
     warning_->adjustSize();
@@ -283,6 +430,7 @@ void Workbench::layoutOverlay() {
   // guide, the warning, the probe readout, the toolbar.
   for (QWidget* layer : {static_cast<QWidget*>(dim_), static_cast<QWidget*>(inspector_),
                          static_cast<QWidget*>(monitor_), static_cast<QWidget*>(guide_),
+                         static_cast<QWidget*>(checks_), static_cast<QWidget*>(legend_),
                          static_cast<QWidget*>(warning_), static_cast<QWidget*>(probe_),
                          static_cast<QWidget*>(toolbar_)})
     layer->raise();

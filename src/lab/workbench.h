@@ -13,6 +13,7 @@
 
 #include "editor/editor_state.h"
 #include "scene/stage.h"
+#include "sim/breadboard_checks.h"
 
 class QLabel;
 
@@ -25,10 +26,12 @@ class StageWidget;
 namespace vw::lab {
 
 class BenchToolbar;
+class ChecksPanel;
 class Inspector;
 class OutputMonitor;
 class PlacementGuide;
 class ProbeReadout;
+class VoltageLegend;
 class WarningBox;
 
 // The hole a drop at `point` (pixels from the surface's top-left corner) lands on, projected
@@ -57,6 +60,21 @@ class Workbench : public QWidget {
 
   bool monitorOpen() const { return monitorOpen_; }
   void setMonitorOpen(bool open);
+  bool checksOpen() const { return checksOpen_; }
+  void setChecksOpen(bool open);
+  // The breadboard checks of the state shown, updated after every evaluation.
+  const std::vector<Finding>& findings() const { return findings_; }
+  // Selects what a finding names, marks its holes and turns the view to them.
+  void showFinding(int index);
+  // Applies a finding's mend as one undo step.
+  void fixFinding(int index);
+  const std::vector<std::string>& markedHoles() const { return markedHoles_; }
+  // The voltage overlay: strips tinted by voltage, with its legend.
+  bool voltagesShown() const { return voltagesShown_; }
+  void setVoltagesShown(bool shown);
+  // What lies over the board now: the strip voltages (with the overlay on) and the net of the
+  // hovered hole or of the selected wire.
+  const BoardOverlay& overlay() const { return overlay_; }
   // Places the tool's part at the hole under a point of this widget; false when it finds none.
   bool dropTool(const QString& tool, QPoint at);
 
@@ -65,6 +83,8 @@ class Workbench : public QWidget {
   OutputMonitor* monitor() const { return monitor_; }
   PlacementGuide* guide() const { return guide_; }
   ProbeReadout* probe() const { return probe_; }
+  ChecksPanel* checks() const { return checks_; }
+  VoltageLegend* legend() const { return legend_; }
   WarningBox* warning() const { return warning_; }
   // The right margin the probe readout and the guide keep now (16, or 370 beside a panel).
   int rightMargin() const { return int(margin_); }
@@ -80,6 +100,9 @@ class Workbench : public QWidget {
   void prepareStage();
   void layoutOverlay();
   void refreshPanels();
+  void refreshChecks();
+  void pushStageInput();
+  void refreshOverlay();
 
   EditorStore& editor_;
   std::shared_ptr<const EditorState> state_;
@@ -93,7 +116,16 @@ class Workbench : public QWidget {
   PlacementGuide* guide_ = nullptr;
   ProbeReadout* probe_ = nullptr;
   WarningBox* warning_ = nullptr;
+  ChecksPanel* checks_ = nullptr;
   bool monitorOpen_ = false;
+  bool checksOpen_ = false;
+  std::vector<Finding> findings_;
+  std::shared_ptr<const SimulationResult> checkedSim_;  // the result the findings belong to
+  std::vector<std::string> markedHoles_;
+  VoltageLegend* legend_ = nullptr;
+  bool voltagesShown_ = false;
+  BoardOverlay overlay_;
+  std::shared_ptr<const SimulationResult> tintedSim_;  // the result the strip tints show
   double margin_ = kEdge;
   QVariantAnimation slide_;
 };

@@ -159,6 +159,11 @@ void StageWidget::cameraCommand(const QString& name, bool active) {
   animate();
 }
 
+void StageWidget::focusOn(double x, double y, double z) {
+  camera_.glideTo({x, y, z}, 6);
+  animate();
+}
+
 void StageWidget::animate() {
   if (!frameTimer_.isActive()) frameTimer_.start();
   update();

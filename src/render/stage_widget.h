@@ -36,6 +36,8 @@ class StageWidget : public QOpenGLWidget {
   OrbitCamera& camera() { return camera_; }
   // The lab page's camera commands: "zoom-in", "zoom-out", "reset-view", "move-mode".
   void cameraCommand(const QString& name, bool active = false);
+  // Turns the view to a point of the board (what a breadboard check points at).
+  void focusOn(double x, double y, double z);
   // While set (a knob is being dragged) the camera control stands still.
   void setCameraSuspended(bool suspended) { cameraSuspended_ = suspended; }
   // CPU time of the last frame's update and draw submission, in milliseconds.

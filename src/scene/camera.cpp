@@ -134,6 +134,12 @@ void OrbitCamera::applyLimits(double radius, double theta, double phi) {
   position_ = target_ + fromSpherical(s);
 }
 
+void OrbitCamera::glideTo(const glm::dvec3& point, double closeDistance) {
+  panOffset_ = point - target_;
+  const double now = distance();
+  if (now > closeDistance && now > 0) scale_ = closeDistance / now;
+}
+
 bool OrbitCamera::update() {
   const double f = settings_.dampingFactor;
   const Spherical s = toSpherical(position_ - target_);

@@ -53,6 +53,10 @@ class OrbitCamera {
   // "zoom-in", "zoom-out", "reset-view"; "move-mode" goes through setMoveMode.
   bool command(std::string_view name);
 
+  // Glides the target to the point, keeping the view's angle, and comes as close as the
+  // distance when it stands farther away.
+  void glideTo(const glm::dvec3& point, double closeDistance);
+
   // One frame of damped motion; false once the camera has come to rest.
   bool update();
 

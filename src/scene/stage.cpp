@@ -121,6 +121,7 @@ void Stage::build() {
   scene_.items.push_back(std::move(floor));
 
   addBoard();
+  addOverlay();
   addSupply();
   addWires();
   addParts();
@@ -281,9 +282,15 @@ void Stage::addParts() {
   models_ = std::move(built);  // models of removed parts go with them
 }
 
+void Stage::addOverlay() {
+  for (SceneItem& item : boardOverlayItems(board(), input_.overlay))
+    scene_.items.push_back(std::move(item));
+}
+
 void Stage::addMarkers() {
   const Board& b = board();
-  // Pending holes, then the probe hole, then the hover hole; a hole marks once, first colour wins.
+  // Pending holes, the probe hole, the hover hole, then the holes a check points at; a hole
+  // marks once, first colour wins.
   std::vector<std::pair<std::string, Color>> markers;
   auto add = [&](const std::string& hole, std::string_view hex) {
     for (const auto& m : markers)
@@ -293,6 +300,7 @@ void Stage::addMarkers() {
   for (const std::string& hole : input_.pendingHoles) add(hole, "#0f766e");
   if (input_.probeHole) add(*input_.probeHole, "#eab308");
   if (input_.hoverHole) add(*input_.hoverHole, "#38bdf8");
+  for (const std::string& hole : input_.markedHoles) add(hole, "#f472b6");
   for (std::size_t i = 0; i < markers.size(); ++i)
     if (b.hasHole(markers[i].first))
       addRing(markers[i].first, markers[i].second, 0.07, 0.03, 1.8 * static_cast<double>(i));

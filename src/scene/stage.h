@@ -11,6 +11,7 @@
 
 #include "model/circuit.h"
 #include "scene/animation.h"
+#include "scene/board_overlay.h"
 #include "scene/parts/part_model.h"
 #include "scene/scene.h"
 #include "sim/simulation_result.h"
@@ -26,6 +27,10 @@ struct StageInput {
   std::vector<std::string> pendingHoles;
   std::optional<std::string> probeHole;
   std::optional<std::string> hoverHole;
+  // Holes a breadboard check points at.
+  std::vector<std::string> markedHoles;
+  // Strip voltages and the highlighted net laid over the board.
+  BoardOverlay overlay;
   std::optional<std::string> selectedId;
   // The wire colour while the wire tool is active; shows the preview to the hover hole.
   std::optional<std::string> wireToolColor;
@@ -87,6 +92,7 @@ class Stage {
   void build();
   void addBoard();
   void addSupply();
+  void addOverlay();
   void addMarkers();
   void addWires();
   void addParts();

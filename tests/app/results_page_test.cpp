@@ -81,6 +81,11 @@ class ResultsPageTest : public QObject {
     QVERIFY(texts.contains("2.000 A"));
     QVERIFY(texts.contains("Short circuit detected."));
     QVERIFY(texts.contains(QString::fromUtf8("⚠  No short circuit")));
+    // Below the page's own checks, the breadboard checks say why, errors first.
+    QVERIFY(texts.contains("Breadboard checks"));
+    QVERIFY(texts.contains(QString::fromUtf8(
+        "✕  The + clip (tp1) and the − clip (tn1) are joined: the supply is shorted and limits "
+        "itself to 2.00 A.")));
   }
 
   void powerOffReadsOffAndWarnsWithParts() {

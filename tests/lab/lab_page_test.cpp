@@ -17,12 +17,15 @@
 #include "../app/fake_dialogs.h"
 #include "editor/editor_store.h"
 #include "lab/bench_toolbar.h"
+#include "lab/checks_panel.h"
 #include "lab/help_window.h"
 #include "lab/inspector.h"
 #include "lab/number_field.h"
 #include "lab/output_monitor.h"
 #include "lab/palette_sidebar.h"
 #include "lab/placement_guide.h"
+#include "lab/voltage_legend.h"
+#include "lab/workbench.h"
 #include "model/board.h"
 #include "model/catalogue.h"
 #include "model/workspace_store.h"
@@ -418,6 +421,71 @@ class LabPageTest : public QObject {
     f.page.openHelp();
     QCOMPARE(help->searchField()->text(), QString());
     QCOMPARE(help->openTopic(), 0);
+  }
+
+  void checksPointAtAReversedLedAndMendItInOneUndo() {
+    Fixture f("/editor/new");
+    CircuitRecord circuit;
+    circuit.psuPositive = "tp1";
+    circuit.psuNegative = "tn1";
+    circuit.parts.push_back({"r1", "resistor", {{"a", "C8"}, {"b", "C10"}}, {}});
+    circuit.parts.push_back({"d1", "led", {{"a", "F10"}, {"k", "E10"}}, {}});
+    circuit.wires.push_back({"w1", "tp3", "A8", "red"});
+    circuit.wires.push_back({"w2", "J10", "tn3", "black"});
+    f.editor.loadCircuit(circuit);
+    f.editor.togglePower();
+    Workbench* bench = f.page.workbench();
+    ChecksButton* button = bench->toolbar()->checksButton();
+    QCOMPARE(button->count(), 1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(bench->checks()->isVisible());
+    QWidget* row = bench->checks()->row(0);
+    QCOMPARE(row->property("code").toString(), QString("reversed"));
+
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
+    QCOMPARE(f.editor.state()->selectedId, std::optional<std::string>("d1"));
+    QCOMPARE(bench->markedHoles(), (std::vector<std::string>{"F10", "E10"}));
+
+    const std::size_t steps = f.editor.state()->historySize;
+    QTest::mouseClick(row->findChild<QPushButton*>("checkFix"), Qt::LeftButton);
+    QCOMPARE(f.editor.state()->parts.find("d1")->pins.hole("a"), std::string("E10"));
+    QCOMPARE(button->count(), 0);
+    QVERIFY(bench->markedHoles().empty());
+    QCOMPARE(f.editor.state()->historySize, steps + 1);
+    QTest::keyClick(&f.page, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.editor.state()->parts.find("d1")->pins.hole("a"), std::string("F10"));
+    QCOMPARE(button->count(), 1);
+  }
+
+  void voltagesTintTheStripsAndTheHoveredNetLightsUp() {
+    Fixture f("/editor/new");
+    CircuitRecord circuit;
+    circuit.psuPositive = "tp1";
+    circuit.psuNegative = "tn1";
+    circuit.parts.push_back({"r1", "resistor", {{"a", "E5"}, {"b", "E8"}}, {}});
+    circuit.parts.push_back({"r2", "resistor", {{"a", "A8"}, {"b", "A11"}}, {}});
+    circuit.wires.push_back({"w1", "tp3", "A5", "red"});
+    circuit.wires.push_back({"w2", "E11", "tn3", "black"});
+    f.editor.loadCircuit(circuit);
+    f.editor.togglePower();
+    Workbench* bench = f.page.workbench();
+    QVERIFY(bench->overlay().strips.empty());
+    QTest::keyClick(&f.page, Qt::Key_V);
+    QVERIFY(bench->voltagesShown());
+    QVERIFY(bench->legend()->isVisible());
+    QVERIFY(bench->toolbar()->voltagesButton()->isChecked());
+    QVERIFY(!bench->overlay().strips.empty());
+
+    f.editor.setHover("C8");
+    const auto& net = bench->overlay().netHoles;
+    QCOMPARE(net.size(), std::size_t(5));
+    QVERIFY(std::find(net.begin(), net.end(), "A8") != net.end());
+    QCOMPARE(bench->legend()->hoverText(), QString::fromUtf8("C8 · 2.500 V"));
+
+    QTest::keyClick(&f.page, Qt::Key_V);
+    QVERIFY(!bench->voltagesShown());
+    QVERIFY(bench->overlay().strips.empty());
+    QVERIFY(!bench->legend()->isVisible());
   }
 };
 
