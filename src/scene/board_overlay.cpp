@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/board_overlay.h"
 
+#include "scene/glow_material.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,15 +25,7 @@ Color mix(Color a, Color b, double t) {
   return Color{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b)};
 }
 
-UnlitMaterial tint(Color color, double opacity) {
-  UnlitMaterial m;
-  m.color = color;
-  m.transparent = true;
-  m.opacity = opacity;
-  m.depthWrite = false;
-  m.toneMapped = false;
-  return m;
-}
+UnlitMaterial tint(Color color, double opacity) { return glowMaterial(color, false, opacity); }
 
 }  // namespace
 

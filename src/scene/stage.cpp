@@ -10,6 +10,7 @@
 
 #include "model/board.h"
 #include "model/catalogue.h"
+#include "scene/glow_material.h"
 #include "scene/wire_route.h"
 
 namespace vw {
@@ -31,16 +32,7 @@ LitMaterial lit(std::string_view hex, double roughness = 1, double metalness = 0
   return m;
 }
 
-// Glows and puffs: transparent, no depth writes, outside tone mapping.
-UnlitMaterial glow(Color color, bool additive) {
-  UnlitMaterial m;
-  m.color = color;
-  m.transparent = true;
-  m.additive = additive;
-  m.depthWrite = false;
-  m.toneMapped = false;
-  return m;
-}
+UnlitMaterial glow(Color color, bool additive) { return glowMaterial(color, additive); }
 
 Color wireDisplayColor(std::string_view name) {
   const WireColor* c = findWireColor(name);
