@@ -14,9 +14,10 @@ namespace {
 std::optional<std::string> checkPersistedRoundTrip(const WorkspaceStore& store) {
   WorkspaceState expected = *store.state();
   expected.activeProjectId.reset();
-  auto again = readPersistedWorkspace(persistedWorkspaceText(expected), WorkspaceState{});
-  if (!again) return "the written workspace does not read back";
-  if (*again != expected) return "the written workspace reads back differently";
+  const auto again = readPersistedWorkspace(persistedWorkspaceText(expected), WorkspaceState{});
+  if (again.outcome != WorkspaceReading::Outcome::Complete)
+    return "the written workspace does not read back in full";
+  if (again.state != expected) return "the written workspace reads back differently";
   return std::nullopt;
 }
 
@@ -47,7 +48,16 @@ std::optional<std::string> importProjectFile(std::string_view text) {
 std::optional<std::string> loadStoredWorkspace(std::string_view text) {
   MemoryKeyValueStore storage;
   storage.set(kWorkspaceKey, text);
-  WorkspaceStore store(&storage);
+  std::optional<std::string> kept;
+  WorkspaceStore store(&storage, [&kept](std::string_view original) {
+    kept = std::string(original);
+    return std::optional<std::string>("memory");
+  });
+  const bool complete = store.load().outcome == WorkspaceReading::Outcome::Complete;
+  if (complete == kept.has_value()) return "the copy of the stored value does not match the reading";
+  if (kept && *kept != text) return "the kept copy differs from the stored value";
+  if (complete != !workspaceLoadNotice(store.load()))
+    return "the user is told about the wrong readings";
   if (auto problem = checkPersistedRoundTrip(store)) return problem;
   const std::int64_t now = nowMs();
   for (const auto& entry : store.activity()) relativeTime(entry.time, now);
@@ -56,8 +66,10 @@ std::optional<std::string> loadStoredWorkspace(std::string_view text) {
     return "a stored project does not export";
   store.toggleDarkMode();
   auto written = storage.get(kWorkspaceKey);
-  if (!written || !readPersistedWorkspace(*written, WorkspaceState{}))
-    return "the workspace wrote a value it cannot read";
+  if (!written ||
+      readPersistedWorkspace(*written, WorkspaceState{}).outcome !=
+          WorkspaceReading::Outcome::Complete)
+    return "the workspace wrote a value it cannot read in full";
   return std::nullopt;
 }
 

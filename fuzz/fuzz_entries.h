@@ -12,7 +12,8 @@ namespace vw::fuzz {
 // Importing a project file: a usable project or nothing, and the existing projects untouched.
 std::optional<std::string> importProjectFile(std::string_view text);
 
-// Starting from a stored workspace value: a workspace that writes and reads back unchanged.
+// Starting from a stored workspace value: what could not be read in full is kept aside first,
+// and the workspace writes a value that reads back in full and unchanged.
 std::optional<std::string> loadStoredWorkspace(std::string_view text);
 
 }  // namespace vw::fuzz

@@ -52,7 +52,16 @@ AppFrame::AppFrame(const QString& startPath, AppContext& context, QWidget* paren
   background_ = targetBackground_;  // the first paint needs no transition
 }
 
-AppFrame::~AppFrame() { qApp->removeEventFilter(this); }
+AppFrame::~AppFrame() {
+  qApp->removeEventFilter(this);
+  workspaceSubscription_.reset();
+  // The pages hold the router and the page context: they go first, while both still exist.
+  for (auto& entry : pageCache_) delete entry.second;
+}
+
+void AppFrame::finishPendingEdits() {
+  for (auto& entry : pageCache_) entry.second->finishPendingEdits();
+}
 
 QWidget* AppFrame::currentPage() const { return pages_->currentWidget(); }
 

@@ -30,6 +30,8 @@ class AppFrame : public QWidget {
   Sidebar* sidebar() const { return sidebar_; }
   QWidget* currentPage() const;
   bool sidebarShown() const;
+  // Asks every page to store what it holds before the program quits.
+  void finishPendingEdits();
   // The background the page area shows now (after any transition has finished).
   QColor pageBackground() const { return targetBackground_; }
 

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dashboard_page.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <algorithm>
 
+#include "app/project_import.h"
 #include "app/ring_chart.h"
 #include "app/run_summary.h"
 #include "app/theme.h"
@@ -280,22 +279,8 @@ void DashboardPage::openProject(const std::string& id) {
 void DashboardPage::newProject() { openProject(context_.app.workspace.createProject().id); }
 
 void DashboardPage::importCircuit() {
-  const auto path = context_.app.dialogs.chooseJsonFileToOpen();
-  if (!path) return;
-  std::optional<Project> imported;
-  QFile file(*path);
-  if (file.open(QIODevice::ReadOnly)) {
-    // A file larger than any project file is refused by the reader; no need to load it whole.
-    const QByteArray text = file.read(qint64(kMaxProjectFileBytes) + 1);
-    imported = context_.app.workspace.importCircuit(
-        std::string_view(text.constData(), std::size_t(text.size())),
-        importNameFromFileName(QFileInfo(*path).fileName().toStdString()));
-  }
-  if (!imported) {
-    context_.app.dialogs.inform("Could not import that file. Expect a JSON circuit export.");
-    return;
-  }
-  openProject(imported->id);
+  if (const auto path = context_.app.dialogs.chooseJsonFileToOpen())
+    importAndOpen(context_.app.workspace, context_.app.dialogs, context_.router, *path);
 }
 
 void DashboardPage::runSimulation() {

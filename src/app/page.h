@@ -24,6 +24,10 @@ class Page : public QWidget {
   void showRoute(const Route& route);
   void setDark(bool dark);
   bool dark() const { return dark_; }
+  // Before the program quits: stores what the page holds that is not stored yet, as leaving
+  // it would (the lab's circuit, a name being typed). Teardown comes after, and touches
+  // nothing stored.
+  virtual void finishPendingEdits() {}
 
  protected:
   virtual void routeShown(const Route&) {}

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/projects_page.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <algorithm>
 
 #include "app/theme.h"
@@ -17,38 +15,12 @@ const QStringList kStatusChoices = {"All statuses", "Pass", "Warning", "Failed",
 
 QString projectText(const std::string& text) { return QString::fromStdString(text); }
 
-// Watches the name field of the row being renamed: Enter and leaving the field save, Escape
-// cancels.
-class RenameKeys : public QObject {
- public:
-  RenameKeys(QObject* parent, std::function<void(bool save)> finish)
-      : QObject(parent), finish_(std::move(finish)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        finish_(key != Qt::Key_Escape);
-        return true;
-      }
-    }
-    // A popup (the field's own context menu) takes the focus without ending the edit.
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-      finish_(true);
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void(bool)> finish_;
-};
-
 }  // namespace
 
 ProjectsPage::ProjectsPage(PageContext& context, QWidget* parent)
     : WorkspacePage(context, "Projects", "Open, create, rename, or remove breadboard lab projects.",
-                    parent) {
+                    parent),
+      renameWatch_([this](bool save) { finishRename(save); }) {
   auto* newButton = new PageButton("New Project", ButtonKind::Primary, Icon::Plus, this);
   newButton->setAutoDefault(true);
   connect(newButton, &QPushButton::clicked, this, [this] {
@@ -106,9 +78,8 @@ void ProjectsPage::rebuild() {
                    [](const Project* a, const Project* b) { return a->updatedAt > b->updatedAt; });
 
   // The row being renamed stays in edit while it is still listed; its old field goes quietly.
-  if (editor_) editor_->removeEventFilter(renameKeys_);
+  renameWatch_.watch(nullptr);
   editor_ = nullptr;
-  renameKeys_ = nullptr;
   if (editingId_ && std::none_of(shown.begin(), shown.end(),
                                  [&](const Project* p) { return p->id == *editingId_; }))
     editingId_.reset();
@@ -163,8 +134,7 @@ QWidget* ProjectsPage::nameCell(const Project& project) {
     editor_->setAccessibleName("Project name");
     connect(editor_, &QLineEdit::textEdited, this,
             [this](const QString& text) { editText_ = text; });
-    renameKeys_ = new RenameKeys(editor_, [this](bool save) { finishRename(save); });
-    editor_->installEventFilter(renameKeys_);
+    renameWatch_.watch(editor_);
     line->addWidget(editor_, 1);
     // A click on either button hands the focus straight back to the field, so pressing
     // "Cancel" does not first save by leaving it.
@@ -231,6 +201,8 @@ void ProjectsPage::startRename(const std::string& id) {
   editText_ = projectText(project->name);
   rebuild();
 }
+
+void ProjectsPage::finishPendingEdits() { finishRename(true); }
 
 void ProjectsPage::finishRename(bool save) {
   if (!editingId_) return;

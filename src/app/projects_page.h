@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/inline_edit_watch.h"
 #include "app/page.h"
 #include "app/ui_kit.h"
 #include "model/workspace_store.h"
@@ -30,6 +31,8 @@ class ProjectsPage : public WorkspacePage {
 
   void startRename(const std::string& id);
   void deleteProject(const std::string& id);
+  // A name being typed is saved, as leaving its field would.
+  void finishPendingEdits() override;
 
  protected:
   void routeShown(const Route& route) override;
@@ -53,7 +56,7 @@ class ProjectsPage : public WorkspacePage {
   std::optional<std::string> editingId_;
   QString editText_;
   QLineEdit* editor_ = nullptr;
-  QObject* renameKeys_ = nullptr;  // the field's key and focus watcher
+  InlineEditWatch renameWatch_;  // Enter, Escape and leaving the name field
 };
 
 }  // namespace vw::app

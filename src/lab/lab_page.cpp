@@ -195,7 +195,10 @@ LabPage::LabPage(app::PageContext& context, QWidget* parent) : Page(context, par
   help_ = new HelpWindow(this);
 
   guardTimer_.setSingleShot(true);
-  connect(&guardTimer_, &QTimer::timeout, this, [this] { loadingGuard_ = false; });
+  connect(&guardTimer_, &QTimer::timeout, this, [this] {
+    loadingGuard_ = false;
+    if (std::exchange(editedDuringGuard_, false)) scheduleAutosave();
+  });
   autosave_.setSingleShot(true);
   connect(&autosave_, &QTimer::timeout, this, [this] {
     if (loadedId_) saveInto(*loadedId_);
@@ -360,6 +363,7 @@ void LabPage::openProject(const QString& id) {
   loadingGuard_ = true;
   guardTimer_.start(kLoadingGuardMs);  // a pending clear of an earlier load is dropped
   context_.app.editor.loadCircuit(project->circuit);
+  editedDuringGuard_ = false;  // the load itself is no edit
   loadedId_ = project->id;
   workspace.setActiveProjectId(project->id);
   workspace.touchProject(project->id);
@@ -375,9 +379,23 @@ void LabPage::saveInto(const std::string& id) {
   context_.app.workspace.saveCircuit(id, context_.app.editor.getCircuitSnapshot());
 }
 
+// A change is saved at most kAutosaveMs after it was made: further changes join the pending
+// save rather than postpone it, so a crash during steady editing loses at most that much.
+void LabPage::scheduleAutosave() {
+  if (!autosave_.isActive()) autosave_.start(kAutosaveMs);
+}
+
+void LabPage::finishPendingEdits() {
+  if (!open_ || !loadedId_) return;
+  autosave_.stop();
+  editedDuringGuard_ = false;
+  saveInto(*loadedId_);
+}
+
 void LabPage::leavePage() {
   open_ = false;
   autosave_.stop();
+  editedDuringGuard_ = false;
   if (loadedId_) saveInto(*loadedId_);
   help_->close();
   // The workbench is built anew on the next visit, with the camera at its initial view.
@@ -392,7 +410,12 @@ void LabPage::editorChanged() {
       state->psuPositive != before.psuPositive || state->psuNegative != before.psuNegative ||
       !(state->parts == before.parts) || !(state->wires == before.wires);
   previous_ = state;
-  if (circuitChanged && open_ && loadedId_ && !loadingGuard_) autosave_.start(kAutosaveMs);
+  if (circuitChanged && open_ && loadedId_) {
+    if (loadingGuard_)
+      editedDuringGuard_ = true;
+    else
+      scheduleAutosave();
+  }
   if (!open_) return;
   if (workbench_) workbench_->showState(state);
   palette_->setState(QString::fromStdString(state->tool), QString::fromStdString(state->boardId),

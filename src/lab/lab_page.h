@@ -51,6 +51,9 @@ class LabPage : public app::Page {
   void runSimulation();
   void openHelp();
 
+  // Saves the loaded project's circuit at once, as leaving the page does.
+  void finishPendingEdits() override;
+
   const std::optional<std::string>& loadedProjectId() const { return loadedId_; }
   bool loadingGuard() const { return loadingGuard_; }
   bool autosavePending() const { return autosave_.isActive(); }
@@ -78,6 +81,7 @@ class LabPage : public app::Page {
   void buildTopBar(QWidget* bar);
   void openProject(const QString& id);
   void saveInto(const std::string& id);
+  void scheduleAutosave();
   void leavePage();
   void editorChanged();
   void refreshTopBar();
@@ -99,6 +103,7 @@ class LabPage : public app::Page {
   std::optional<std::string> loadedId_;
   std::optional<std::string> toolForNewProject_;  // from "/editor/new?tool=..."
   bool loadingGuard_ = false;
+  bool editedDuringGuard_ = false;  // saved once the guard ends
   QTimer guardTimer_;
   QTimer autosave_;
   ViewMode viewMode_ = ViewMode::ThreeD;

@@ -57,8 +57,7 @@ Json listJson(const std::vector<T>& items) {
   return out;
 }
 
-// Readers of stored records: every field has to be there with its type, or the record (and
-// with it the stored value) is refused.
+// Readers of stored records: a record with a field missing or of the wrong type is left out.
 bool readText(const Json& object, const char* name, std::string& out) {
   auto it = object.find(name);
   if (it == object.end() || !it->is_string()) return false;
@@ -75,26 +74,53 @@ bool readTime(const Json& object, const char* name, std::int64_t& out) {
   return true;
 }
 
-std::optional<Project> storedProject(const Json& json) {
+// An optional text: absent and null mean none; any other type makes the record malformed.
+bool readOptionalText(const Json& object, const char* name, std::optional<std::string>& out) {
+  auto it = object.find(name);
+  if (it == object.end() || it->is_null()) return true;
+  if (!it->is_string()) return false;
+  out = it->get<std::string>();
+  return true;
+}
+
+// The empty circuit on the board a malformed stored circuit names, when it names one.
+CircuitRecord emptyCircuitOnItsBoard(const Json& circuit) {
+  CircuitRecord empty;
+  if (circuit.is_object()) {
+    auto board = circuit.find("boardId");
+    if (board != circuit.end() && board->is_string() && !board->get_ref<const std::string&>().empty())
+      empty.boardId = board->get<std::string>();
+  }
+  return empty;
+}
+
+std::optional<Project> storedProject(const Json& json, std::size_t& leftOut) {
   Project project;
+  std::optional<std::string> description;
   if (!json.is_object() || !readText(json, "id", project.id) ||
       !readText(json, "name", project.name) || !readText(json, "status", project.status) ||
       !readTime(json, "updatedAt", project.updatedAt) ||
-      !readTime(json, "createdAt", project.createdAt))
+      !readTime(json, "createdAt", project.createdAt) ||
+      !readOptionalText(json, "description", description))
     return std::nullopt;
-  if (auto it = json.find("description"); it != json.end() && !it->is_null()) {
-    if (!it->is_string()) return std::nullopt;
-    project.description = it->get<std::string>();
-  }
+  project.description = description.value_or("");
+  // The project is worth more than its circuit: a malformed circuit empties, never drops it.
   auto circuit = json.find("circuit");
-  if (circuit == json.end()) return std::nullopt;
+  if (circuit == json.end()) {
+    ++leftOut;
+    return project;
+  }
   auto parsed = circuitFromJson(*circuit);
-  if (!parsedOk(parsed)) return std::nullopt;
-  project.circuit = std::move(std::get<CircuitRecord>(parsed));
+  if (parsedOk(parsed)) {
+    project.circuit = std::move(std::get<CircuitRecord>(parsed));
+  } else {
+    project.circuit = emptyCircuitOnItsBoard(*circuit);
+    ++leftOut;
+  }
   return project;
 }
 
-std::optional<ActivityEntry> storedActivity(const Json& json) {
+std::optional<ActivityEntry> storedActivity(const Json& json, std::size_t&) {
   ActivityEntry entry;
   if (!json.is_object() || !readText(json, "id", entry.id) ||
       !readText(json, "projectId", entry.projectId) || !readText(json, "title", entry.title) ||
@@ -106,36 +132,39 @@ std::optional<ActivityEntry> storedActivity(const Json& json) {
   return entry;
 }
 
-std::optional<SimRun> storedRun(const Json& json) {
+std::optional<SimRun> storedRun(const Json& json, std::size_t&) {
   SimRun run;
   if (!json.is_object() || !readText(json, "id", run.id) ||
       !readText(json, "projectId", run.projectId) ||
       !readText(json, "projectName", run.projectName) || !readText(json, "status", run.status) ||
-      !readTime(json, "time", run.time))
+      !readTime(json, "time", run.time) || !readOptionalText(json, "notes", run.notes))
     return std::nullopt;
-  if (auto it = json.find("notes"); it != json.end() && !it->is_null()) {
-    if (!it->is_string()) return std::nullopt;
-    run.notes = it->get<std::string>();
-  }
   return run;
 }
 
-// A member of the stored state replaces the field; a missing member keeps the initial value.
+// A list member of the stored state replaces the field record by record; malformed records
+// are left out. A missing member keeps the initial value, and so does one that is not a list.
 template <typename T, typename Reader>
-bool readList(const Json& state, const char* name, Reader read, std::vector<T>& out) {
+void readList(const Json& state, const char* name, Reader read, std::vector<T>& out,
+              std::size_t& leftOut) {
   auto it = state.find(name);
-  if (it == state.end()) return true;
-  if (!it->is_array()) return false;
+  if (it == state.end()) return;
+  if (!it->is_array()) {
+    ++leftOut;
+    return;
+  }
   std::vector<T> items;
   items.reserve(it->size());
   for (const auto& item : *it) {
-    auto record = read(item);
-    if (!record) return false;
-    items.push_back(std::move(*record));
+    if (auto record = read(item, leftOut))
+      items.push_back(std::move(*record));
+    else
+      ++leftOut;
   }
   out = std::move(items);
-  return true;
 }
+
+std::string mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 // ---- actions' helpers ---------------------------------------------------------------------
 
@@ -199,36 +228,81 @@ std::string persistedWorkspaceText(const WorkspaceState& state) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<WorkspaceState> readPersistedWorkspace(std::string_view text,
-                                                     const WorkspaceState& initial) {
-  auto json = parseUntrustedJson(text, kMaxStoredWorkspaceBytes);
-  if (!json || !json->is_object()) return std::nullopt;
-  auto version = json->find("version");
-  if (version == json->end() || !version->is_number() ||
-      version->get<double>() != kWorkspaceVersion)
-    return std::nullopt;
-  auto state = json->find("state");
-  if (state == json->end() || !state->is_object()) return std::nullopt;
-
-  WorkspaceState out = initial;
-  if (!readList(*state, "projects", storedProject, out.projects) ||
-      !readList(*state, "activity", storedActivity, out.activity) ||
-      !readList(*state, "simRuns", storedRun, out.simRuns))
-    return std::nullopt;
-  if (auto dark = state->find("darkMode"); dark != state->end()) {
-    if (!dark->is_boolean()) return std::nullopt;
-    out.darkMode = dark->get<bool>();
+WorkspaceReading readPersistedWorkspace(std::string_view text, const WorkspaceState& initial) {
+  using Outcome = WorkspaceReading::Outcome;
+  WorkspaceReading reading{Outcome::Unreadable, initial, 0, {}};
+  if (text.size() > kMaxStoredWorkspaceBytes) {
+    reading.reason = "it is larger than " + mebibytes(kMaxStoredWorkspaceBytes);
+    return reading;
   }
-  return out;
+  auto json = parseUntrustedJson(text, kMaxStoredWorkspaceBytes);
+  if (!json) {
+    reading.reason = "it is not valid JSON";
+    return reading;
+  }
+  auto state = json->is_object() ? json->find("state") : json->end();
+  if (!json->is_object() || state == json->end() || !state->is_object()) {
+    reading.reason = "it holds no workspace";
+    return reading;
+  }
+  if (auto version = json->find("version"); version != json->end()) {
+    if (!version->is_number() || version->get<double>() != kWorkspaceVersion) {
+      reading.reason = "it is of another version (" + version->dump() + ")";
+      return reading;
+    }
+  }
+
+  readList(*state, "projects", storedProject, reading.state.projects, reading.leftOut);
+  readList(*state, "activity", storedActivity, reading.state.activity, reading.leftOut);
+  readList(*state, "simRuns", storedRun, reading.state.simRuns, reading.leftOut);
+  if (auto dark = state->find("darkMode"); dark != state->end()) {
+    if (dark->is_boolean())
+      reading.state.darkMode = dark->get<bool>();
+    else
+      ++reading.leftOut;
+  }
+  reading.outcome = reading.leftOut == 0 ? Outcome::Complete : Outcome::Partial;
+  return reading;
+}
+
+std::optional<std::string> workspaceLoadNotice(const WorkspaceLoad& load) {
+  using Outcome = WorkspaceReading::Outcome;
+  if (load.outcome == Outcome::Complete) return std::nullopt;
+  std::string text;
+  if (load.outcome == Outcome::Partial) {
+    text = "Part of your stored workspace could not be read: " + std::to_string(load.leftOut) +
+           (load.leftOut == 1 ? " malformed record was" : " malformed records were") +
+           " left out or emptied. Everything else is here.";
+  } else {
+    text = "Your stored workspace could not be read (" + load.reason +
+           "), so the sample projects are shown.";
+  }
+  if (load.keptAt)
+    text += " The stored workspace, exactly as it was, is kept in " + *load.keptAt + ".";
+  else
+    text +=
+        " It could not be copied aside, so nothing you change now will be saved: the stored "
+        "workspace stays as it was.";
+  return text;
 }
 
 // ---- store --------------------------------------------------------------------------------
 
-WorkspaceStore::WorkspaceStore(KeyValueStore* storage) : storage_(storage) {
+WorkspaceStore::WorkspaceStore(KeyValueStore* storage, UnreadableKeeper keeper)
+    : storage_(storage) {
   WorkspaceState state = initialWorkspace(nowMs());
   if (storage_) {
     if (auto text = storage_->get(kWorkspaceKey)) {
-      if (auto stored = readPersistedWorkspace(*text, state)) state = std::move(*stored);
+      WorkspaceReading reading = readPersistedWorkspace(*text, state);
+      load_.outcome = reading.outcome;
+      load_.leftOut = reading.leftOut;
+      load_.reason = std::move(reading.reason);
+      state = std::move(reading.state);
+      // What could not be read is kept before the first write could replace it.
+      if (load_.outcome != WorkspaceReading::Outcome::Complete) {
+        if (keeper) load_.keptAt = keeper(*text);
+        load_.saving = load_.keptAt.has_value();
+      }
     }
   }
   state_ = std::make_shared<const WorkspaceState>(std::move(state));
@@ -238,10 +312,26 @@ Subscription WorkspaceStore::subscribe(std::function<void()> callback) {
   return notifier_.subscribe(std::move(callback));
 }
 
+Subscription WorkspaceStore::subscribeRefusals(std::function<void()> callback) {
+  return refusals_.subscribe(std::move(callback));
+}
+
 void WorkspaceStore::commit(WorkspaceState next) {
+  refused_ = false;
   if (next == *state_) return;
-  state_ = std::make_shared<const WorkspaceState>(std::move(next));
-  if (storage_) storage_->set(kWorkspaceKey, persistedWorkspaceText(*state_));
+  if (storage_ && load_.saving) {
+    const std::string text = persistedWorkspaceText(next);
+    // The reader refuses a longer value, so writing it would lose the whole workspace.
+    if (text.size() > kMaxStoredWorkspaceBytes) {
+      refused_ = true;
+      refusals_.notify();
+      return;
+    }
+    state_ = std::make_shared<const WorkspaceState>(std::move(next));
+    storage_->set(kWorkspaceKey, text);
+  } else {
+    state_ = std::make_shared<const WorkspaceState>(std::move(next));
+  }
   notifier_.notify();
 }
 

@@ -2,15 +2,10 @@
 #include "shell/file_import.h"
 
 #include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/app_context.h"
-#include "app/routes.h"
-#include "model/project_file.h"
-#include "model/workspace_store.h"
+#include "app/project_import.h"
 
 namespace vw::shell {
 namespace {
@@ -23,18 +18,6 @@ std::optional<QString> droppedFile(const QMimeData* mime) {
 }
 
 }  // namespace
-
-std::optional<std::string> importProjectFile(WorkspaceStore& workspace, const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  // A file larger than any project file is refused by the reader; no need to load it whole.
-  const QByteArray text = file.read(qint64(kMaxProjectFileBytes) + 1);
-  const auto project =
-      workspace.importCircuit(std::string_view(text.constData(), std::size_t(text.size())),
-                              importNameFromFileName(QFileInfo(path).fileName().toStdString()));
-  if (!project) return std::nullopt;
-  return project->id;
-}
 
 FileDropImporter::FileDropImporter(WorkspaceStore& workspace, app::Dialogs& dialogs,
                                    app::Router& router, QObject* parent)
@@ -56,10 +39,7 @@ bool FileDropImporter::eventFilter(QObject*, QEvent* event) {
       if (!path) return false;
       drop->setDropAction(Qt::CopyAction);
       drop->accept();
-      if (const auto id = importProjectFile(workspace_, *path))
-        router_.navigate("/editor/" + QString::fromStdString(*id));
-      else
-        dialogs_.inform(kImportFailedMessage);
+      app::importAndOpen(workspace_, dialogs_, router_, *path);
       return true;
     }
     default:

@@ -4,9 +4,6 @@
 // imported into the workspace as the dashboard's "Import Circuit" does and opened in the lab.
 
 #include <QObject>
-#include <QString>
-#include <optional>
-#include <string>
 
 namespace vw {
 class WorkspaceStore;
@@ -18,12 +15,6 @@ class Router;
 }  // namespace vw::app
 
 namespace vw::shell {
-
-inline constexpr const char* kImportFailedMessage =
-    "Could not import that file. Expect a JSON circuit export.";
-
-// The new project's id; nothing when the file cannot be read as a project or circuit.
-std::optional<std::string> importProjectFile(WorkspaceStore& workspace, const QString& path);
 
 // Accepts files dragged over the window from anywhere in the application and imports a
 // dropped one. Installed on the application, so pages that take their own drops still let

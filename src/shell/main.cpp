@@ -15,23 +15,29 @@
 
 #include "app/app_frame.h"
 #include "app/page_factory.h"
+#include "app/project_import.h"
 #include "app/theme.h"
 #include "editor/editor_store.h"
 #include "lab/lab_page.h"
 #include "model/clock.h"
 #include "model/workspace_store.h"
+#include "shell/clean_shutdown.h"
 #include "shell/file_import.h"
 #include "shell/fonts.h"
 #include "shell/native_dialogs.h"
 #include "shell/options.h"
 #include "shell/screenshot.h"
 #include "shell/shell_window.h"
+#include "shell/single_instance.h"
 #include "shell/stage_bench.h"
+#include "shell/workspace_notices.h"
 #include "storage/sqlite_key_value_store.h"
 
 namespace {
 
 constexpr int kExposeTimeoutMs = 15000;
+constexpr int kHandoverTimeoutMs = 30000;  // the running program may be busy preparing a view
+constexpr int kFolderInUseStatus = 3;
 
 void failStart(const QString& cause) {
   std::fprintf(stderr, "error while running Voltwright: %s\n", qPrintable(cause));
@@ -82,6 +88,25 @@ void scheduleScreenshot(vw::shell::ShellWindow& window, const QString& path, int
   poll->start();
 }
 
+// A start on a data folder that another running program holds: its request goes to that
+// program; runs that would write their own results there are refused.
+int startOnHeldFolder(vw::shell::SingleInstance& instance, const vw::shell::ShellOptions& options,
+                      const QStringList& args, const QString& folder) {
+  if (options.screenshotPath || options.benchFrames) {
+    std::fprintf(stderr,
+                 "voltwright: the data folder %s is in use by another running Voltwright; give "
+                 "--screenshot and --bench-frames a folder of their own with --data-dir\n",
+                 qPrintable(folder));
+    return kFolderInUseStatus;
+  }
+  if (instance.handOver(vw::shell::handoverFrom(options, args), kHandoverTimeoutMs)) return 0;
+  std::fprintf(stderr,
+               "voltwright: the data folder %s is in use by another Voltwright, which does not "
+               "answer; nothing was changed\n",
+               qPrintable(folder));
+  return kFolderInUseStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,27 +141,36 @@ int main(int argc, char** argv) {
   vw::shell::installFonts(app);
   vw::app::applyStartupTheme(app);
 
+  // One program per data folder writes its workspace; a later start hands its request over.
+  const QString folder = dataFolder(options);
+  vw::shell::SingleInstance instance(folder);
+  if (instance.role() == vw::shell::SingleInstance::Role::Other)
+    return startOnHeldFolder(instance, options, args, folder);
+
   // The workspace is read before anything is drawn, so the first page already has its theme.
-  vw::SqliteKeyValueStore storage(dataFolder(options).toStdString());
-  vw::WorkspaceStore workspace(&storage);
+  vw::SqliteKeyValueStore storage(folder.toStdString());
+  vw::WorkspaceStore workspace(&storage, vw::shell::unreadableCopyKeeper(folder));
   vw::app::applyTheme(app, workspace.darkMode());
   vw::shell::NativeDialogs dialogs;
   vw::EditorStore editor([&dialogs](const std::string& question) {
     return dialogs.confirm(QString::fromStdString(question));
   });
-  vw::app::AppContext context{workspace, editor, dialogs, dataFolder(options), &storage};
+  vw::app::AppContext context{workspace, editor, dialogs, folder, &storage};
   vw::app::registerPageMaker(vw::app::PageId::Editor,
                              [](vw::app::PageContext& page, QWidget* parent) -> vw::app::Page* {
                                return new vw::lab::LabPage(page, parent);
                              });
 
+  // Told once the window is up: a workspace not read in full, an action refused for its size.
+  vw::shell::WorkspaceNotices notices(workspace, dialogs);
+
   QString route = options.route;
   bool importFailed = false;
   if (options.importFile) {
-    if (auto id = vw::shell::importProjectFile(workspace, *options.importFile))
+    if (auto id = vw::app::importProjectFile(workspace, *options.importFile))
       route = "/editor/" + QString::fromStdString(*id);
     else
-      importFailed = true;
+      importFailed = !workspace.lastActionRefused();  // a refusal has its own notice
   }
 
   auto* frame = new vw::app::AppFrame(route, context);
@@ -144,9 +178,11 @@ int main(int argc, char** argv) {
   dialogs.setWindow(&window);
   vw::shell::FileDropImporter dropImporter(workspace, dialogs, frame->router());
   app.installEventFilter(&dropImporter);
+  vw::shell::CleanShutdown shutdown(window, *frame);
+  instance.answerHandovers(window, workspace, dialogs, frame->router());
   window.show();
   if (importFailed)
-    QTimer::singleShot(0, &window, [&dialogs] { dialogs.inform(vw::shell::kImportFailedMessage); });
+    QTimer::singleShot(0, &window, [&dialogs] { dialogs.inform(vw::app::kImportFailedMessage); });
   // The lab loads its project as its route is shown; the switch goes on after that load.
   if (options.powerOn && route.startsWith("/editor"))
     QTimer::singleShot(0, &window, [&editor] {

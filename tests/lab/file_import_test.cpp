@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "../app/fake_dialogs.h"
+#include "app/project_import.h"
 #include "app/routes.h"
 #include "model/workspace_store.h"
 
@@ -59,8 +60,8 @@ class FileImportTest : public QObject {
     const std::size_t count = workspace.projects().size();
     QVERIFY(drop(bad));
     QCOMPARE(workspace.projects().size(), count);
-    QCOMPARE(dialogs.messages, QStringList{shell::kImportFailedMessage});
-    QCOMPARE(shell::importProjectFile(workspace, dir.filePath("missing.json")), std::nullopt);
+    QCOMPARE(dialogs.messages, QStringList{app::kImportFailedMessage});
+    QCOMPARE(app::importProjectFile(workspace, dir.filePath("missing.json")), std::nullopt);
   }
 };
 

@@ -5,6 +5,7 @@
 #include "lab/lab_page.h"
 
 #include <QAbstractSpinBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -115,19 +116,61 @@ class LabPageTest : public QObject {
     f.page.setViewMode(LabPage::ViewMode::TwoD);  // no stage frames to stretch the timing
     QVERIFY(f.page.loadingGuard());
     QCOMPARE(f.editor.state()->powerOn, false);
-    f.editor.setVoltage(9);  // inside the loading guard: not saved
-    QVERIFY(!f.page.autosavePending());
     f.settle();
     QVERIFY(!f.page.loadingGuard());
-    f.saves = 0;
+    QVERIFY(!f.page.autosavePending());
+    QCOMPARE(f.saves, 0);  // the load itself is no change to save
     for (double volts : {6.0, 7.0, 8.0}) {
       f.editor.setVoltage(volts);
-      QTest::qWait(150);
+      QTest::qWait(60);
     }
     QCOMPARE(f.saves, 0);
-    QTest::qWait(LabPage::kAutosaveMs);
-    QCOMPARE(f.saves, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.saves, 1, LabPage::kAutosaveMs + 500);
     QCOMPARE(f.project("led-blink").circuit.psuVoltage, 8.0);
+    QTest::qWait(LabPage::kAutosaveMs + 100);
+    QCOMPARE(f.saves, 1);
+  }
+
+  // An edit made while the loading guard holds is not lost: it is saved once the guard ends.
+  void anEditDuringTheLoadingGuardIsSavedAfterIt() {
+    Fixture f("/editor/led-blink");
+    f.page.setViewMode(LabPage::ViewMode::TwoD);
+    QVERIFY(f.page.loadingGuard());
+    f.editor.setVoltage(9);
+    QVERIFY(!f.page.autosavePending());
+    f.settle();
+    QTRY_COMPARE_WITH_TIMEOUT(f.project("led-blink").circuit.psuVoltage, 9.0,
+                              LabPage::kAutosaveMs + 500);
+    QCOMPARE(f.saves, 1);
+  }
+
+  // Steady editing never leaves the stored circuit more than the autosave delay behind, so a
+  // crash in the middle loses at most that much.
+  void steadyEditingIsSavedWithinTheAutosaveDelay() {
+    Fixture f("/editor/led-blink");
+    f.page.setViewMode(LabPage::ViewMode::TwoD);
+    f.settle();
+    QElapsedTimer clock;
+    clock.start();
+    double volts = 1;
+    while (clock.elapsed() < 4 * LabPage::kAutosaveMs) {
+      f.editor.setVoltage(volts += 0.1);
+      QTest::qWait(50);
+    }
+    QVERIFY2(f.saves >= 3, qPrintable(QString::number(f.saves)));
+  }
+
+  // Quitting stores the open project at once, however fresh the edit, guard or not.
+  void finishingPendingEditsSavesAtOnce() {
+    for (const bool inGuard : {false, true}) {
+      Fixture f("/editor/led-blink");
+      if (!inGuard) f.settle();
+      QCOMPARE(f.page.loadingGuard(), inGuard);
+      f.editor.setVoltage(7.5);
+      f.page.finishPendingEdits();
+      QCOMPARE(f.project("led-blink").circuit.psuVoltage, 7.5);
+      QVERIFY(!f.page.autosavePending());
+    }
   }
 
   void choicesOutsideTheCircuitAreNotSavedButTheClipIs() {

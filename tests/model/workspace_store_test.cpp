@@ -272,37 +272,204 @@ TEST_F(WorkspaceStoreTest, PersistsEveryChangeAndReadsItBack) {
   EXPECT_THAT(members, ::testing::ElementsAre("projects", "activity", "simRuns", "darkMode"));
 }
 
-TEST_F(WorkspaceStoreTest, UnusableStoredValuesLeaveTheSamples) {
-  const std::string valid = R"({"state":{"darkMode":false,"projects":[]},"version":4})";
-  const char* unusable[] = {
-      R"({"state":{"darkMode":false,"projects":[]},"version":3})",
-      R"({"state":{"darkMode":false,"projects":[]}})",
-      R"({"state":{"darkMode":"no"},"version":4})",
-      R"({"state":{"projects":{}},"version":4})",
-      R"({"state":{"projects":[{"id":"x","name":"x","status":"Draft"}]},"version":4})",
-      R"({"state":{"simRuns":[{"id":"r","projectId":"p","projectName":"p","status":"Pass",)"
-      R"("time":1e300}]},"version":4})",
-      R"({"state":{"activity":[{"id":"a","projectId":"p","title":"t","desc":"d","time":1,)"
-      R"("ok":1}]},"version":4})",
-      R"({"state":[],"version":4})",
-      "{\"state\":",
-      "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]",
+// One malformed record costs that record, never the rest of the stored workspace.
+TEST_F(WorkspaceStoreTest, StoredValuesAreReadMemberByMember) {
+  using Outcome = WorkspaceReading::Outcome;
+  const std::string project =
+      R"({"id":"p1","name":"Mine","status":"Pass","description":"d","updatedAt":5,)"
+      R"("createdAt":1,"circuit":{"boardId":"full-1660","psuVoltage":9,"parts":[],"wires":[]}})";
+  const std::string entry =
+      R"({"id":"a1","projectId":"p1","title":"Mine","desc":"Saved","time":7,"ok":true})";
+  const std::string run =
+      R"({"id":"r1","projectId":"p1","projectName":"Mine","status":"Pass","time":9})";
+  auto value = [](const std::string& state, const std::string& tail = R"(,"version":4)") {
+    return R"({"state":{)" + state + "}" + tail + "}";
   };
-  for (const char* text : unusable) {
-    SCOPED_TRACE(text);
-    storage.set(kWorkspaceKey, text);
-    WorkspaceStore store(&storage);
-    EXPECT_EQ(store.projects().size(), 4u);
-    EXPECT_TRUE(store.darkMode());
-    store.setDarkMode(false);  // the first change replaces the unusable value
-    EXPECT_EQ(Json::parse(storedText())["version"], 4);
+  auto lists = [&](const std::string& projects, const std::string& activity,
+                   const std::string& runs) {
+    return value(R"("projects":[)" + projects + R"(],"activity":[)" + activity +
+                 R"(],"simRuns":[)" + runs + R"(],"darkMode":false)");
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    Outcome outcome;
+    std::size_t leftOut, projects, activity, runs;
+    bool darkMode;
+  };
+  const Case cases[] = {
+      {"all well-formed", lists(project, entry, run), Outcome::Complete, 0, 1, 1, 1, false},
+      {"no version: read as 4", value(R"("projects":[)" + project + "]", ""), Outcome::Complete,
+       0, 1, 4, 4, true},
+      {"an activity entry without ok",
+       lists(project, entry + R"(,{"id":"a2","projectId":"p1","title":"t","desc":"d","time":1})",
+             run),
+       Outcome::Partial, 1, 1, 1, 1, false},
+      {"a run with a wrong-typed field",
+       lists(project, entry,
+             run + R"(,{"id":"r2","projectId":"p1","projectName":"M","status":"Pass",)"
+                   R"("time":"today"})"),
+       Outcome::Partial, 1, 1, 1, 1, false},
+      {"a run with notes of the wrong type",
+       lists(project, entry, R"({"id":"r","projectId":"p","projectName":"p","status":"Warning",)"
+                             R"("time":1,"notes":5})"),
+       Outcome::Partial, 1, 1, 1, 0, false},
+      {"a project without a name", lists(R"({"id":"x","status":"Draft"},)" + project, entry, run),
+       Outcome::Partial, 1, 1, 1, 1, false},
+      {"records that are not objects", lists("3,null," + project, "[]," + entry, R"("r",)" + run),
+       Outcome::Partial, 4, 1, 1, 1, false},
+      {"a time beyond any date",
+       lists(project, entry, R"({"id":"r","projectId":"p","projectName":"p","status":"Pass",)"
+                             R"("time":1e300})"),
+       Outcome::Partial, 1, 1, 1, 0, false},
+      {"darkMode of the wrong type", value(R"("darkMode":"no","projects":[)" + project + "]"),
+       Outcome::Partial, 1, 1, 4, 4, true},
+      {"projects that are not a list", value(R"("projects":{},"darkMode":false)"),
+       Outcome::Partial, 1, 4, 4, 4, false},
+      {"another version", value(R"("projects":[])", R"(,"version":3)"), Outcome::Unreadable, 0, 4,
+       4, 4, true},
+      {"a version that is text", value(R"("projects":[])", R"(,"version":"4")"),
+       Outcome::Unreadable, 0, 4, 4, 4, true},
+      {"no state", R"({"version":4})", Outcome::Unreadable, 0, 4, 4, 4, true},
+      {"a state that is a list", R"({"state":[],"version":4})", Outcome::Unreadable, 0, 4, 4, 4,
+       true},
+      {"cut short", R"({"state":)", Outcome::Unreadable, 0, 4, 4, 4, true},
+      {"nested far too deep", std::string(200, '[') + std::string(200, ']'), Outcome::Unreadable,
+       0, 4, 4, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WorkspaceReading reading = readPersistedWorkspace(c.text, initialWorkspace(kStart));
+    EXPECT_EQ(reading.outcome, c.outcome);
+    EXPECT_EQ(reading.leftOut, c.leftOut);
+    EXPECT_EQ(reading.state.projects.size(), c.projects);
+    EXPECT_EQ(reading.state.activity.size(), c.activity);
+    EXPECT_EQ(reading.state.simRuns.size(), c.runs);
+    EXPECT_EQ(reading.state.darkMode, c.darkMode);
+    EXPECT_EQ(reading.reason.empty(), c.outcome != Outcome::Unreadable);
+    if (c.projects == 1) {
+      const Project& mine = reading.state.projects[0];
+      EXPECT_EQ(mine.name, "Mine");
+      EXPECT_EQ(mine.circuit.boardId, "full-1660");
+      EXPECT_EQ(mine.circuit.psuVoltage, 9.0);
+    }
   }
-  // Members present replace the initial fields; absent ones keep them.
-  storage.set(kWorkspaceKey, valid);
+}
+
+TEST_F(WorkspaceStoreTest, AProjectWithAMalformedCircuitKeepsItsNameOnAnEmptyBoard) {
+  const std::string text =
+      R"({"state":{"projects":[)"
+      R"({"id":"p1","name":"Bench","status":"Pass","updatedAt":5,"createdAt":1,)"
+      R"("circuit":{"boardId":"full-1660","parts":[{"kind":"led"}],"wires":[]}},)"
+      R"({"id":"p2","name":"Loose","status":"Draft","updatedAt":5,"createdAt":1,)"
+      R"("circuit":"gone"},)"
+      R"({"id":"p3","name":"Bare","status":"Draft","updatedAt":5,"createdAt":1}]},"version":4})";
+  const WorkspaceReading reading = readPersistedWorkspace(text, initialWorkspace(kStart));
+  EXPECT_EQ(reading.outcome, WorkspaceReading::Outcome::Partial);
+  EXPECT_EQ(reading.leftOut, 3u);
+  ASSERT_EQ(reading.state.projects.size(), 3u);
+  CircuitRecord emptyFull;
+  emptyFull.boardId = "full-1660";
+  EXPECT_EQ(reading.state.projects[0].name, "Bench");
+  EXPECT_EQ(reading.state.projects[0].status, "Pass");
+  EXPECT_EQ(reading.state.projects[0].circuit, emptyFull);
+  EXPECT_EQ(reading.state.projects[1].circuit, CircuitRecord{});
+  EXPECT_EQ(reading.state.projects[2].circuit, CircuitRecord{});
+}
+
+// Whatever could not be read in full is kept, exactly, before the first write replaces it;
+// when it cannot be kept, nothing is written at all.
+TEST_F(WorkspaceStoreTest, WhatCouldNotBeReadIsKeptBeforeTheFirstWrite) {
+  const std::string partial =
+      R"({"state":{"activity":[{"id":"a"}],"darkMode":false},"version":4})";
+  const std::string unreadable = R"({"state":{"darkMode":false},"version":3})";
+  const std::string complete = R"({"state":{"darkMode":false},"version":4})";
+  struct Case {
+    const std::string* text;
+    bool keeps;  // the keeper succeeds
+    bool copied;
+    bool written;
+  };
+  const Case cases[] = {
+      {&partial, true, true, true},      {&unreadable, true, true, true},
+      {&complete, true, false, true},    {&partial, false, true, false},
+      {&unreadable, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.text + (c.keeps ? " kept" : " not kept"));
+    storage.set(kWorkspaceKey, *c.text);
+    std::vector<std::string> copies;
+    WorkspaceStore store(&storage, [&](std::string_view text) -> std::optional<std::string> {
+      copies.emplace_back(text);
+      if (!c.keeps) return std::nullopt;
+      return "/data/workspace-unreadable-1.json";
+    });
+    EXPECT_EQ(copies.size(), c.copied ? 1u : 0u);
+    if (c.copied) {
+      EXPECT_EQ(copies[0], *c.text);
+    }
+    EXPECT_EQ(store.load().saving, c.written);
+    const auto notice = workspaceLoadNotice(store.load());
+    EXPECT_EQ(notice.has_value(), c.copied);
+    if (notice && c.keeps) {
+      EXPECT_THAT(*notice, ::testing::HasSubstr("workspace-unreadable-1"));
+    }
+    store.createProject("After");
+    EXPECT_EQ(storedText() != *c.text, c.written);
+    EXPECT_EQ(store.projects()[0].name, "After");  // the session itself goes on
+  }
+  // Without a keeper an incompletely read value is never replaced.
+  storage.set(kWorkspaceKey, partial);
   WorkspaceStore store(&storage);
-  EXPECT_TRUE(store.projects().empty());
-  EXPECT_FALSE(store.darkMode());
-  EXPECT_EQ(store.activity().size(), 4u);
+  store.toggleDarkMode();
+  EXPECT_EQ(storedText(), partial);
+}
+
+// The reader refuses values over the size limit, so no action may write one: it is refused,
+// nothing changes, and the refusal is announced.
+TEST_F(WorkspaceStoreTest, ActionsThatWouldOutgrowTheStoredSizeAreRefused) {
+  const WorkspaceReading oversized = readPersistedWorkspace(
+      std::string(kMaxStoredWorkspaceBytes + 1, ' '), initialWorkspace(kStart));
+  EXPECT_EQ(oversized.outcome, WorkspaceReading::Outcome::Unreadable);
+
+  WorkspaceStore store(&storage);
+  int refusals = 0;
+  auto subscription = store.subscribeRefusals([&] { ++refusals; });
+  // A circuit whose label fills the stored workspace to just under the limit.
+  auto circuitWithLabel = [](std::size_t bytes) {
+    CircuitRecord circuit;
+    Part part;
+    part.id = "r_1";
+    part.kind = "resistor";
+    part.props.set("label", std::string(bytes, 'x'));
+    circuit.parts.push_back(part);
+    return circuit;
+  };
+  store.saveCircuit("dc-motor", circuitWithLabel(kMaxStoredWorkspaceBytes - (3 << 20)));
+  ASSERT_FALSE(store.lastActionRefused());
+  const auto before = store.state();
+  const std::string written = storedText();
+
+  store.saveCircuit("rc-lpf", circuitWithLabel(4 << 20));
+  EXPECT_TRUE(store.lastActionRefused());
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(store.state(), before);
+  EXPECT_EQ(storedText(), written);
+
+  const std::string file = R"({"parts":[{"id":"r","kind":"resistor","props":{"label":")" +
+                           std::string(4 << 20, 'y') + R"("}}],"wires":[]})";
+  EXPECT_FALSE(store.importCircuit(file, "big"));
+  EXPECT_TRUE(store.lastActionRefused());
+  EXPECT_EQ(refusals, 2);
+  EXPECT_EQ(store.state(), before);
+  EXPECT_EQ(storedText(), written);
+
+  store.deleteProject("dc-motor");  // making room always works
+  EXPECT_FALSE(store.lastActionRefused());
+  EXPECT_TRUE(store.importCircuit(file, "big"));
+  WorkspaceStore reopened(&storage);
+  EXPECT_EQ(reopened.load().outcome, WorkspaceReading::Outcome::Complete);
+  EXPECT_EQ(reopened.projects()[0].name, "big");
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "model/workspace_store.h"
+#include "storage/unreadable_copy.h"
 
 namespace vw {
 namespace {
@@ -138,7 +140,64 @@ TEST(SqliteKeyValueStoreTest, UnusableStorageLeavesTheWorkspaceInMemory) {
   EXPECT_EQ(released.get("k"), "held");
 }
 
-// A writer killed in the middle of a burst of saves leaves the last committed workspace.
+std::vector<fs::path> unreadableCopies(const fs::path& folder) {
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with("workspace-unreadable-"))
+      copies.push_back(entry.path());
+  std::sort(copies.begin(), copies.end());
+  return copies;
+}
+
+// The copy is whole or absent, never replaces another file, and is not made twice.
+TEST(UnreadableCopyTest, KeepsEachTextOnceUnderAFreeName) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "workspace-unreadable-100.json") << "someone else's";
+  auto first = keepUnreadableWorkspace(folder.path(), "{broken", 100);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->filename(), "workspace-unreadable-101.json");
+  EXPECT_EQ(fileBytes(*first), "{broken");
+  EXPECT_EQ(fileBytes(folder.path() / "workspace-unreadable-100.json"), "someone else's");
+  EXPECT_EQ(keepUnreadableWorkspace(folder.path(), "{broken", 500), first);  // already kept
+  auto second = keepUnreadableWorkspace(folder.path(), "{other", 500);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->filename(), "workspace-unreadable-500.json");
+  EXPECT_EQ(unreadableCopies(folder.path()).size(), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 3);
+
+  EXPECT_EQ(keepUnreadableWorkspace(folder.path() / "missing", "{x", 1), std::nullopt);
+}
+
+// A stored workspace with one malformed entry: the rest opens, the stored text is kept next to
+// the database before the first change replaces it.
+TEST(UnreadableCopyTest, TheStoredTextIsKeptNextToTheDatabase) {
+  TempFolder folder;
+  const std::string stored =
+      R"({"state":{"projects":[{"id":"p","name":"Mine","status":"Draft","updatedAt":1,)"
+      R"("createdAt":1,"circuit":{"parts":[],"wires":[]}}],"activity":[{"id":"a"}]},"version":4})";
+  {
+    SqliteKeyValueStore storage(folder.path());
+    ASSERT_TRUE(storage.set(std::string(kWorkspaceKey), stored));
+  }
+  SqliteKeyValueStore storage(folder.path());
+  WorkspaceStore store(&storage, [&](std::string_view text) -> std::optional<std::string> {
+    auto kept = keepUnreadableWorkspace(folder.path(), text, 42);
+    if (!kept) return std::nullopt;
+    return kept->string();
+  });
+  ASSERT_EQ(store.projects().size(), 1u);
+  EXPECT_EQ(store.projects()[0].name, "Mine");
+  EXPECT_TRUE(store.activity().empty());
+  ASSERT_TRUE(store.load().keptAt);
+  EXPECT_EQ(fs::path(*store.load().keptAt), folder.path() / "workspace-unreadable-42.json");
+  EXPECT_EQ(fileBytes(*store.load().keptAt), stored);
+  store.renameProject("p", "Still mine");
+  EXPECT_NE(storage.get(std::string(kWorkspaceKey)), stored);
+  EXPECT_EQ(fileBytes(*store.load().keptAt), stored);
+}
+
+// A writer killed in the middle of a burst of saves leaves the last or the one before the last
+// committed workspace, whole: the next start reads every record of it.
 TEST(SqliteKeyValueStoreTest, KilledWriterLeavesTheLastCommit) {
   TempFolder folder;
   int pipeEnds[2];
@@ -150,7 +209,11 @@ TEST(SqliteKeyValueStoreTest, KilledWriterLeavesTheLastCommit) {
     SqliteKeyValueStore storage(folder.path());
     if (!storage.isOpen()) _exit(1);
     WorkspaceStore store(&storage);
+    // Saves of changing sizes, as a lab session makes them: the circuit grows and shrinks.
+    CircuitRecord circuit;
     for (int i = 1;; ++i) {
+      circuit.wires.assign(std::size_t(i % 400), Wire{"w", "A1", "A2", "red"});
+      store.saveCircuit("dc-motor", circuit);
       store.renameProject("dc-motor", std::to_string(i));
       if (write(pipeEnds[1], &i, sizeof i) != sizeof i) _exit(1);
     }
@@ -170,10 +233,16 @@ TEST(SqliteKeyValueStoreTest, KilledWriterLeavesTheLastCommit) {
   SqliteKeyValueStore storage(folder.path());
   ASSERT_TRUE(storage.isOpen());
   WorkspaceStore store(&storage);
+  EXPECT_EQ(store.load().outcome, WorkspaceReading::Outcome::Complete);
   ASSERT_EQ(store.projects().size(), 4u);
-  const int stored = std::stoi(store.getProject("dc-motor")->name);
+  const Project motor = *store.getProject("dc-motor");
+  const int stored = std::stoi(motor.name);
   EXPECT_GE(stored, acknowledged);
   EXPECT_LE(stored, acknowledged + 1);  // a commit may land just before the kill
+  // The circuit saved with that name, or the one saved just after it.
+  const std::size_t wires = motor.circuit.wires.size();
+  EXPECT_TRUE(wires == std::size_t(stored % 400) || wires == std::size_t((stored + 1) % 400))
+      << wires << " wires with name " << stored;
 }
 
 }  // namespace
