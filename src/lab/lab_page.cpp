@@ -349,13 +349,12 @@ void LabPage::openProject(const QString& id) {
   if (id.isEmpty() || id == "new") {
     const Project project = workspace.createProject(
         id == "new" ? std::optional<std::string>("Untitled Project") : std::nullopt);
-    context_.router.replace("/editor/" + QString::fromStdString(project.id));
+    openCreated(project);
     return;
   }
   const std::optional<Project> project = workspace.getProject(id.toStdString());
   if (!project) {
-    const Project created = workspace.createProject("Untitled Project");
-    context_.router.replace("/editor/" + QString::fromStdString(created.id));
+    openCreated(workspace.createProject("Untitled Project"));
     return;
   }
   if (loadedId_ && *loadedId_ != project->id) saveInto(*loadedId_);
@@ -372,6 +371,16 @@ void LabPage::openProject(const QString& id) {
     if (partTemplate(tool) || tool == "probe" || tool == "psu-positive" || tool == "psu-negative")
       context_.app.editor.setTool(tool);
   }
+}
+
+void LabPage::openCreated(const Project& project) {
+  // A workspace too full to take the project refused it (and says so): back to the dashboard,
+  // rather than looking for the missing project again and again.
+  if (context_.app.workspace.lastActionRefused()) {
+    context_.router.replace("/");
+    return;
+  }
+  context_.router.replace("/editor/" + QString::fromStdString(project.id));
 }
 
 void LabPage::saveInto(const std::string& id) {

@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace vw {
 class SchematicView;
+struct Project;
 }
 
 namespace vw::lab {
@@ -80,6 +81,7 @@ class LabPage : public app::Page {
  private:
   void buildTopBar(QWidget* bar);
   void openProject(const QString& id);
+  void openCreated(const Project& project);
   void saveInto(const std::string& id);
   void scheduleAutosave();
   void leavePage();

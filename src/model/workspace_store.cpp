@@ -430,6 +430,7 @@ std::optional<Project> WorkspaceStore::importCircuit(std::string_view fileText,
   pushFront(next.projects, project);
   next.activeProjectId = project.id;
   commit(std::move(next));
+  if (refused_) return std::nullopt;
   return project;
 }
 

@@ -136,12 +136,15 @@ class WorkspaceStore {
 
   std::optional<Project> getProject(std::string_view id) const;
   void setActiveProjectId(std::optional<std::string> id);
+  // The new project; when the action was refused for its size (lastActionRefused), a project
+  // that the workspace does not hold.
   Project createProject(std::optional<std::string> name = std::nullopt);
   void renameProject(std::string_view id, std::string name);
   void deleteProject(std::string_view id);
   void touchProject(std::string_view id, std::optional<std::string> status = std::nullopt);
   void saveCircuit(std::string_view id, const CircuitRecord& circuit);
-  // The new project, or nothing when the text is not a readable project file or circuit.
+  // The new project, or nothing when the text is not a readable project file or circuit or
+  // the import was refused for its size.
   std::optional<Project> importCircuit(std::string_view fileText,
                                        std::optional<std::string> name = std::nullopt);
   std::optional<std::string> exportProject(std::string_view id) const;
