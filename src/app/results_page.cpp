@@ -13,20 +13,20 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <cmath>
-#include <numbers>
 
 #include "app/breadboard_checks_card.h"
 #include "app/theme.h"
+#include "app/transient_job.h"
 #include "app/ui_kit.h"
 #include "editor/editor_store.h"
 #include "model/clock.h"
+#include "model/number_text.h"
 #include "sim/number_format.h"
 #include "sim/verdict.h"
 
 namespace vw::app {
 namespace {
 
-constexpr int kPlotSamples = 40;
 const QString kFallbackProject = "dc-motor";
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
@@ -92,27 +92,55 @@ void WaveformPlot::setSupply(bool powerOn, double volts, double amperes) {
   update();
 }
 
-QPolygonF WaveformPlot::voltageLine(bool powerOn, double volts, double amperes) {
+void WaveformPlot::setTransient(std::shared_ptr<const TransientResult> run) {
+  run_ = std::move(run);
+  update();
+}
+
+namespace {
+
+constexpr double kPlotLeft = 40;
+constexpr double kPlotWidth = 540;
+constexpr std::size_t kMostPoints = 2000;  // more points than this are thinned for drawing
+
+double voltageY(double volts) { return 120 - volts / 15 * 80; }
+double currentY(double amperes) {
+  const double h = amperes > 0 ? std::min(60.0, 12 * std::log10(amperes * 1e6 + 1)) : 0;
+  return 180 - h;
+}
+
+// One point per time point of the run (thinned evenly when there are very many).
+QPolygonF traceLine(const TransientResult& run, const std::vector<double>& values,
+                    double (*y)(double)) {
   QPolygonF line;
-  const double base = powerOn ? 120 - volts / 15 * 80 : 120;
-  for (int i = 0; i <= kPlotSamples; ++i) {
-    const double t = static_cast<double>(i) / kPlotSamples;
-    double y = base;
-    if (powerOn && amperes > 0) y += 4 * std::sin(8 * std::numbers::pi * t);
-    line << QPointF(40 + t * 540, y);
-  }
+  const std::size_t n = std::min(run.time.size(), values.size());
+  const std::size_t stride = n > kMostPoints ? (n + kMostPoints - 1) / kMostPoints : 1;
+  const double stop = run.stop > 0 ? run.stop : 1;
+  for (std::size_t i = 0; i < n; i += stride)
+    line << QPointF(kPlotLeft + run.time[i] / stop * kPlotWidth, y(values[i]));
+  if (n > 0 && (n - 1) % stride != 0)
+    line << QPointF(kPlotLeft + run.time[n - 1] / stop * kPlotWidth, y(values[n - 1]));
   return line;
 }
 
-QPolygonF WaveformPlot::currentLine(double amperes) {
-  QPolygonF line;
-  const double h = amperes > 0 ? std::min(60.0, 12 * std::log10(amperes * 1e6 + 1)) : 0;
-  for (int i = 0; i <= kPlotSamples; ++i) {
-    const double t = static_cast<double>(i) / kPlotSamples;
-    const double y = amperes > 0 ? 180 - h + 3 * std::sin(6 * std::numbers::pi * t) : 180;
-    line << QPointF(40 + t * 540, y);
-  }
+QPolygonF flatLine(double y) {
+  return QPolygonF{QPointF(kPlotLeft, y), QPointF(kPlotLeft + kPlotWidth, y)};
+}
+
+}  // namespace
+
+QPolygonF WaveformPlot::voltageLine(bool powerOn, double volts, const TransientResult* run) {
+  if (!powerOn) return flatLine(voltageY(0));
+  if (!run || run->probes.empty()) return flatLine(voltageY(volts));
+  // The supply steps from 0 V at the instant of power-on.
+  QPolygonF line{QPointF(kPlotLeft, voltageY(0))};
+  line << traceLine(*run, run->probes.front().volts, voltageY);
   return line;
+}
+
+QPolygonF WaveformPlot::currentLine(double amperes, const TransientResult* run) {
+  if (!run) return flatLine(currentY(amperes));
+  return traceLine(*run, run->supplyCurrent, currentY);
 }
 
 void WaveformPlot::paintEvent(QPaintEvent*) {
@@ -126,10 +154,10 @@ void WaveformPlot::paintEvent(QPaintEvent*) {
   for (double y : {30.0, 75.0, 120.0, 165.0, 210.0}) p.drawLine(QPointF(40, y), QPointF(580, y));
 
   p.setPen(QPen(QColor(0x22, 0xc5, 0x5e), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.drawPolyline(voltageLine(powerOn_, volts_, amperes_));
+  p.drawPolyline(voltageLine(powerOn_, volts_, run_.get()));
   p.setOpacity(0.9);
   p.setPen(QPen(QColor(0x3b, 0x82, 0xf6), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.drawPolyline(currentLine(amperes_));
+  p.drawPolyline(currentLine(amperes_, powerOn_ ? run_.get() : nullptr));
   p.setOpacity(1);
 
   // Legend
@@ -253,6 +281,15 @@ ResultsPage::ResultsPage(PageContext& context, QWidget* parent) : Page(context, 
   auto* plotCard = new Card("Supply waveforms", content);
   plot_ = new WaveformPlot(plotCard);
   plotCard->content()->addWidget(plot_);
+  plotSpan_ = makeText({}, "muted", plotCard);
+  plotCard->content()->addWidget(plotSpan_);
+  transientJob_ = new TransientJob(this);
+  connect(transientJob_, &TransientJob::finished, this,
+          [this](std::shared_ptr<const TransientResult> run) {
+            plotSpan_->setText(
+                "Power-on transient, 0 to " + qs(engineeringText(run->stop, "s")));
+            plot_->setTransient(std::move(run));
+          });
   waveforms->addWidget(plotCard);
   waveforms->addStretch(1);
   makeTab(measurements_);
@@ -287,6 +324,25 @@ ResultsPage::ResultsPage(PageContext& context, QWidget* parent) : Page(context, 
 void ResultsPage::routeShown(const Route& route) {
   projectId_ = route.projectId;
   refresh();
+}
+
+void ResultsPage::showEvent(QShowEvent* event) {
+  Page::showEvent(event);
+  followTransient();
+}
+
+void ResultsPage::followTransient() {
+  // Only a page in view computes; a hidden one catches up when it is shown again.
+  if (!isVisible()) return;
+  auto state = context_.app.editor.state();
+  std::pair<CircuitRecord, bool> subject{context_.app.editor.getCircuitSnapshot(), state->powerOn};
+  if (transientOf_ && *transientOf_ == subject) return;
+  transientOf_ = subject;
+  plot_->setTransient(nullptr);
+  plotSpan_->setText("Computing the power-on transient…");
+  TransientOptions options;
+  options.probes = std::vector<std::string>{subject.first.psuPositive.value_or("")};  // the supply's own voltage
+  transientJob_->start(subject.first, subject.second, options);
 }
 
 ReportSubject ResultsPage::subject() const {
@@ -360,6 +416,7 @@ void ResultsPage::refresh() {
   figureStatus_->setText(pageStatus);
 
   plot_->setSupply(state->powerOn, state->psuVoltage, current);
+  followTransient();
 
   // Measurements
   clearLayout(measurements_);

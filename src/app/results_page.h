@@ -4,10 +4,13 @@
 // report of the editor's present circuit and result (not of a stored run).
 
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 #include "app/page.h"
 #include "editor/results_report.h"
 #include "model/workspace_store.h"
+#include "sim/transient.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -18,21 +21,27 @@ namespace vw::app {
 
 class Card;
 class PageButton;
+class TransientJob;
 
-// The supply voltage and current drawn as two lines over a 600 × 240 plot area.
+// The supply voltage and current of the circuit's power-on transient, drawn as two lines over a
+// 600 × 240 plot area; until the transient is computed, the present operating point as flat
+// lines.
 class WaveformPlot : public QWidget {
   Q_OBJECT
 
  public:
   explicit WaveformPlot(QWidget* parent = nullptr);
   void setSupply(bool powerOn, double volts, double amperes);
+  // The run's first probe is the positive clip's hole; none shows the operating point.
+  void setTransient(std::shared_ptr<const TransientResult> run);
+  const TransientResult* transient() const { return run_.get(); }
   QSize sizeHint() const override { return {600, 240}; }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override { return width * 240 / 600; }
 
   // The points of the two lines in plot units, for drawing and for checks.
-  static QPolygonF voltageLine(bool powerOn, double volts, double amperes);
-  static QPolygonF currentLine(double amperes);
+  static QPolygonF voltageLine(bool powerOn, double volts, const TransientResult* run);
+  static QPolygonF currentLine(double amperes, const TransientResult* run);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -41,6 +50,7 @@ class WaveformPlot : public QWidget {
   bool powerOn_ = false;
   double volts_ = 0;
   double amperes_ = 0;
+  std::shared_ptr<const TransientResult> run_;
 };
 
 class ResultsPage : public Page {
@@ -59,6 +69,7 @@ class ResultsPage : public Page {
 
  protected:
   void routeShown(const Route& route) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   ReportSubject subject() const;
@@ -66,6 +77,8 @@ class ResultsPage : public Page {
   void refresh();
   void downloadReport();
   void share();
+  // Starts the power-on transient of the editor's circuit when it changed since the last one.
+  void followTransient();
 
   QString projectId_;
   Subscription editorSubscription_;
@@ -83,6 +96,9 @@ class ResultsPage : public Page {
   std::vector<PageButton*> tabButtons_;
   QStackedWidget* tabs_ = nullptr;
   WaveformPlot* plot_ = nullptr;
+  QLabel* plotSpan_ = nullptr;
+  TransientJob* transientJob_ = nullptr;
+  std::optional<std::pair<CircuitRecord, bool>> transientOf_;  // circuit and power switch
   QVBoxLayout* measurements_ = nullptr;
   QVBoxLayout* warnings_ = nullptr;
   QVBoxLayout* checks_ = nullptr;

@@ -2,6 +2,7 @@
 #include "lab/bench_readouts.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "editor/editor_state.h"
@@ -36,6 +37,15 @@ ProbeReadout::ProbeReadout(QWidget* parent) : QFrame(parent) {
   auto* legend = new QLabel(QString::fromUtf8("V at hole \u00b7 |I| on this net"), this);
   legend->setStyleSheet("color: #64748b; font-size: 11px;");
   column->addWidget(legend);
+  addToScope_ = new QPushButton("Add to scope", this);
+  addToScope_->setCursor(Qt::PointingHandCursor);
+  addToScope_->setStyleSheet(
+      "QPushButton { color: #fde68a; background: transparent; border: 1px solid #ca8a04;"
+      " border-radius: 6px; padding: 2px 8px; font-size: 11px; margin-top: 4px; }"
+      "QPushButton:hover { background: rgba(202, 138, 4, 0.18); }");
+  connect(addToScope_, &QPushButton::clicked, this,
+          [this] { emit addToScope(hole_->property("hole").toString()); });
+  column->addWidget(addToScope_, 0, Qt::AlignLeft);
 }
 
 void ProbeReadout::showState(const EditorState& state) {
@@ -47,6 +57,7 @@ void ProbeReadout::showState(const EditorState& state) {
   voltage_->setText(QString::fromStdString(formatProbeVoltage(volts)));
   current_->setText(QString::fromStdString(formatProbeCurrent(amps)));
   hole_->setText("Probe: " + QString::fromStdString(hole));
+  hole_->setProperty("hole", QString::fromStdString(hole));
   adjustSize();
 }
 

@@ -5,6 +5,7 @@
 #include <QFrame>
 
 class QLabel;
+class QPushButton;
 
 namespace vw {
 struct EditorState;
@@ -21,8 +22,14 @@ class ProbeReadout : public QFrame {
   void showState(const EditorState& state);
   QString voltageText() const;
   QString currentText() const;
+  QPushButton* addToScopeButton() const { return addToScope_; }
+
+ signals:
+  // "Add to scope" on the probed hole.
+  void addToScope(const QString& hole);
 
  private:
+  QPushButton* addToScope_ = nullptr;
   QLabel* voltage_ = nullptr;
   QLabel* current_ = nullptr;
   QLabel* hole_ = nullptr;

@@ -47,6 +47,16 @@ BenchToolbar::BenchToolbar(EditorStore& editor, QWidget* parent) : QFrame(parent
   voltages_->setCursor(Qt::PointingHandCursor);
   connect(voltages_, &QToolButton::clicked, this, &BenchToolbar::voltagesToggled);
   row->addWidget(voltages_);
+  scope_ = new QToolButton(this);
+  scope_->setText("Scope");
+  scope_->setIcon(app::iconSet(app::Icon::Pulse, QColor("#e2e8f0"), 16));
+  scope_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  scope_->setToolTip("Open the scope (S): the power-on transient of probed holes");
+  scope_->setCheckable(true);
+  scope_->setProperty("kind", "monitor");
+  scope_->setCursor(Qt::PointingHandCursor);
+  connect(scope_, &QToolButton::clicked, this, &BenchToolbar::scopeToggled);
+  row->addWidget(scope_);
 
   power_ = new QToolButton(this);
   power_->setIcon(app::iconSet(app::Icon::Play, QColor("#ffffff"), 14));
@@ -81,6 +91,11 @@ void BenchToolbar::showState(const EditorState& state) {
   voltage_->showNumber(state.psuVoltage);
   const double current = state.sim ? state.sim->supplyCurrent : 0;
   current_->setText(QString::fromStdString("I = " + formatProbeCurrent(current)));
+}
+
+void BenchToolbar::setScopeOpen(bool open) {
+  scope_->setChecked(open);
+  setStyleFlag(scope_, "on", open);
 }
 
 void BenchToolbar::setMonitorOpen(bool open) {

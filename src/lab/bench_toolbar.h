@@ -26,7 +26,9 @@ class BenchToolbar : public QFrame {
   BenchToolbar(EditorStore& editor, QWidget* parent = nullptr);
   void showState(const EditorState& state);
   void setMonitorOpen(bool open);
+  void setScopeOpen(bool open);
   QToolButton* monitorButton() const { return monitor_; }
+  QToolButton* scopeButton() const { return scope_; }
   QToolButton* powerButton() const { return power_; }
   NumberField* voltageField() const { return voltage_; }
   QLabel* currentLabel() const { return current_; }
@@ -37,10 +39,12 @@ class BenchToolbar : public QFrame {
   void monitorToggled();
   void checksToggled();
   void voltagesToggled();
+  void scopeToggled();
 
  private:
   EditorStore& editor_;
   QToolButton* monitor_ = nullptr;
+  QToolButton* scope_ = nullptr;
   QToolButton* power_ = nullptr;
   NumberField* voltage_ = nullptr;
   QLabel* current_ = nullptr;

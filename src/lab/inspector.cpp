@@ -17,6 +17,7 @@
 #include "lab/number_field.h"
 #include "lab/readout_format.h"
 #include "model/catalogue.h"
+#include "model/inductance.h"
 #include "model/number_text.h"
 #include "schematic/schematic_layout.h"
 #include "sim/number_format.h"
@@ -518,6 +519,22 @@ void Inspector::buildKindSection(const std::string& kind) {
       if (const Part* p = selected(s)) {
         const QString t = qs(p->props.textOr("diodeType", "silicon"));
         selectData(type, t, t);
+      }
+    });
+    return;
+  }
+
+  if (kind == "inductor") {
+    sectionCaption("Inductor");
+    auto* value = choice("Inductance", column_, host);
+    for (const LabelledValue& v : inductorValues()) value->addItem(qs(v.label), v.value);
+    connect(value, &QComboBox::activated, this, [this, value](int index) {
+      editor_.setSelectedProp("inductance", value->itemData(index).toDouble());
+    });
+    refreshes_.push_back([=](const EditorState& s) {
+      if (const Part* p = selected(s)) {
+        const double henries = p->props.numberOr("inductance", kDefaultInductance);
+        selectData(value, henries, qs(numberText(henries)) + " H");
       }
     });
     return;

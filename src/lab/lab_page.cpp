@@ -25,6 +25,7 @@
 #include "lab/lab_rules.h"
 #include "lab/lab_style.h"
 #include "lab/output_monitor.h"
+#include "lab/scope_panel.h"
 #include "lab/palette.h"
 #include "lab/palette_sidebar.h"
 #include "lab/workbench.h"
@@ -563,6 +564,9 @@ void LabPage::updateMainArea() {
       workbenchHost_->layout()->addWidget(workbench_);
       workbench_->show();
       connect(workbench_, &Workbench::failed, this, &LabPage::showFailure);
+      workbench_->scope()->setSaveChooser([this](const QString& name, const QString& filter) {
+        return context_.app.dialogs.chooseFileToSave(name, filter);
+      });
       workbench_->showState(context_.app.editor.state());
     } catch (const std::exception& error) {
       showFailure(QString::fromUtf8(error.what()));
@@ -650,6 +654,11 @@ bool LabPage::handleKey(QKeyEvent* key, QWidget* target) {
     case Qt::Key_V:
       if (command || isTextInput(target) || !workbench_) return false;
       workbench_->setVoltagesShown(!workbench_->voltagesShown());
+      return true;
+    case Qt::Key_S:
+      // The scope opens and closes with S, except while typing.
+      if (command || isTextInput(target) || !workbench_) return false;
+      workbench_->setScopeOpen(!workbench_->scopeOpen());
       return true;
     case Qt::Key_Escape:
       editor.resetPending();

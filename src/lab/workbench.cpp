@@ -16,6 +16,7 @@
 #include "lab/inspector.h"
 #include "lab/output_monitor.h"
 #include "lab/lab_style.h"
+#include "lab/scope_panel.h"
 #include "lab/placement_guide.h"
 #include "lab/voltage_legend.h"
 #include "model/board.h"
@@ -132,6 +133,8 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
   legend_ = new VoltageLegend(this);
   legend_->hide();
   toolbar_ = new BenchToolbar(editor_, this);
+  scope_ = new ScopePanel(this);
+  scope_->hide();
   dim_->hide();
   monitor_->hide();
   inspector_->hide();
@@ -146,6 +149,12 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
   connect(checks_, &ChecksPanel::findingClicked, this, &Workbench::showFinding);
   connect(checks_, &ChecksPanel::fixRequested, this, &Workbench::fixFinding);
   connect(monitor_, &OutputMonitor::closeRequested, this, [this] { setMonitorOpen(false); });
+  connect(toolbar_, &BenchToolbar::scopeToggled, this, [this] { setScopeOpen(!scopeOpen_); });
+  connect(scope_, &ScopePanel::closeRequested, this, [this] { setScopeOpen(false); });
+  connect(probe_, &ProbeReadout::addToScope, this, [this](const QString& hole) {
+    scope_->addProbe(hole.toStdString());
+    setScopeOpen(true);
+  });
 
   slide_.setDuration(kSlideMs);
   slide_.setEasingCurve(QEasingCurve::OutCubic);
@@ -212,6 +221,7 @@ void Workbench::showState(std::shared_ptr<const EditorState> state) {
   probe_->showState(*state_);
   warning_->showState(*state_);
   guide_->setState(state_->tool, state_->pendingHoles);
+  scope_->showState(*state_);
   refreshPanels();
 }
 
@@ -371,6 +381,14 @@ void Workbench::setMonitorOpen(bool open) {
   refreshPanels();
 }
 
+void Workbench::setScopeOpen(bool open) {
+  if (open == scopeOpen_) return;
+  scopeOpen_ = open;
+  scope_->setVisible(open);
+  toolbar_->setScopeOpen(open);
+  layoutOverlay();
+}
+
 void Workbench::cameraCommand(const QString& type, bool active) {
   if (stage_) stage_->cameraCommand(type, active);  // lost while no stage exists
 }
@@ -426,9 +444,15 @@ void Workbench::layoutOverlay() {
                                                                 : guide_->sizeHint().height());
   guide_->move(w - margin - guideWidth, h - 18 - guide_->height());
 
-  // Stacking, lowest first: the stage, the dimming layer, the inspector, the monitor and the
-  // guide, the warning, the probe readout, the toolbar.
-  for (QWidget* layer : {static_cast<QWidget*>(dim_), static_cast<QWidget*>(inspector_),
+  // The scope along the bottom left, clear of the panels on the right where there is room.
+  const int scopeWidth = std::max(320, std::min(720, w - margin - 2 * kEdge));
+  const int scopeHeight = std::min(ScopePanel::kHeight, std::max(160, h - kPanelTop - kEdge));
+  scope_->setGeometry(kEdge, h - kEdge - scopeHeight, scopeWidth, scopeHeight);
+
+  // Stacking, lowest first: the stage, the scope, the dimming layer, the inspector, the monitor
+  // and the guide, the warning, the probe readout, the toolbar.
+  for (QWidget* layer : {static_cast<QWidget*>(scope_), static_cast<QWidget*>(dim_),
+                         static_cast<QWidget*>(inspector_),
                          static_cast<QWidget*>(monitor_), static_cast<QWidget*>(guide_),
                          static_cast<QWidget*>(checks_), static_cast<QWidget*>(legend_),
                          static_cast<QWidget*>(warning_), static_cast<QWidget*>(probe_),

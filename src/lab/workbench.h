@@ -32,6 +32,7 @@ class OutputMonitor;
 class PlacementGuide;
 class ProbeReadout;
 class VoltageLegend;
+class ScopePanel;
 class WarningBox;
 
 // The hole a drop at `point` (pixels from the surface's top-left corner) lands on, projected
@@ -75,6 +76,9 @@ class Workbench : public QWidget {
   // What lies over the board now: the strip voltages (with the overlay on) and the net of the
   // hovered hole or of the selected wire.
   const BoardOverlay& overlay() const { return overlay_; }
+  bool scopeOpen() const { return scopeOpen_; }
+  void setScopeOpen(bool open);
+  ScopePanel* scope() const { return scope_; }
   // Places the tool's part at the hole under a point of this widget; false when it finds none.
   bool dropTool(const QString& tool, QPoint at);
 
@@ -126,6 +130,8 @@ class Workbench : public QWidget {
   bool voltagesShown_ = false;
   BoardOverlay overlay_;
   std::shared_ptr<const SimulationResult> tintedSim_;  // the result the strip tints show
+  ScopePanel* scope_ = nullptr;
+  bool scopeOpen_ = false;
   double margin_ = kEdge;
   QVariantAnimation slide_;
 };

@@ -47,6 +47,18 @@ CircuitRecord shortedSupply() {
   return circuit;
 }
 
+// 10 kΩ and 100 µF across the clips: τ = 1 s.
+CircuitRecord rcFilter() {
+  CircuitRecord circuit;
+  circuit.psuPositive = "tp1";
+  circuit.psuNegative = "tn1";
+  circuit.parts.push_back(
+      Part{"r", "resistor", {{"a", "tp3"}, {"b", "E10"}}, {{"resistance", 10000.0}}});
+  circuit.parts.push_back(
+      Part{"c", "capacitor", {{"a", "A10"}, {"b", "tn3"}}, {{"capacitance", 1e-4}}});
+  return circuit;
+}
+
 }  // namespace
 
 class ResultsPageTest : public QObject {
@@ -96,17 +108,34 @@ class ResultsPageTest : public QObject {
     QVERIFY(f.texts().contains("OFF"));
   }
 
-  void waveformLinesFollowTheSupply() {
-    const QPolygonF volts = WaveformPlot::voltageLine(true, 5, 0.01);
-    QCOMPARE(volts.size(), 41);
-    QCOMPARE(volts.first().x(), 40.0);
-    QCOMPARE(volts.last().x(), 580.0);
-    QVERIFY(qAbs(volts.first().y() - (120 - 5.0 / 15 * 80)) < 1e-9);
-    QVERIFY(qAbs(volts[5].y() - (120 - 5.0 / 15 * 80 + 4 * std::sin(8 * M_PI * 5 / 40))) < 1e-9);
-    for (const QPointF& p : WaveformPlot::voltageLine(false, 5, 0)) QCOMPARE(p.y(), 120.0);
-    for (const QPointF& p : WaveformPlot::currentLine(0)) QCOMPARE(p.y(), 180.0);
-    const double h = std::min(60.0, 12 * std::log10(0.01 * 1e6 + 1));
-    QVERIFY(qAbs(WaveformPlot::currentLine(0.01).first().y() - (180 - h)) < 1e-9);
+  void waveformsShowThePowerOnTransient() {
+    Fixture f;
+    f.show("/results/rc-lpf");
+    f.editor.loadCircuit(rcFilter());
+    f.editor.runNow();
+    f.page.show();
+    auto* plot = f.page.findChild<WaveformPlot*>();
+    QVERIFY(plot);
+    QTRY_VERIFY(plot->transient() != nullptr);
+    const TransientResult& run = *plot->transient();
+    // The supply steps from 0 V to 5 V at power-on and stays there.
+    const QPolygonF volts = WaveformPlot::voltageLine(true, 5, &run);
+    QCOMPARE(volts.first(), QPointF(40, 120));
+    QVERIFY(qAbs(volts[1].y() - (120 - 5.0 / 15 * 80)) < 1e-9);
+    QVERIFY(qAbs(volts.last().x() - 580) < 1e-9);
+    // The charging current falls from 0.5 mA to nearly nothing: measured, not drawn.
+    const QPolygonF amps = WaveformPlot::currentLine(0, &run);
+    QCOMPARE(amps.size(), static_cast<int>(run.time.size()));
+    auto y = [](double a) { return 180 - std::min(60.0, 12 * std::log10(a * 1e6 + 1)); };
+    QVERIFY(qAbs(amps.first().y() - y(5e-4)) < 0.05);
+    QVERIFY(qAbs(amps.last().y() - y(5e-4 * std::exp(-5))) < 0.05);
+    for (int i = 1; i < amps.size(); ++i) QVERIFY(amps[i].y() >= amps[i - 1].y() - 1e-9);
+    QVERIFY(f.texts().contains(QString::fromUtf8("Power-on transient, 0 to 5 s")));
+
+    // Until a transient is known, and with the power off, the lines are flat.
+    for (const QPointF& p : WaveformPlot::voltageLine(false, 5, &run)) QCOMPARE(p.y(), 120.0);
+    for (const QPointF& p : WaveformPlot::currentLine(0, nullptr)) QCOMPARE(p.y(), 180.0);
+    QVERIFY(qAbs(WaveformPlot::currentLine(0.01, nullptr).first().y() - y(0.01)) < 1e-9);
   }
 
   void downloadWritesTheReportAndShareCopiesTheLocation() {

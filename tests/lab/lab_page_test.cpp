@@ -17,6 +17,7 @@
 
 #include "../app/fake_dialogs.h"
 #include "editor/editor_store.h"
+#include "lab/bench_readouts.h"
 #include "lab/bench_toolbar.h"
 #include "lab/checks_panel.h"
 #include "lab/help_window.h"
@@ -26,6 +27,8 @@
 #include "lab/palette_sidebar.h"
 #include "lab/placement_guide.h"
 #include "lab/voltage_legend.h"
+#include "lab/scope_panel.h"
+#include "lab/scope_plot.h"
 #include "lab/workbench.h"
 #include "model/board.h"
 #include "model/catalogue.h"
@@ -529,6 +532,34 @@ class LabPageTest : public QObject {
     QVERIFY(!bench->voltagesShown());
     QVERIFY(bench->overlay().strips.empty());
     QVERIFY(!bench->legend()->isVisible());
+  }
+
+  void scopeOpensWithItsButtonAndSAndTakesProbedHoles() {
+    Fixture f("/editor/new");
+    Workbench* bench = f.page.workbench();
+    QVERIFY(!bench->scopeOpen());
+    QTest::keyClick(bench, Qt::Key_S);
+    QVERIFY(bench->scopeOpen());
+    QVERIFY(bench->scope()->isVisible());
+    QVERIFY(bench->toolbar()->scopeButton()->isChecked());
+    QTest::mouseClick(bench->toolbar()->scopeButton(), Qt::LeftButton);
+    QVERIFY(!bench->scopeOpen());
+    QVERIFY(!bench->scope()->isVisible());
+
+    f.editor.placePartAt("resistor", "E10");
+    auto* label = bench->inspector()->findChild<QLineEdit*>();
+    QVERIFY(label);
+    QTest::keyClick(label, Qt::Key_S);  // typed, not a shortcut
+    QVERIFY(!bench->scopeOpen());
+
+    f.editor.setTool("select");
+    f.editor.clickHole("A10");
+    QTRY_VERIFY(bench->probe()->isVisible());
+    QTest::mouseClick(bench->probe()->addToScopeButton(), Qt::LeftButton);
+    QVERIFY(bench->scopeOpen());
+    QCOMPARE(bench->scope()->probes(), std::vector<std::string>{"A10"});
+    QTRY_VERIFY(bench->scope()->plot()->run());
+    QCOMPARE(bench->scope()->plot()->run()->probes.front().hole, std::string("A10"));
   }
 };
 

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lab/scope_panel.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/transient_job.h"
+#include "editor/editor_state.h"
+#include "lab/scope_plot.h"
+#include "model/board.h"
+#include "model/number_text.h"
+
+namespace vw::lab {
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// Without capacitors or inductors nothing changes in time: the run is two points, at once.
+bool changesInTime(const CircuitRecord& circuit) {
+  return std::any_of(circuit.parts.begin(), circuit.parts.end(), [](const Part& part) {
+    return part.kind == "capacitor" || part.kind == "inductor";
+  });
+}
+
+QPushButton* headerButton(const QString& text, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(
+      "QPushButton { background: #1e293b; color: #e2e8f0; border: 1px solid #334155;"
+      " border-radius: 6px; padding: 3px 10px; font-size: 11px; }"
+      "QPushButton:hover { background: #334155; }");
+  return button;
+}
+
+}  // namespace
+
+ScopePanel::ScopePanel(QWidget* parent) : QFrame(parent) {
+  setObjectName("scopePanel");
+  setAccessibleName("Scope");
+  setStyleSheet(
+      "QFrame#scopePanel { background: rgba(15, 23, 42, 0.96); border: 1px solid #1e293b;"
+      " border-radius: 12px; }");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 10, 12, 10);
+  column->setSpacing(6);
+
+  auto* header = new QHBoxLayout();
+  header->setSpacing(8);
+  auto* title = new QLabel("Scope", this);
+  title->setStyleSheet("color: #f1f5f9; font-weight: 700; font-size: 13px;");
+  header->addWidget(title);
+  chips_ = new QHBoxLayout();
+  chips_->setSpacing(4);
+  header->addLayout(chips_);
+  status_ = new QLabel(this);
+  status_->setStyleSheet("color: #64748b; font-size: 11px;");
+  header->addWidget(status_, 1);
+  auto* csv = headerButton("Export CSV", this);
+  auto* png = headerButton("Export PNG", this);
+  header->addWidget(csv);
+  header->addWidget(png);
+  auto* close = new QToolButton(this);
+  close->setText(QString::fromUtf8("×"));
+  close->setAccessibleName("Close scope");
+  close->setToolTip("Close scope");
+  close->setAutoRaise(true);
+  close->setStyleSheet("QToolButton { color: #94a3b8; font-size: 16px; border: none; }");
+  header->addWidget(close);
+  column->addLayout(header);
+
+  plot_ = new ScopePlot(this);
+  column->addWidget(plot_, 1);
+
+  job_ = new app::TransientJob(this);
+  connect(job_, &app::TransientJob::finished, this,
+          [this](std::shared_ptr<const TransientResult> run) {
+            status_->setText(run->truncated ? "Stopped early: too many steps" : QString());
+            plot_->setRun(std::move(run));
+          });
+  connect(close, &QToolButton::clicked, this, &ScopePanel::closeRequested);
+  connect(csv, &QPushButton::clicked, this, [this] {
+    if (!chooseSave_ || !plot_->run()) return;
+    if (auto path = chooseSave_("scope.csv", "CSV table (*.csv)"))
+      if (!exportCsv(*path)) status_->setText("Could not write " + *path);
+  });
+  connect(png, &QPushButton::clicked, this, [this] {
+    if (!chooseSave_ || !plot_->run()) return;
+    if (auto path = chooseSave_("scope.png", "PNG image (*.png)"))
+      if (!exportPng(*path)) status_->setText("Could not write " + *path);
+  });
+  rebuildChips();
+}
+
+ScopePanel::~ScopePanel() = default;
+
+bool ScopePanel::computing() const { return job_->busy(); }
+
+void ScopePanel::showState(const EditorState& state) {
+  circuit_ = std::pair{state.circuit(), state.powerOn};
+  if (isVisible()) restart();
+}
+
+void ScopePanel::showEvent(QShowEvent* event) {
+  QFrame::showEvent(event);
+  restart();
+}
+
+bool ScopePanel::addProbe(const std::string& hole) {
+  if (hole.empty() || probes_.size() >= kMostProbes ||
+      std::find(probes_.begin(), probes_.end(), hole) != probes_.end())
+    return false;
+  probes_.push_back(hole);
+  rebuildChips();
+  restart();
+  return true;
+}
+
+void ScopePanel::removeProbe(const std::string& hole) {
+  auto it = std::find(probes_.begin(), probes_.end(), hole);
+  if (it == probes_.end()) return;
+  probes_.erase(it);
+  rebuildChips();
+  restart();
+}
+
+void ScopePanel::rebuildChips() {
+  while (QLayoutItem* item = chips_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  for (std::size_t i = 0; i < probes_.size(); ++i) {
+    const std::string hole = probes_[i];
+    auto* chip = new QToolButton(this);
+    chip->setText(qs(hole) + QString::fromUtf8("  ×"));
+    chip->setAccessibleName("Remove " + qs(hole) + " from scope");
+    chip->setToolTip("Remove " + qs(hole) + " from the scope");
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setStyleSheet(QString("QToolButton { color: %1; background: #0b1220; border: 1px solid %1;"
+                                " border-radius: 9px; padding: 1px 7px; font-size: 11px; }")
+                            .arg(ScopePlot::probeColor(i).name()));
+    connect(chip, &QToolButton::clicked, this, [this, hole] { removeProbe(hole); });
+    chips_->addWidget(chip);
+  }
+  if (probes_.empty())
+    status_->setText(QString::fromUtf8("Probe a hole and choose “Add to scope”"));
+  else if (status_->text().startsWith("Probe a hole"))
+    status_->clear();
+}
+
+void ScopePanel::restart() {
+  if (!circuit_) return;
+  auto key = std::tuple{circuit_->first, circuit_->second, probes_};
+  if (computed_ && *computed_ == key) return;
+  computed_ = key;
+  TransientOptions options;
+  options.probes = probes_;
+  const CircuitRecord& circuit = circuit_->first;
+  if (!changesInTime(circuit)) {
+    job_->cancel();
+    plot_->setRun(std::make_shared<const TransientResult>(simulateTransient(
+        Board::forPreset(circuit.boardId), circuit, circuit_->second, options)));
+    return;
+  }
+  job_->start(circuit, circuit_->second, options);
+}
+
+QString ScopePanel::csvText(const TransientResult& run) {
+  QString text = "time (s)";
+  for (const auto& probe : run.probes) text += "," + qs(probe.hole) + " (V)";
+  text += ",supply current (A)\n";
+  for (std::size_t i = 0; i < run.time.size(); ++i) {
+    text += qs(numberText(run.time[i]));
+    for (const auto& probe : run.probes)
+      text += "," + (i < probe.volts.size() ? qs(numberText(probe.volts[i])) : QString());
+    text += "," + (i < run.supplyCurrent.size() ? qs(numberText(run.supplyCurrent[i])) : QString());
+    text += "\n";
+  }
+  return text;
+}
+
+bool ScopePanel::exportCsv(const QString& path) const {
+  if (!plot_->run()) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const QByteArray bytes = csvText(*plot_->run()).toUtf8();
+  return file.write(bytes) == bytes.size();
+}
+
+bool ScopePanel::exportPng(const QString& path) const {
+  return plot_->grab().save(path, "PNG");
+}
+
+}  // namespace vw::lab

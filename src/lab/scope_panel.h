@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The "Scope" panel: the power-on transient of up to four probe holes and the supply current,
+// recomputed on a worker thread after every change of the circuit.
+
+#include <QFrame>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/circuit.h"
+#include "sim/transient.h"
+
+class QHBoxLayout;
+class QLabel;
+
+namespace vw {
+struct EditorState;
+}
+namespace vw::app {
+class TransientJob;
+}
+
+namespace vw::lab {
+
+class ScopePlot;
+
+class ScopePanel : public QFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr std::size_t kMostProbes = 4;
+  static constexpr int kHeight = 300;
+
+  explicit ScopePanel(QWidget* parent = nullptr);
+  ~ScopePanel() override;
+
+  // Follows the editor's circuit while the panel is shown.
+  void showState(const EditorState& state);
+  // False when the hole is already probed or four are.
+  bool addProbe(const std::string& hole);
+  void removeProbe(const std::string& hole);
+  const std::vector<std::string>& probes() const { return probes_; }
+  ScopePlot* plot() const { return plot_; }
+  bool computing() const;
+
+  // Where to save an export: a suggested name and a filter in, a path or nothing out.
+  using SaveChooser = std::function<std::optional<QString>(const QString&, const QString&)>;
+  void setSaveChooser(SaveChooser chooser) { chooseSave_ = std::move(chooser); }
+  // One row per time point: the time, each probe's volts and the supply current.
+  static QString csvText(const TransientResult& run);
+  bool exportCsv(const QString& path) const;
+  bool exportPng(const QString& path) const;
+
+ signals:
+  void closeRequested();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void restart();
+  void rebuildChips();
+
+  std::vector<std::string> probes_;
+  std::optional<std::pair<CircuitRecord, bool>> circuit_;  // the circuit and its power switch
+  std::optional<std::tuple<CircuitRecord, bool, std::vector<std::string>>> computed_;
+  app::TransientJob* job_ = nullptr;
+  ScopePlot* plot_ = nullptr;
+  QHBoxLayout* chips_ = nullptr;
+  QLabel* status_ = nullptr;
+  SaveChooser chooseSave_;
+};
+
+}  // namespace vw::lab
