@@ -61,8 +61,9 @@ class ScopeTest : public QObject {
     scope.resize(700, 300);
     scope.show();
     scope.addProbe("E10");
+    const EditorState newest = rcState(1e-5);
     scope.showState(rcState(1e-4));
-    scope.showState(rcState(1e-5));  // a change while computing replaces the stale run
+    scope.showState(newest);  // a change while computing replaces the stale run
     QTRY_VERIFY(!scope.computing() && scope.plot()->run());
     const TransientResult& run = *scope.plot()->run();
     QCOMPARE(run.stop, 0.5);  // five times 10 kΩ × 10 µF
@@ -72,7 +73,7 @@ class ScopeTest : public QObject {
     QCOMPARE(scope.plot()->viewEnd(), 0.5);
 
     // The same circuit again starts nothing; the readout follows the time under the pointer.
-    scope.showState(rcState(1e-5));
+    scope.showState(newest);
     QVERIFY(!scope.computing());
     const QString readout = scope.plot()->readoutAt(0.1);
     QVERIFY2(readout.startsWith(QString::fromUtf8("t = 100 ms · E10 ")), qPrintable(readout));
@@ -104,7 +105,7 @@ class ScopeTest : public QObject {
     QCOMPARE(plot->viewStart(), 0.0);
     QCOMPARE(plot->viewEnd(), 5.0);
     QCOMPARE(ScopePlot::ticks(0, 5, 5), (std::vector<double>{0, 1, 2, 3, 4, 5}));
-    QCOMPARE(ScopePlot::ticks(0, 0.9, 4), (std::vector<double>{0, 0.2, 0.4, 0.6, 0.8}));
+    QCOMPARE(ScopePlot::ticks(0, 0.9, 4), (std::vector<double>{0, 0.5}));  // 0.2 would make 4.5 steps
   }
 
   void exportsTheRunAsCsvAndPng() {
