@@ -44,6 +44,12 @@ bool isReadable(std::string_view text) {
 
 }  // namespace
 
+std::string lcdTextOf(const std::optional<std::string>& softText, bool mcuPowered,
+                      const std::string* firstLcdText) {
+  if (softText && mcuPowered) return *softText;
+  return firstLcdText ? *firstLcdText : std::string();
+}
+
 LcdController routeLcdEvents(const Part& lcd, std::span<const McuSketch> mcus,
                              const NetLookup& netOf) {
   auto netOfPin = [&netOf](const Part& part, std::string_view pin) -> std::optional<int> {
@@ -88,7 +94,7 @@ LcdController routeLcdEvents(const Part& lcd, std::span<const McuSketch> mcus,
 DisplayResults displayResults(std::span<const McuSketch> mcus, std::span<const LcdInput> lcds,
                               const NetLookup& netOf) {
   DisplayResults out;
-  std::optional<std::string> circuitSoftText;
+  std::optional<std::string>& circuitSoftText = out.softText;
   for (const McuSketch& mcu : mcus) {
     if (!mcu.powered || !mcu.run) continue;
     if (auto text = softText(mcu.run->state)) circuitSoftText = std::move(text);
@@ -118,11 +124,8 @@ DisplayResults displayResults(std::span<const McuSketch> mcus, std::span<const L
     out.lcds.push_back(std::move(display));
   }
   const bool mcuPowered = !mcus.empty() && mcus.front().powered;
-  if (circuitSoftText && mcuPowered) {
-    out.lcdText = *circuitSoftText;
-  } else if (!out.lcds.empty()) {
-    out.lcdText = out.lcds.front().text;
-  }
+  out.lcdText =
+      lcdTextOf(circuitSoftText, mcuPowered, out.lcds.empty() ? nullptr : &out.lcds.front().text);
   return out;
 }
 

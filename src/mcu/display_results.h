@@ -53,13 +53,22 @@ struct LcdDisplay {
 
 struct DisplayResults {
   std::vector<LcdDisplay> lcds;  // in the order of `lcds` given
-  std::string lcdText;           // the result's `lcdText`
+  // The circuit's soft text: that of the last powered microcontroller whose soft text is not
+  // blank.
+  std::optional<std::string> softText;
+  std::string lcdText;  // the result's `lcdText`, from these records (see lcdTextOf)
   // The OLED text of the last powered microcontroller whose sketch drives the OLED. The caller
   // puts it into the result's `oledText` only when `oledPowered`, empty otherwise.
   std::string oledText;
   // Some powered microcontroller's sketch drives the OLED (one of the inputs of `oledPowered`).
   bool oledDriven = false;
 };
+
+// The result's `lcdText`: the soft text while the first microcontroller is powered, otherwise
+// the first LCD record's text (empty without an LCD). Callers that later switch an LCD off by
+// its own supply pins ask again with the record's final text.
+std::string lcdTextOf(const std::optional<std::string>& softText, bool mcuPowered,
+                      const std::string* firstLcdText);
 
 // `mcus` are all microcontroller parts in record order (the first one's `powered` counts as
 // `mcuPowered`); `lcds` all LCD parts in record order; `netOf` the evaluation's nets.

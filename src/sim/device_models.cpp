@@ -18,6 +18,9 @@ constexpr double kInductorResistance = 0.01;
 constexpr double kBuzzerResistance = 100;
 constexpr double kSpeakerResistance = 32;
 constexpr double kTransistorResistance = 50000;  // collector-emitter, whatever the base does
+// A conducting transistor's reported current is an estimate of what the part would carry, read
+// as if 50 ohms stood between collector and emitter; the network keeps its 50 kilohms.
+constexpr double kTransistorIceOhms = 50;
 constexpr double kRelayCoilResistance = 200;
 constexpr double kEvaluationSeconds = 1.0 / 30;
 
@@ -69,7 +72,7 @@ void recordTransistor(Evaluation& ev, const Part& part) {
   double vbe = pnp ? ve - vb : vb - ve;
   bool conducting = vbe > 0.65;
   ev.result.transistors.set(part.id, {part.id, conducting, vbe,
-                                      conducting ? std::fabs(vc - ve) / kTransistorResistance : 0});
+                                      conducting ? std::fabs(vc - ve) / kTransistorIceOhms : 0});
 }
 
 void recordMotor(Evaluation& ev, const Part& part) {

@@ -156,8 +156,9 @@ std::vector<SketchRun> recordMicrocontrollers(Evaluation& ev, const Modules& m,
   return runs;
 }
 
-// LCD records, their text from the sketches, and the OLEDs on the 3.3 V regulator.
-void recordDisplays(Evaluation& ev, const Modules& m, const std::vector<McuSketch>& sketches) {
+// LCD records, their text from the sketches, and the OLEDs on the 3.3 V regulator. Returns the
+// circuit's soft text, which `lcdText` needs again after the own-supply rules.
+std::optional<std::string> recordDisplays(Evaluation& ev, const Modules& m, const std::vector<McuSketch>& sketches) {
   auto& result = ev.result;
   const double vs = m.firstMcuSupply;
   std::vector<LcdInput> lcdInputs;
@@ -183,7 +184,6 @@ void recordDisplays(Evaluation& ev, const Modules& m, const std::vector<McuSketc
     record->cursorColumn = shown.cursorColumn;
     record->cursorRow = shown.cursorRow;
   }
-  result.lcdText = displays.lcdText;
 
   double oledSupply = !ev.shorted && vs >= kRegulatorMinimumSupply ? kRegulatorVolts : 0;
   for (const Part* part : m.oleds) {
@@ -198,6 +198,7 @@ void recordDisplays(Evaluation& ev, const Modules& m, const std::vector<McuSketc
   result.oledPowered =
       result.oledElectricalState == "normal" && result.mcuPowered && displays.oledDriven;
   result.oledText = result.oledPowered ? displays.oledText : "";
+  return std::move(displays.softText);
 }
 
 void warnBudgets(Evaluation& ev, const Modules& m) {
@@ -311,13 +312,17 @@ void recordSupply(Evaluation& ev) {
   std::vector<McuSketch> sketches;
   // The sketches point into the runs, which must outlive the display step.
   const std::vector<SketchRun> runs = recordMicrocontrollers(ev, modules, sketches);
-  recordDisplays(ev, modules, sketches);
+  const std::optional<std::string> softText = recordDisplays(ev, modules, sketches);
   // The warnings come in this order: budgets, short circuit, controllers, LCDs.
   warnBudgets(ev, modules);
   recordSupplyCurrent(ev, modules);
   markBurned(ev);
   applyMcuSupplyRules(ev, modules);
   applyLcdOwnSupply(ev, modules);
+  // An LCD its own pins switched off shows nothing, so `lcdText` follows its final record.
+  auto& result = ev.result;
+  result.lcdText = lcdTextOf(softText, result.mcuPowered,
+                             result.lcds.empty() ? nullptr : &result.lcds.begin()->second.text);
 }
 
 }  // namespace vw

@@ -143,6 +143,31 @@ TEST(Supply, LcdOwnSupplyPins) {
   }
 }
 
+TEST(Supply, LcdTextFollowsAnLcdItsOwnPinsSwitchedOff) {
+  // At 5.8 V the first controller (not an Uno: its window ends at 5.5 V) is unpowered, the LCD
+  // fed from it is powered, and the second controller (an Uno) runs the sketch.
+  for (bool ownPinsLow : {false, true}) {
+    TestCircuit t(5.8);
+    t.part("mcu", "m1", {{"vcc", "tp3"}, {"gnd", "tn3"}}, {{"mcuModel", std::string("nano")}})
+        .part("mcu", "m2", {{"vcc", "tp4"}, {"gnd", "tn4"}},
+              {{"code", std::string("LiquidCrystal lcd(12, 11, 5, 4, 3, 2);\n"
+                                    "void setup() { lcd.print(\"Hi there\"); }")}})
+        .part("lcd", "l", {});
+    if (ownPinsLow) {  // its own pins see 2.9 V from a divider: below the operating range
+      t.part("resistor", "r1", {{"a", "tp5"}, {"b", "C31"}})
+          .part("resistor", "r2", {{"a", "D31"}, {"b", "tn5"}})
+          .wire("B30", "tn6");
+      t.find("l").pins = Pins{{"vss", "A30"}, {"vdd", "A31"}};
+    }
+    SimulationResult r = t.run();
+    EXPECT_FALSE(r.mcuPowered);
+    EXPECT_TRUE(r.mcus.find("m2")->powered);
+    const std::string shown = ownPinsLow ? "" : "Hi there";
+    EXPECT_EQ(r.lcds.find("l")->text, shown) << ownPinsLow;
+    EXPECT_EQ(r.lcdText, shown) << ownPinsLow;
+  }
+}
+
 TEST(Supply, ResistorBurnRules) {
   struct Case {
     double ohms;
