@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 namespace vw {
 class EditorStore;
@@ -53,6 +54,8 @@ struct AppContext {
   Dialogs& dialogs;
   QString dataFolder{};              // the per-user data folder; empty when there is none (tests)
   KeyValueStore* storage = nullptr;  // keeps the profile and preferences; none in memory only
+  // The project whose circuit the editor holds: set by the Circuit Lab when it loads one.
+  std::optional<std::string> editorProjectId{};
 };
 
 // What a page is given: the shared state and the router it navigates with.

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@
 
 #include "app/about_window.h"
 #include "app/page_factory.h"
+#include "app/page_keys.h"
 #include "app/sidebar.h"
 #include "app/theme.h"
 
@@ -121,6 +123,13 @@ void AppFrame::paintEvent(QPaintEvent*) {
 }
 
 bool AppFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    // The Circuit Lab keeps its own keys.
+    if (target && target->window() == window() && router_.route().page != PageId::Editor &&
+        handlePageKey(*static_cast<QKeyEvent*>(event), target, currentPage()))
+      return true;
+  }
   if (event->type() == QEvent::MouseButtonPress && isActiveWindow()) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::BackButton) {

@@ -25,6 +25,7 @@
 #include "app/card_grid.h"
 #include "app/choice_list.h"
 #include "app/local_library.h"
+#include "app/page_keys.h"
 #include "app/pdf_reader.h"
 #include "app/theme.h"
 #include "app/ui_kit.h"
@@ -261,7 +262,7 @@ class LibraryReader : public QWidget {
     titles->addWidget(meta_);
     row->addLayout(titles, 1);
     outside_ = new PageButton("Open in Drive", ButtonKind::Ghost, Icon::ExternalLink, header);
-    outside_->setObjectName("readerOutside");
+    outside_->setObjectName(kOpenInDriveName);
     connect(outside_, &QPushButton::clicked, this, [this] { openOutside_(entry_); });
     row->addWidget(outside_);
     auto* close = new IconButton(Icon::Cross, "Close reader", header);
@@ -740,13 +741,10 @@ QWidget* LibraryPage::makeGroup(const LibraryGroup& group) {
   auto* title = makeText(group.subject, "title", box);
   title->setObjectName("groupHeading");
   heading->addWidget(title);
-  auto* count = new QLabel(QString::number(group.entries.size()), box);
+  auto* count = new Pill(QString::number(group.entries.size()), 12, 8, box);
   count->setObjectName("groupCount");
-  count->setStyleSheet(
-      QString("QLabel { background: %1; color: %2; border-radius: 9px; padding: 1px 8px;"
-              " font-size: 12px; font-weight: 600; }")
-          .arg(cssColor(workspaceColor(fixed(0x1e293b), ColorUse::Fill, dark())),
-               cssColor(workspaceColor(fixed(0x94a3b8), ColorUse::Text, dark()))));
+  count->setColors(workspaceColor(fixed(0x1e293b), ColorUse::Fill, dark()),
+                   workspaceColor(fixed(0x94a3b8), ColorUse::Text, dark()));
   heading->addWidget(count);
   auto* rule = new QFrame(box);
   rule->setFixedHeight(1);
@@ -788,11 +786,8 @@ void LibraryPage::fillCard(BookCard* card) {
   auto* chips = new QHBoxLayout();
   chips->setSpacing(6);
   const auto addChip = [&](const QString& label, const QColor& fill, const QColor& color) {
-    auto* chip = new QLabel(label, card);
-    chip->setStyleSheet(
-        QString("QLabel { background: %1; color: %2; border-radius: 9px; padding: 1px 8px;"
-                " font-size: 11px; font-weight: 600; }")
-            .arg(cssColor(fill), cssColor(color)));
+    auto* chip = new Pill(label, 11, 8, card);
+    chip->setColors(fill, color);
     chips->addWidget(chip);
   };
   for (const QString& year : entry.yearLevel)

@@ -214,7 +214,14 @@ ResultsPage::ResultsPage(PageContext& context, QWidget* parent) : Page(context, 
   connect(toEditor, &QAbstractButton::clicked, this,
           [this] { context_.router.navigate(editorPath()); });
   auto* rerun = new PageButton("Re-run", ButtonKind::Secondary, Icon::Refresh, content);
-  connect(rerun, &QAbstractButton::clicked, this, [this] { context_.app.editor.runNow(); });
+  connect(rerun, &QAbstractButton::clicked, this, [this] {
+    if (!ownRun_) {
+      context_.app.editor.runNow();
+      return;
+    }
+    ownRun_ = std::make_shared<const EditorState>(EditorStore::runAgain(*ownRun_));
+    refresh();
+  });
   auto* download =
       new PageButton("Download Report", ButtonKind::Secondary, Icon::Download, content);
   connect(download, &QAbstractButton::clicked, this, &ResultsPage::downloadReport);
@@ -316,13 +323,17 @@ ResultsPage::ResultsPage(PageContext& context, QWidget* parent) : Page(context, 
   column->addLayout(columns, 1);
 
   editorSubscription_ = context_.app.editor.subscribe([this] { refresh(); });
-  workspaceSubscription_ = context_.app.workspace.subscribe([this] { refresh(); });
+  workspaceSubscription_ = context_.app.workspace.subscribe([this] {
+    followProject();
+    refresh();
+  });
   selectTab(1);
   refresh();
 }
 
 void ResultsPage::routeShown(const Route& route) {
   projectId_ = route.projectId;
+  followProject();
   refresh();
 }
 
@@ -334,8 +345,9 @@ void ResultsPage::showEvent(QShowEvent* event) {
 void ResultsPage::followTransient() {
   // Only a page in view computes; a hidden one catches up when it is shown again.
   if (!isVisible()) return;
-  auto state = context_.app.editor.state();
-  std::pair<CircuitRecord, bool> subject{context_.app.editor.getCircuitSnapshot(), state->powerOn};
+  auto state = shownState();
+  std::pair<CircuitRecord, bool> subject{
+      ownRun_ ? *ownCircuit_ : context_.app.editor.getCircuitSnapshot(), state->powerOn};
   if (transientOf_ && *transientOf_ == subject) return;
   transientOf_ = subject;
   plot_->setTransient(nullptr);
@@ -343,6 +355,24 @@ void ResultsPage::followTransient() {
   TransientOptions options;
   options.probes = std::vector<std::string>{subject.first.psuPositive.value_or("")};  // the supply's own voltage
   transientJob_->start(subject.first, subject.second, options);
+}
+
+void ResultsPage::followProject() {
+  const std::string id = projectId_.toStdString();
+  const std::optional<Project> project =
+      id.empty() ? std::nullopt : context_.app.workspace.getProject(id);
+  if (!project || context_.app.editorProjectId == id) {
+    ownCircuit_.reset();
+    ownRun_.reset();
+    return;
+  }
+  if (ownCircuit_ == project->circuit) return;
+  ownCircuit_ = project->circuit;
+  ownRun_ = std::make_shared<const EditorState>(EditorStore::runStandalone(project->circuit));
+}
+
+std::shared_ptr<const EditorState> ResultsPage::shownState() const {
+  return ownRun_ ? ownRun_ : context_.app.editor.state();
 }
 
 ReportSubject ResultsPage::subject() const {
@@ -364,13 +394,13 @@ QString ResultsPage::editorPath() const {
 QString ResultsPage::title() const { return qs(resultsTitle(subject())); }
 
 QString ResultsPage::status() const {
-  auto state = context_.app.editor.state();
+  auto state = shownState();
   return qs(pageVerdict(*state->sim, {state->psuPositive, state->psuNegative}, state->parts.size(),
                         subject().storedStatus));
 }
 
 QString ResultsPage::reportText() const {
-  return qs(resultsReport(*context_.app.editor.state(), subject(), nowMs()).dump(2));
+  return qs(resultsReport(*shownState(), subject(), nowMs()).dump(2));
 }
 
 int ResultsPage::currentTab() const { return tabs_->currentIndex(); }
@@ -385,7 +415,7 @@ void ResultsPage::selectTab(int index) {
 }
 
 void ResultsPage::refresh() {
-  auto state = context_.app.editor.state();
+  auto state = shownState();
   const SimulationResult& result = *state->sim;
   const QString pageStatus = status();
   const QString heading = title();
@@ -471,7 +501,17 @@ void ResultsPage::refresh() {
   // Warnings
   clearLayout(warnings_);
   auto* warningCard = new Card({}, this);
-  if (result.warnings.empty() && !result.shortCircuit) {
+  // A Warning the simulator gave no words for (no current drawn, a stressed part, a clip set to
+  // nothing) is named by the run verdict's note rather than passed off as "No warnings.".
+  const RunVerdict verdict =
+      runVerdict(result, {state->psuPositive, state->psuNegative}, state->parts.size());
+  if (result.warnings.empty() && !result.shortCircuit && verdict.notes) {
+    auto* line = makeText(qs(*verdict.notes), "body", warningCard);
+    line->setObjectName("verdictNote");
+    line->setWordWrap(true);
+    line->setStyleSheet("color: #fbbf24;");
+    warningCard->content()->addWidget(line);
+  } else if (result.warnings.empty() && !result.shortCircuit) {
     warningCard->content()->addWidget(makeText("No warnings.", "body", warningCard));
   } else {
     if (result.shortCircuit) {

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Simulation Results": the verdict, figures, waveforms, measurements, warnings, checks and the
-// report of the editor's present circuit and result (not of a stored run).
+// report of a circuit's present result (not of a stored run): the editor's when the page is
+// about the project in the editor (or none), else the project's own circuit run on its own.
 
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 #include "app/page.h"
+#include "editor/editor_state.h"
 #include "editor/results_report.h"
 #include "model/workspace_store.h"
 #include "sim/transient.h"
@@ -73,6 +75,10 @@ class ResultsPage : public Page {
 
  private:
   ReportSubject subject() const;
+  // The state shown: the editor's, or the standalone run of another project's circuit.
+  std::shared_ptr<const EditorState> shownState() const;
+  // Runs the routed project's circuit on its own when it is not the editor's and has changed.
+  void followProject();
   QString editorPath() const;
   void refresh();
   void downloadReport();
@@ -81,6 +87,8 @@ class ResultsPage : public Page {
   void followTransient();
 
   QString projectId_;
+  std::optional<CircuitRecord> ownCircuit_;  // the other project's circuit last run
+  std::shared_ptr<const EditorState> ownRun_;
   Subscription editorSubscription_;
   Subscription workspaceSubscription_;
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settings_page.h"
 
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,9 +11,11 @@
 #include "app/about_window.h"
 #include "app/library_folders_editor.h"
 #include "app/local_library.h"
+#include "app/number_field.h"
 #include "app/theme.h"
 #include "app/ui_kit.h"
 #include "model/board.h"
+#include "model/number_text.h"
 
 namespace vw::app {
 namespace {
@@ -203,10 +204,15 @@ SettingsPage::SettingsPage(PageContext& context, QWidget* parent)
   content->addWidget(fieldLabel("Supply voltage (V)", this));
   auto* voltageRow = new QHBoxLayout();
   voltageRow->setSpacing(8);
-  voltage_ = new QLineEdit(this);
+  voltage_ = new NumberField(kMinVolts, kMaxVolts, 0.1, this);
   voltage_->setAccessibleName("Supply voltage (V)");
-  voltage_->setValidator(new QDoubleValidator(kMinVolts, kMaxVolts, 1, voltage_));
-  connect(voltage_, &QLineEdit::textEdited, this, &SettingsPage::voltageTyped);
+  // The number typed, kept to the field's range; 0 when the field holds no number.
+  voltage_->bind(
+      [this] { return std::optional<double>(context_.app.editor.state()->psuVoltage); },
+      [this](const QString& text) {
+        context_.app.editor.setVoltage(std::clamp(
+            parseNumberText(text.toStdString()).value_or(0.0), kMinVolts, kMaxVolts));
+      });
   voltageRow->addWidget(voltage_, 1);
   for (double volts : {3.3, 5.0, 12.0}) {
     auto* preset =
@@ -413,21 +419,9 @@ void SettingsPage::syncTheme() {
 
 void SettingsPage::syncLab() {
   const auto state = context_.app.editor.state();
-  // While the field holds the supply's value as typed ("", "1", "12."), it is left alone.
-  if (typedVolts(voltage_->text()) != state->psuVoltage)
-    voltage_->setText(voltage_->locale().toString(state->psuVoltage, 'g', 4));
+  voltage_->refresh();
   const int board = board_->findData(QString::fromStdString(state->boardId));
   if (board >= 0) board_->setCurrentIndex(board);
-}
-
-double SettingsPage::typedVolts(const QString& text) const {
-  bool isNumber = false;
-  const double volts = voltage_->locale().toDouble(text.trimmed(), &isNumber);
-  return isNumber ? std::clamp(volts, kMinVolts, kMaxVolts) : 0.0;
-}
-
-void SettingsPage::voltageTyped(const QString& text) {
-  context_.app.editor.setVoltage(typedVolts(text));
 }
 
 void SettingsPage::showSaved() {

@@ -18,6 +18,8 @@
 
 namespace vw::app {
 
+class NumberField;
+
 // A preference switch: the whole row is the button, with its label and description at the
 // left and a sliding toggle at the right.
 class SwitchRow : public QAbstractButton {
@@ -51,7 +53,7 @@ class SettingsPage : public WorkspacePage {
   const Profile& profile() const { return profile_; }
   const Preferences& preferences() const { return preferences_; }
   bool savedShown() const;
-  QLineEdit* voltageField() const { return voltage_; }
+  NumberField* voltageField() const { return voltage_; }
   QLineEdit* nameField() const { return name_; }
   QComboBox* roleChoice() const { return role_; }
   QComboBox* boardChoice() const { return board_; }
@@ -79,9 +81,6 @@ class SettingsPage : public WorkspacePage {
   void syncPreferences();
   void syncTheme();
   void syncLab();
-  // The supply voltage a text of the field asks for: 0 when it holds no number.
-  double typedVolts(const QString& text) const;
-  void voltageTyped(const QString& text);
 
   KeyValueStore* storage_ = nullptr;
   std::unique_ptr<KeyValueStore> memoryStorage_;  // when the program has no persistent store
@@ -98,7 +97,7 @@ class SettingsPage : public WorkspacePage {
   QLabel* darkIcon_ = nullptr;
   QLabel* darkLine_ = nullptr;
   QLabel* darkState_ = nullptr;
-  QLineEdit* voltage_ = nullptr;
+  NumberField* voltage_ = nullptr;
   QComboBox* board_ = nullptr;
   std::vector<std::pair<SwitchRow*, bool Preferences::*>> switches_;
   QLabel* aboutProfile_ = nullptr;

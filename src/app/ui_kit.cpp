@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/theme.h"
@@ -34,6 +35,22 @@ QColor iconInk(ButtonKind kind, bool dark) {
 }
 
 }  // namespace
+
+QString stepArrowStyleSheet(bool dark) {
+  return QString(
+             "QAbstractSpinBox { padding-right: 20px; }"
+             "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: border;"
+             " width: 18px; background: transparent; border: none; border-left: 1px solid %1; }"
+             "QAbstractSpinBox::up-button { subcontrol-position: top right; }"
+             "QAbstractSpinBox::down-button { subcontrol-position: bottom right; }"
+             "QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover"
+             " { background: %2; }"
+             "QAbstractSpinBox::up-arrow { image: url(:/ui/chevron-up-%3.svg); width: 10px;"
+             " height: 10px; }"
+             "QAbstractSpinBox::down-arrow { image: url(:/ui/chevron-%3.svg); width: 10px;"
+             " height: 10px; }")
+      .arg(dark ? "#1e293b" : "#e2e8f0", dark ? "#1e293b" : "#f1f5f9", dark ? "dark" : "light");
+}
 
 QString workspaceStyleSheet(bool dark) {
   auto c = [dark](QRgb rgb, ColorUse use, double alpha = 1.0) {
@@ -117,6 +134,7 @@ QString workspaceStyleSheet(bool dark) {
   css += QString("QToolTip { background: %1; color: %2; border: 1px solid %3; }")
              .arg(c(0x111827, ColorUse::Background), cssColor(roles.text),
                   c(0x1e293b, ColorUse::Border));
+  css += stepArrowStyleSheet(dark);
   return css;
 }
 
@@ -147,7 +165,34 @@ void Card::addHeaderWidget(QWidget* widget) {
   if (header_) header_->addWidget(widget);
 }
 
-StatusPill::StatusPill(const QString& status, QWidget* parent) : QLabel(parent) {
+Pill::Pill(const QString& text, int textPx, int padding, QWidget* parent)
+    : QLabel(text, parent), textPx_(textPx), padding_(padding) {
+  setAlignment(Qt::AlignCenter);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void Pill::setColors(const QColor& fill, const QColor& text) {
+  fill_ = fill;
+  setStyleSheet(QString("QLabel { background: transparent; color: %1; padding: 2px %2px;"
+                        " font-size: %3px; font-weight: 600; }")
+                    .arg(cssColor(text))
+                    .arg(padding_)
+                    .arg(textPx_));
+  update();
+}
+
+void Pill::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill_);
+  const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  p.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+  p.end();
+  QLabel::paintEvent(event);
+}
+
+StatusPill::StatusPill(const QString& status, QWidget* parent) : Pill(status, 12, 10, parent) {
   setStatus(status);
 }
 
@@ -155,11 +200,7 @@ void StatusPill::setStatus(const QString& status) {
   // Pills keep their own colours under both themes.
   const StatusColors colors = statusColors(status);
   setText(status);
-  setAlignment(Qt::AlignCenter);
-  setStyleSheet(QString("QLabel { background: %1; color: %2; border-radius: 10px;"
-                        " padding: 2px 10px; font-size: 12px; font-weight: 600; }")
-                    .arg(cssColor(colors.fill), cssColor(colors.text)));
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setColors(colors.fill, colors.text);
 }
 
 PageButton::PageButton(const QString& text, ButtonKind kind, std::optional<Icon> icon,
@@ -260,6 +301,15 @@ bool ContentButton::event(QEvent* event) {
       child->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   return QPushButton::event(event);
+}
+
+bool isTypingTarget(QObject* target) {
+  for (auto* w = qobject_cast<QWidget*>(target); w && !w->isWindow(); w = w->parentWidget())
+    if (w->inherits("QLineEdit") || w->inherits("QAbstractSpinBox") || w->inherits("QTextEdit") ||
+        w->inherits("QPlainTextEdit") || w->inherits("QComboBox") ||
+        w->inherits("QWebEngineView"))
+      return true;
+  return false;
 }
 
 void clearLayout(QLayout* layout) {

@@ -22,6 +22,9 @@ namespace vw::app {
 
 // The workspace pages' style sheet for the theme; applied to each page's root.
 QString workspaceStyleSheet(bool dark);
+// The step buttons of number fields: chevrons drawn in the theme's muted ink on a clear button,
+// since a styled field gets no arrows of its own.
+QString stepArrowStyleSheet(bool dark);
 
 struct StatusColors {
   QColor fill;
@@ -44,7 +47,28 @@ class Card : public QFrame {
   QVBoxLayout* content_ = nullptr;
 };
 
-class StatusPill : public QLabel {
+// A short text on a fully rounded background: a status pill, a year chip, a count. The
+// background is drawn here, since a style sheet radius above half the height is ignored and
+// leaves square corners.
+class Pill : public QLabel {
+  Q_OBJECT
+
+ public:
+  // `textPx` is the text size, `padding` the room left and right of it.
+  Pill(const QString& text, int textPx, int padding, QWidget* parent = nullptr);
+  void setColors(const QColor& fill, const QColor& text);
+  QColor fill() const { return fill_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor fill_;
+  int textPx_;
+  int padding_;
+};
+
+class StatusPill : public Pill {
   Q_OBJECT
 
  public:
@@ -90,6 +114,10 @@ class SearchField : public QLineEdit {
   explicit SearchField(const QString& placeholder, QWidget* parent = nullptr);
   void setDark(bool dark);
 };
+
+// Whether a key aimed at `target` goes to something the user types into: a text or number
+// field, a multi-line text, a drop-down list or an embedded web page.
+bool isTypingTarget(QObject* target);
 
 // Text in a role of the style sheet: "heading", "subheading", "muted", "label", "value".
 QLabel* makeText(const QString& text, const char* role, QWidget* parent = nullptr);

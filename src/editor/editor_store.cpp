@@ -173,22 +173,40 @@ void EditorStore::setBoard(std::string_view presetId) {
   commit(std::move(next));
 }
 
+void EditorStore::takeCircuit(EditorState& state, const CircuitRecord& circuit) {
+  if (!circuit.boardId.empty()) state.boardId = circuit.boardId;
+  if (std::isfinite(circuit.psuVoltage)) state.psuVoltage = circuit.psuVoltage;
+  state.psuPositive = circuit.psuPositive;
+  state.psuNegative = circuit.psuNegative;
+  state.parts = PartList(circuit.parts);
+  state.wires = WireList(circuit.wires);
+  state.powerOn = false;
+  state.pendingHoles.clear();
+  state.selectedId.reset();
+  state.probeHole.reset();
+}
+
 void EditorStore::loadCircuit(const CircuitRecord& circuit) {
   EditorState next = *state_;
-  if (!circuit.boardId.empty()) next.boardId = circuit.boardId;
+  takeCircuit(next, circuit);
   if (next.boardId != currentBoard().id()) selectBoardPreset(next.boardId);
-  if (std::isfinite(circuit.psuVoltage)) next.psuVoltage = circuit.psuVoltage;
-  next.psuPositive = circuit.psuPositive;
-  next.psuNegative = circuit.psuNegative;
-  next.parts = PartList(circuit.parts);
-  next.wires = WireList(circuit.wires);
-  next.powerOn = false;
-  next.pendingHoles.clear();
-  next.selectedId.reset();
-  next.probeHole.reset();
   history_.clear();
   future_.clear();
   apply(std::move(next), Step::Evaluate);
+}
+
+EditorState EditorStore::runStandalone(const CircuitRecord& circuit) {
+  EditorState loaded;
+  takeCircuit(loaded, circuit);
+  loaded.sim.reset();  // as after a load with the power off: nothing latched, no motor current
+  return runAgain(std::move(loaded));
+}
+
+EditorState EditorStore::runAgain(EditorState state) {
+  state.powerOn = true;
+  autoWire(state);
+  evaluate(state);
+  return state;
 }
 
 void EditorStore::loadPreset(const CircuitRecord& circuit) {
@@ -592,12 +610,7 @@ void EditorStore::togglePower() {
   apply(std::move(next), Step::Evaluate);
 }
 
-void EditorStore::runNow() {
-  EditorState next = *state_;
-  next.powerOn = true;
-  autoWire(next);
-  apply(std::move(next), Step::Evaluate);
-}
+void EditorStore::runNow() { commit(runAgain(*state_)); }
 
 void EditorStore::setVoltage(double volts) {
   if (!std::isfinite(volts) || volts == state_->psuVoltage) return;

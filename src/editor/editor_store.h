@@ -101,6 +101,14 @@ class EditorStore {
   // The question a board change asks.
   static std::string boardChangeMessage(std::string_view fromId, std::string_view toId);
 
+  // "Run Simulation" on a circuit held outside the store (another project's): the state that
+  // loadCircuit and then runNow would give a fresh store. Touches no store and not the
+  // process-wide board.
+  static EditorState runStandalone(const CircuitRecord& circuit);
+  // runNow on such a state: the power on, the automatic supply wiring, one more evaluation that
+  // carries the latches and motor currents of the last.
+  static EditorState runAgain(EditorState state);
+
  private:
   // What one undo or redo step restores.
   struct Snapshot {
@@ -111,6 +119,9 @@ class EditorStore {
   };
   enum class Step { Evaluate, Record, EvaluateAndRecord };
 
+  // The circuit's fields in the state as a load leaves them: the power off, nothing pending or
+  // selected, no probe.
+  static void takeCircuit(EditorState& state, const CircuitRecord& circuit);
   static Snapshot snapshotOf(const EditorState& state);
   static void restore(EditorState& state, const Snapshot& snapshot);
   static void evaluate(EditorState& next);

@@ -69,13 +69,14 @@ BenchToolbar::BenchToolbar(EditorStore& editor, QWidget* parent) : QFrame(parent
   auto* v = new QLabel("V", this);
   v->setStyleSheet("color: #94a3b8; font-weight: 700;");
   row->addWidget(v);
-  voltage_ = new NumberField(0, 24, 0.1, this);
+  voltage_ = new app::NumberField(0, 24, 0.1, this);
   voltage_->setToolTip("Bench power supply voltage");
   voltage_->setAccessibleName("Bench power supply voltage");
   voltage_->setFixedWidth(76);
-  connect(voltage_, &NumberField::edited, this, [this](const QString& text) {
-    editor_.setVoltage(supplyVoltageFromField(text.toStdString()));
-  });
+  voltage_->bind([this] { return std::optional<double>(editor_.state()->psuVoltage); },
+                 [this](const QString& text) {
+                   editor_.setVoltage(supplyVoltageFromField(text.toStdString()));
+                 });
   row->addWidget(voltage_);
 
   current_ = new QLabel(this);
@@ -88,7 +89,7 @@ BenchToolbar::BenchToolbar(EditorStore& editor, QWidget* parent) : QFrame(parent
 void BenchToolbar::showState(const EditorState& state) {
   power_->setText(state.powerOn ? "POWER ON" : "POWER OFF");
   setStyleFlag(power_, "on", state.powerOn);
-  voltage_->showNumber(state.psuVoltage);
+  voltage_->refresh();
   const double current = state.sim ? state.sim->supplyCurrent : 0;
   current_->setText(QString::fromStdString("I = " + formatProbeCurrent(current)));
 }

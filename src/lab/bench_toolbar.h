@@ -5,7 +5,7 @@
 
 #include <QFrame>
 
-#include "lab/number_field.h"
+#include "app/number_field.h"
 
 class QLabel;
 class QToolButton;
@@ -30,7 +30,7 @@ class BenchToolbar : public QFrame {
   QToolButton* monitorButton() const { return monitor_; }
   QToolButton* scopeButton() const { return scope_; }
   QToolButton* powerButton() const { return power_; }
-  NumberField* voltageField() const { return voltage_; }
+  app::NumberField* voltageField() const { return voltage_; }
   QLabel* currentLabel() const { return current_; }
   ChecksButton* checksButton() const { return checks_; }
   QToolButton* voltagesButton() const { return voltages_; }
@@ -46,7 +46,7 @@ class BenchToolbar : public QFrame {
   QToolButton* monitor_ = nullptr;
   QToolButton* scope_ = nullptr;
   QToolButton* power_ = nullptr;
-  NumberField* voltage_ = nullptr;
+  app::NumberField* voltage_ = nullptr;
   QLabel* current_ = nullptr;
   ChecksButton* checks_ = nullptr;
   QToolButton* voltages_ = nullptr;

@@ -10,16 +10,17 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
+#include "app/bound_field.h"
 #include "app/ui_kit.h"
 #include "editor/editor_store.h"
 #include "lab/lab_style.h"
-#include "lab/number_field.h"
+#include "app/number_field.h"
 #include "lab/readout_format.h"
 #include "model/catalogue.h"
 #include "model/inductance.h"
 #include "model/number_text.h"
-#include "schematic/schematic_layout.h"
 #include "sim/number_format.h"
 
 namespace vw::lab {
@@ -327,19 +328,26 @@ void Inspector::buildPart(const EditorState& state) {
   auto* label = new QLineEdit(content_);
   label->setPlaceholderText("R1 / LED1 / C1");
   label->setAccessibleName("Label");
-  connect(label, &QLineEdit::textEdited, this,
-          [this](const QString& text) { editor_.setSelectedLabel(text.toStdString()); });
+  auto labelBinding = std::make_shared<app::BoundField<std::string>>(
+      [this]() -> std::optional<std::string> {
+        const Part* p = editor_.state()->selectedPart();
+        if (!p) return std::nullopt;
+        return p->props.textOr("label", "");
+      },
+      [label](const std::string& text) { label->setText(qs(text)); });
+  connect(label, &QLineEdit::textEdited, this, [this, labelBinding](const QString& text) {
+    labelBinding->typed([&] { editor_.setSelectedLabel(text.toStdString()); });
+  });
   column_->addWidget(label);
 
   onRefresh(
-      [title, overload, label, kind = part.kind](const EditorState& s) {
+      [title, overload, labelBinding, kind = part.kind](const EditorState& s) {
         const Part* p = s.selectedPart();
         if (!p) return;
         const auto text = p->props.text("label");
         title->setText(text && !text->empty() ? qs(*text) : qs(kind));
         overload->setVisible(s.sim && s.sim->burned.contains(p->id));
-        // Every keystroke is stored at once, so a difference is an undo or redo to show.
-        if (label->text() != qs(text.value_or(""))) label->setText(qs(text.value_or("")));
+        labelBinding->refresh();
       },
       state);
 
@@ -360,20 +368,25 @@ void Inspector::buildKindSection(const std::string& kind) {
     sectionCaption(pot ? "Potentiometer" : "Resistor");
     column_->addWidget(caption(pot ? "Total resistance" : "Resistance", host));
     auto* row = new QHBoxLayout();
-    auto* field = new NumberField(1, 1e12, 1, host);
+    auto* field = new app::NumberField(1, 1e12, 1, host);
     field->setAccessibleName(pot ? "Total resistance" : "Resistance");
-    connect(field, &NumberField::edited, this, [this](const QString& text) {
-      editor_.setSelectedResistance(resistanceFromField(text.toStdString()));
-    });
+    field->bind(
+        [this, pot]() -> std::optional<double> {
+          const EditorState& s = *editor_.state();
+          const Part* p = s.selectedPart();
+          if (!p) return std::nullopt;
+          if (pot) return p->props.numberOr("resistance", s.resistorValue);
+          return std::max(1.0, p->props.numberOr("resistance", 1000));
+        },
+        [this](const QString& text) {
+          editor_.setSelectedResistance(resistanceFromField(text.toStdString()));
+        });
     row->addWidget(field, 1);
     row->addWidget(new QLabel(QString::fromUtf8("\u03a9"), host));
     column_->addLayout(row);
     if (pot) {
       column_->addWidget(note(QString::fromUtf8("Pins: A \u00b7 Wiper \u00b7 B"), host));
-      refreshes_.push_back([field, selected](const EditorState& s) {
-        if (const Part* p = selected(s))
-          field->showNumber(p->props.numberOr("resistance", s.resistorValue));
-      });
+      refreshes_.push_back([field](const EditorState&) { field->refresh(); });
       return;
     }
     column_->addWidget(caption(QString::fromUtf8("Color code \u00b7 4 band"), host));
@@ -412,7 +425,7 @@ void Inspector::buildKindSection(const std::string& kind) {
       const double r = std::max(1.0, p->props.numberOr("resistance", 1000));
       const double tol = p->props.numberOr("tolerance", 5);
       const double rating = p->props.numberOr("powerRating", 0.25);
-      field->showNumber(r);
+      field->refresh();
       strip->setBands(resistorBandColors(r, tol));
       codeText->setText(qs(formatResistance(r) + " · ±" + numberText(tol) + "%"));
       selectData(tolerance, tol, QString::fromUtf8("\u00b1") + qs(numberText(tol)) + "%");
@@ -477,7 +490,7 @@ void Inspector::buildKindSection(const std::string& kind) {
     row->setSpacing(6);
     std::vector<std::pair<std::string, LedColorButton*>> buttons;
     for (const LedColor& c : ledColors()) {
-      auto* button = new LedColorButton(QColor(qs(c.hex)), qs(c.label), host);
+      auto* button = new LedColorButton(QColor(qs(c.swatchHex)), qs(c.label), host);
       connect(button, &QAbstractButton::clicked, this,
               [this, value = c.value] { editor_.setSelectedLedColor(value); });
       row->addWidget(button);

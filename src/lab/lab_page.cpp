@@ -125,14 +125,6 @@ void hostView(QWidget* area, QWidget* view) {
   view->show();
 }
 
-bool isTextInput(QObject* target) {
-  for (auto* w = qobject_cast<QWidget*>(target); w && !w->isWindow(); w = w->parentWidget())
-    if (w->inherits("QLineEdit") || w->inherits("QAbstractSpinBox") || w->inherits("QTextEdit") ||
-        w->inherits("QPlainTextEdit") || w->inherits("QComboBox"))
-      return true;
-  return false;
-}
-
 bool coarsePointerOnly() {
   bool touch = false, mouse = false;
   for (const QInputDevice* device : QInputDevice::devices()) {
@@ -365,6 +357,7 @@ void LabPage::openProject(const QString& id) {
   context_.app.editor.loadCircuit(project->circuit);
   editedDuringGuard_ = false;  // the load itself is no edit
   loadedId_ = project->id;
+  context_.app.editorProjectId = project->id;
   workspace.setActiveProjectId(project->id);
   workspace.touchProject(project->id);
   if (toolForNewProject_) {
@@ -510,6 +503,7 @@ void LabPage::chooseTool(const QString& tool) {
 void LabPage::setViewMode(ViewMode mode) {
   if (mode == viewMode_) return;
   viewMode_ = mode;
+  if (mode == ViewMode::ThreeD) failed_ = false;  // a bench that failed is tried again
   if (mode == ViewMode::TwoD && workbench_) delete workbench_;  // its monitor closes with it
   updateMainArea();
   refreshTopBar();
@@ -567,6 +561,10 @@ void LabPage::updateMainArea() {
       workbench_->scope()->setSaveChooser([this](const QString& name, const QString& filter) {
         return context_.app.dialogs.chooseFileToSave(name, filter);
       });
+      // Queued: the switch deletes the workbench that holds the link being clicked.
+      connect(workbench_, &Workbench::schematicRequested, this,
+              [this] { setViewMode(ViewMode::TwoD); }, Qt::QueuedConnection);
+      workbench_->cameraCommand("move-mode", moveMode_);  // a new stage pans as the page says
       workbench_->showState(context_.app.editor.state());
     } catch (const std::exception& error) {
       showFailure(QString::fromUtf8(error.what()));
@@ -636,7 +634,7 @@ bool LabPage::handleKey(QKeyEvent* key, QWidget* target) {
   switch (key->key()) {
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-      if (isTextInput(target)) return false;  // text fields keep their own editing keys
+      if (app::isTypingTarget(target)) return false;  // text fields keep their own editing keys
       editor.deleteSelected();
       return true;
     case Qt::Key_Z:
@@ -652,12 +650,12 @@ bool LabPage::handleKey(QKeyEvent* key, QWidget* target) {
       editor.redo();
       return true;
     case Qt::Key_V:
-      if (command || isTextInput(target) || !workbench_) return false;
+      if (command || app::isTypingTarget(target) || !workbench_) return false;
       workbench_->setVoltagesShown(!workbench_->voltagesShown());
       return true;
     case Qt::Key_S:
       // The scope opens and closes with S, except while typing.
-      if (command || isTextInput(target) || !workbench_) return false;
+      if (command || app::isTypingTarget(target) || !workbench_) return false;
       workbench_->setScopeOpen(!workbench_->scopeOpen());
       return true;
     case Qt::Key_Escape:

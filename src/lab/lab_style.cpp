@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "app/ui_kit.h"
+
 namespace vw::lab {
 
 QString labStyleSheet() {
@@ -61,7 +63,7 @@ QToolButton[kind="power"] { border: none; border-radius: 7px; padding: 5px 10px;
 QToolButton[kind="power"][on="true"] { background: #16a34a; }
 QToolButton[kind="close"] { background: transparent; border: none; border-radius: 6px; padding: 4px; }
 QToolButton[kind="close"]:hover { background: #1e293b; }
-)");
+)") + app::stepArrowStyleSheet(true);
 }
 
 void setStyleFlag(QWidget* widget, const char* name, const QVariant& value) {

@@ -6,9 +6,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/icons.h"
 #include "editor/editor_store.h"
@@ -213,9 +215,24 @@ OutputMonitor::OutputMonitor(EditorStore& editor, QWidget* parent)
   column->addWidget(noMcu_);
   column->addStretch(1);
 
+  sketchBinding_ = std::make_unique<app::BoundField<std::string>>(
+      [this]() -> std::optional<std::string> {
+        const Part* mcu = editor_.state()->parts.find(mcuId_);
+        if (!mcu) return std::nullopt;
+        return mcu->props.textOr("code", "");
+      },
+      [this](const std::string& sketch) {
+        // An undo or redo keeps the caret where it was, as far as the new text reaches.
+        const int at = sketch_->textCursor().position();
+        sketch_->setPlainText(qs(sketch));
+        QTextCursor cursor = sketch_->textCursor();
+        cursor.setPosition(std::min(at, sketch_->document()->characterCount() - 1));
+        sketch_->setTextCursor(cursor);
+      });
   connect(sketch_, &QPlainTextEdit::textChanged, this, [this] {
-    if (mcuId_.empty() || sketch_->property("loading").toBool()) return;
-    editor_.setMcuCode(mcuId_, sketch_->toPlainText().toStdString());
+    if (mcuId_.empty()) return;
+    sketchBinding_->typed(
+        [this] { editor_.setMcuCode(mcuId_, sketch_->toPlainText().toStdString()); });
   });
 }
 
@@ -279,13 +296,11 @@ void OutputMonitor::showState(const EditorState& state) {
   if (!sim.mcuPowered)
     line += QString::fromUtf8("<span style=\"color: #f59e0b;\"> \u00b7 not powered</span>");
   editing_->setText(line);
-  const QString code = qs(mcu->props.textOr("code", ""));
-  if (mcu->id != mcuId_ || (!sketch_->hasFocus() && sketch_->toPlainText() != code)) {
+  if (mcu->id != mcuId_) {
     mcuId_ = mcu->id;
-    sketch_->setProperty("loading", true);
-    sketch_->setPlainText(code);
-    sketch_->setProperty("loading", false);
+    sketchBinding_->forget();
   }
+  sketchBinding_->refresh();
 }
 
 }  // namespace vw::lab

@@ -5,7 +5,10 @@
 
 #include <QFrame>
 #include <QSyntaxHighlighter>
+#include <memory>
 #include <string>
+
+#include "app/bound_field.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -59,7 +62,8 @@ class OutputMonitor : public QFrame {
   QLabel* editing_ = nullptr;
   QPlainTextEdit* sketch_ = nullptr;
   QLabel* noMcu_ = nullptr;
-  std::string mcuId_;
+  std::string mcuId_;  // the microcontroller whose sketch the editor holds
+  std::unique_ptr<app::BoundField<std::string>> sketchBinding_;
   double gripStartY_ = 0;
   int gripStartHeight_ = 0;
 };

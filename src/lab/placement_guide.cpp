@@ -51,11 +51,17 @@ void PlacementGuide::setState(const std::string& tool, const std::vector<std::st
   active_ = card.active;
   title_->setText(QString::fromStdString(card.title));
   app::clearLayout(body_);
+  // Each line is shown as it is added: a line left for the toolkit to show later would not
+  // count yet when the workbench sizes the card for its new text.
+  auto addLine = [this](QLabel* line) {
+    body_->addWidget(line);
+    line->show();
+  };
   const QString bodyStyle = "color: #cbd5e1; font-size: 12px;";
-  if (card.line) body_->addWidget(wrapped(QString::fromStdString(*card.line), bodyStyle, this));
+  if (card.line) addLine(wrapped(QString::fromStdString(*card.line), bodyStyle, this));
   for (std::size_t i = 0; i < card.steps.size(); ++i)
-    body_->addWidget(wrapped(QString::number(i + 1) + ". " + QString::fromStdString(card.steps[i]),
-                             bodyStyle, this));
+    addLine(wrapped(QString::number(i + 1) + ". " + QString::fromStdString(card.steps[i]),
+                    bodyStyle, this));
   if (card.tip) {
     auto* tip = new QLabel(this);
     tip->setWordWrap(true);
@@ -64,11 +70,10 @@ void PlacementGuide::setState(const std::string& tool, const std::vector<std::st
     tip->setStyleSheet(
         "background: rgba(37, 99, 235, 0.16); border: 1px solid rgba(59, 130, 246, 0.45);"
         "border-radius: 6px; padding: 6px 8px; color: #bfdbfe; font-size: 12px;");
-    body_->addWidget(tip);
+    addLine(tip);
   }
   if (card.footer)
-    body_->addWidget(
-        wrapped(QString::fromStdString(*card.footer), "color: #64748b; font-size: 11px;", this));
+    addLine(wrapped(QString::fromStdString(*card.footer), "color: #64748b; font-size: 11px;", this));
   adjustSize();
   update();
 }

@@ -2,10 +2,10 @@
 #include "lab/readout_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "model/number_text.h"
 
 namespace vw {
 namespace {
@@ -41,29 +41,10 @@ std::array<std::string, 4> resistorBandColors(double ohms, double tolerancePerce
   return {digit(v / 10 % 10), digit(v % 10), multiplier, toleranceColor(tolerancePercent)};
 }
 
-std::optional<double> parseNumberField(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  if (text.empty()) return std::nullopt;
-  // from_chars takes no leading "+", which a typed number may carry.
-  if (text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
-  }
-  double value = 0;
-  auto [end, ec] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-
-double supplyVoltageFromField(std::string_view text) { return parseNumberField(text).value_or(0); }
+double supplyVoltageFromField(std::string_view text) { return parseNumberText(text).value_or(0); }
 
 double resistanceFromField(std::string_view text) {
-  return std::max(1.0, parseNumberField(text).value_or(1));
+  return std::max(1.0, parseNumberText(text).value_or(1));
 }
 
 }  // namespace vw

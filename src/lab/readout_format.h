@@ -15,10 +15,7 @@ namespace vw {
 // Four bands: first digit, second digit, multiplier, tolerance, as "#rrggbb".
 std::array<std::string, 4> resistorBandColors(double ohms, double tolerancePercent);
 
-// The number a field holds: the whole trimmed text read as a finite decimal number; nothing
-// for empty or other text.
-std::optional<double> parseNumberField(std::string_view text);
-
+// What the fields pass on, from the number a typed text holds (parseNumberText).
 // What the supply field passes on: the number, or 0 when there is none (no range limit).
 double supplyVoltageFromField(std::string_view text);
 // What a resistance field passes on: at least 1, and 1 when there is no number.

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -122,6 +123,13 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
   auto* opening = new QLabel(QString::fromUtf8("Opening the bench\u2026"), placeholder_);
   opening->setStyleSheet("color: #94a3b8;");
   column->addWidget(opening, 0, Qt::AlignHCenter);
+  auto* to2d = new QToolButton(placeholder_);
+  to2d->setText("Switch to 2D schematic");
+  to2d->setObjectName("switchTo2d");
+  to2d->setProperty("kind", "link");
+  to2d->setCursor(Qt::PointingHandCursor);
+  connect(to2d, &QToolButton::clicked, this, &Workbench::schematicRequested);
+  column->addWidget(to2d, 0, Qt::AlignHCenter);
 
   dim_ = new DimLayer(this, [this] { setMonitorOpen(false); });
   inspector_ = new Inspector(editor_, this);
@@ -190,6 +198,9 @@ void Workbench::prepareStage() {
             editor_.setButtonPressed(id.toStdString(), pressed);
           });
   connect(stage_, &StageWidget::resistanceDragged, this, [this](double ohms) {
+    // A pointer move that leaves the value where it is records no undo step.
+    const Part* part = editor_.state()->selectedPart();
+    if (part && part->props.number("resistance") == ohms) return;
     editor_.setSelectedResistance(ohms);
     editor_.setResistorValue(ohms);
   });
@@ -202,6 +213,7 @@ void Workbench::prepareStage() {
     if (!stage_->glError().isEmpty()) emit failed(stage_->glError());
   });
   pushStageInput();
+  if (moveMode_) stage_->cameraCommand("move-mode", true);  // chosen before the stage existed
   stage_->setGeometry(rect());
   stage_->lower();
   stage_->show();
@@ -390,7 +402,9 @@ void Workbench::setScopeOpen(bool open) {
 }
 
 void Workbench::cameraCommand(const QString& type, bool active) {
-  if (stage_) stage_->cameraCommand(type, active);  // lost while no stage exists
+  // Move mode is kept for a stage still to come; the other commands are lost without one.
+  if (type == QLatin1String("move-mode")) moveMode_ = active;
+  if (stage_) stage_->cameraCommand(type, active);
 }
 
 bool Workbench::dropTool(const QString& tool, QPoint at) {

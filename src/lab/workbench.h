@@ -96,6 +96,8 @@ class Workbench : public QWidget {
  signals:
   // Preparing or drawing the stage failed; the page shows its fallback.
   void failed(const QString& message);
+  // The link under "Opening the bench…" asks for the 2D schematic instead.
+  void schematicRequested();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -132,6 +134,7 @@ class Workbench : public QWidget {
   std::shared_ptr<const SimulationResult> tintedSim_;  // the result the strip tints show
   ScopePanel* scope_ = nullptr;
   bool scopeOpen_ = false;
+  bool moveMode_ = false;  // sent to the stage whenever one is prepared
   double margin_ = kEdge;
   QVariantAnimation slide_;
 };

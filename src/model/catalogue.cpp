@@ -332,10 +332,10 @@ std::string motorChoiceLabel(const MotorModel& m) {
 
 const std::vector<LedColor>& ledColors() {
   static const std::vector<LedColor> rows = {
-      {"red", "Red", "#ef4444", 1.9, 1.8},
-      {"green", "Green", "#22c55e", 2.2, 2.1},
-      {"yellow", "Yellow", "#eab308", 2.1, 2.0},
-      {"blue", "Blue", "#38bdf8", 3.0, 2.9},
+      {"red", "Red", "#ef4444", "#ef4444", 1.9, 1.8},
+      {"green", "Green", "#22c55e", "#22c55e", 2.2, 2.1},
+      {"yellow", "Yellow", "#eab308", "#facc15", 2.1, 2.0},
+      {"blue", "Blue", "#38bdf8", "#38bdf8", 3.0, 2.9},
   };
   return rows;
 }

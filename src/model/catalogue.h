@@ -113,6 +113,7 @@ struct LedColor {
   std::string value;
   std::string label;
   std::string hex;                 // lens and glow colour
+  std::string swatchHex;           // the inspector's colour button (a lighter yellow)
   double inspectorForwardVoltage;  // nominal rating shown to the user
   double modelForwardVoltage;      // conduction threshold of the simulator
 };

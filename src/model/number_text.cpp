@@ -2,6 +2,7 @@
 #include "model/number_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -69,6 +70,14 @@ std::string engineeringText(double value, std::string_view unit) {
   }
   std::string digits = numberText(rounded);
   return digits + suffix + prefixes[(exponent - kLowest) / 3] + std::string(unit);
+}
+
+std::optional<double> parseNumberText(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  return parseFiniteNumber(text);
 }
 
 }  // namespace vw

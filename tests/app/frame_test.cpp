@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "app/app_frame.h"
+#include "app/page_keys.h"
 #include "app/routes.h"
 #include "app/sidebar.h"
 #include "app/theme.h"
+#include "app/ui_kit.h"
 #include "editor/editor_store.h"
 #include "fake_dialogs.h"
 
@@ -109,6 +114,43 @@ class FrameTest : public QObject {
     translucent.setAlphaF(0.6f);
     QCOMPARE(workspaceColor(translucent, ColorUse::Fill, false).name(QColor::HexArgb),
              QString("#b8e2e8f0"));
+  }
+
+  void slashFocusesThePageSearchAndOOpensTheReadersDocument() {
+    vw::WorkspaceStore workspace;
+    FakeDialogs dialogs;
+    vw::EditorStore editor;
+    AppContext context{workspace, editor, dialogs};
+    AppFrame frame("/projects", context);
+    frame.resize(1440, 900);
+    frame.show();
+    auto* search = frame.currentPage()->findChild<SearchField*>();
+    QVERIFY(search);
+    QTest::keyClick(frame.currentPage(), Qt::Key_Slash);
+    QCOMPARE(frame.focusWidget(), search);
+    QTest::keyClick(search, Qt::Key_Slash);  // typed into the field, not taken as the key
+    QCOMPARE(search->text(), QString("/"));
+  }
+
+  void oPressesTheOpenReadersDocumentLink() {
+    QWidget page;
+    auto* header = new QWidget(&page);
+    auto* open = new QPushButton("Open in Drive", header);
+    open->setObjectName(kOpenInDriveName);
+    int opened = 0;
+    QObject::connect(open, &QPushButton::clicked, [&opened] { ++opened; });
+    auto* field = new QLineEdit(&page);
+    page.show();
+    const QKeyEvent o(QEvent::KeyPress, Qt::Key_O, Qt::NoModifier, "o");
+    QVERIFY(handlePageKey(o, &page, &page));
+    QCOMPARE(opened, 1);
+    QVERIFY(!handlePageKey(o, field, &page));  // typing an "o"
+    open->hide();  // a narrow window hides the link, the key still works
+    QVERIFY(handlePageKey(o, &page, &page));
+    QCOMPARE(opened, 2);
+    header->hide();  // the reader is closed
+    QVERIFY(!handlePageKey(o, &page, &page));
+    QCOMPARE(opened, 2);
   }
 
   void frameHidesTheSidebarOnImmersivePagesAndFollowsTheTheme() {

@@ -10,6 +10,7 @@
 #include "app/learn_page.h"
 #include "app/library_catalogue.h"
 #include "app/library_page.h"
+#include "app/page_keys.h"
 #include "app/templates_page.h"
 #include "app/ui_kit.h"
 #include "editor/editor_store.h"
@@ -285,6 +286,10 @@ class LearningPagesTest : public QObject {
     QCOMPARE(page.findChild<QLabel*>("readerTitle")->text(), QString("Ecosystems and Energy Flow"));
     QCOMPARE(page.findChild<QLabel*>("readerMeta")->text(),
              QString("Environmental Science \u00b7 2nd Year"));
+    // The "O" key presses this link while the reader is open.
+    auto* open = page.findChild<QAbstractButton*>(kOpenInDriveName);
+    QVERIFY(open);
+    QCOMPARE(open->text(), QString("Open in Drive"));
     page.showRoute(Route{PageId::Library, {}, {}});  // a new visit starts without a reader
     QVERIFY(page.readerEntry() == nullptr);
   }

@@ -81,6 +81,7 @@ class ResultsPageTest : public QObject {
     Fixture f;
     f.show("/results/battery");  // the sample's stored status is Warning
     QCOMPARE(f.page.status(), QString("Warning"));
+    f.app.editorProjectId = "rc-lpf";  // the page shows the editor's circuit from here on
     f.show("/results/rc-lpf");
     QCOMPARE(f.page.status(), QString("Pass"));  // empty bench, clips set
 
@@ -102,6 +103,7 @@ class ResultsPageTest : public QObject {
 
   void powerOffReadsOffAndWarnsWithParts() {
     Fixture f;
+    f.app.editorProjectId = "rc-lpf";
     f.show("/results/rc-lpf");
     f.editor.loadCircuit(shortedSupply());  // loading turns the power off
     QCOMPARE(f.page.status(), QString("Warning"));
@@ -110,6 +112,7 @@ class ResultsPageTest : public QObject {
 
   void waveformsShowThePowerOnTransient() {
     Fixture f;
+    f.app.editorProjectId = "rc-lpf";
     f.show("/results/rc-lpf");
     f.editor.loadCircuit(rcFilter());
     f.editor.runNow();
@@ -136,6 +139,37 @@ class ResultsPageTest : public QObject {
     for (const QPointF& p : WaveformPlot::voltageLine(false, 5, &run)) QCOMPARE(p.y(), 120.0);
     for (const QPointF& p : WaveformPlot::currentLine(0, nullptr)) QCOMPARE(p.y(), 180.0);
     QVERIFY(qAbs(WaveformPlot::currentLine(0.01, nullptr).first().y() - y(0.01)) < 1e-9);
+  }
+
+  void anotherProjectIsRunOnItsOwnWithoutTouchingTheEditor() {
+    Fixture f;
+    f.editor.loadCircuit(shortedSupply());
+    f.editor.runNow();
+    f.app.editorProjectId = "dc-motor";
+    const auto editorBefore = f.editor.state();
+    f.show("/results/led-blink");
+    const EditorState run =
+        EditorStore::runStandalone(f.workspace.getProject("led-blink")->circuit);
+    QVERIFY(!run.parts.empty());
+    QVERIFY(run.powerOn);
+    QVERIFY(f.texts().contains(QString("%1 / %2").arg(run.parts.size()).arg(run.wires.size())));
+    QVERIFY(f.texts().contains("ON"));
+    QCOMPARE(f.editor.state(), editorBefore);  // the editor's state is the very same
+    // Its only Warning is the missing supply current, and the Warnings tab says so.
+    QCOMPARE(f.page.status(), QString("Warning"));
+    auto* note = f.page.findChild<QLabel*>("verdictNote");
+    QVERIFY(note);
+    QCOMPARE(note->text(),
+             QString::fromUtf8("No measurable supply current — check path / press buttons"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the earlier cards
+    QVERIFY(!f.texts().contains("No warnings."));
+    // Re-run runs that circuit again, still not the editor's.
+    for (auto* button : f.page.findChildren<QPushButton*>())
+      if (button->text() == "Re-run") button->click();
+    QCOMPARE(f.editor.state(), editorBefore);
+    // The project in the editor shows the editor's circuit.
+    f.show("/results/dc-motor");
+    QCOMPARE(f.page.status(), QString("Failed"));
   }
 
   void downloadWritesTheReportAndShareCopiesTheLocation() {

@@ -14,6 +14,7 @@
 #include "about/build_info.h"
 #include "app/about_window.h"
 #include "app/dashboard_page.h"
+#include "app/number_field.h"
 #include "app/projects_page.h"
 #include "app/reports_page.h"
 #include "app/ring_chart.h"
@@ -360,6 +361,23 @@ class WorkspacePagesTest : public QObject {
     QVERIFY(page.savedShown());
   }
 
+  void pillsAreRoundWhateverTheirHeight() {
+    const QColor fill("#2563eb");
+    for (int textPx : {11, 12, 14}) {
+      StatusPill status("Warning");
+      Pill chip("2nd Year", textPx, 8);
+      chip.setColors(fill, Qt::white);
+      chip.adjustSize();
+      QCOMPARE(chip.grab().toImage().pixelColor(chip.width() / 2, 2), fill);
+      for (Pill* pill : {static_cast<Pill*>(&status), &chip}) {
+        pill->adjustSize();
+        const QImage image = pill->grab().toImage();
+        // The corner lies outside the rounded end, the middle of the top edge inside it.
+        QVERIFY(image.pixelColor(0, 0) != image.pixelColor(image.width() / 2, 2));
+      }
+    }
+  }
+
   void settingsActOnTheLab() {
     Workbench bench;
     SettingsPage page(bench.pageContext);
@@ -377,6 +395,7 @@ class WorkspacePagesTest : public QObject {
     page.resetLabDefaults();
     QCOMPARE(bench.editor.state()->boardId, std::string("full-1660"));
     QCOMPARE(bench.editor.state()->psuVoltage, 5.0);
+    QCOMPARE(page.voltageField()->text(), QString("5"));  // a change from elsewhere shows
     QCOMPARE(bench.dialogs.questions.size(),
              qsizetype(2));  // the change to full-1660, then the reset
     QVERIFY(page.savedShown());

@@ -22,7 +22,7 @@
 #include "lab/checks_panel.h"
 #include "lab/help_window.h"
 #include "lab/inspector.h"
-#include "lab/number_field.h"
+#include "app/number_field.h"
 #include "lab/output_monitor.h"
 #include "lab/palette_sidebar.h"
 #include "lab/placement_guide.h"
@@ -244,6 +244,114 @@ class LabPageTest : public QObject {
     QVERIFY(!f.editor.state()->parts.find(id));
   }
 
+  void fieldsShowWhatUndoBringsBackAndTypingGoesOnFromIt() {
+    Fixture f("/editor/new");
+    f.editor.placePartAt("resistor", "E10");
+    const std::string id = *f.editor.state()->selectedId;
+    auto ohms = [&] { return f.editor.state()->parts.find(id)->props.numberOr("resistance", 0); };
+    auto* field = f.page.workbench()->inspector()->findChild<NumberField*>();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "47");  // two steps: 4 Ω, then 47 Ω
+    QCOMPARE(ohms(), 47.0);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ohms(), 4.0);
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->text(), QString("4"));  // shown at once, focus or not
+    QTest::keyClicks(field, "0");
+    QCOMPARE(ohms(), 40.0);  // typing goes on from what undo brought back
+    QCOMPARE(field->text(), QString("40"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    f.page.setFocus();
+    QCOMPARE(field->text(), QString("4"));
+    // Half-typed text stays while the store holds what it means.
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "0.5");
+    QCOMPARE(ohms(), 1.0);
+    QCOMPARE(field->text(), QString("0.5"));
+
+    // The supply field shows a load's voltage while it has focus.
+    NumberField* supply = f.page.workbench()->toolbar()->voltageField();
+    supply->setFocus();
+    supply->selectAll();
+    QTest::keyClicks(supply, "9");
+    CircuitRecord twelveVolts;
+    twelveVolts.psuVoltage = 12;
+    f.editor.loadCircuit(twelveVolts);
+    QCOMPARE(supply->text(), QString("12"));
+    QTest::keyClicks(supply, ".5");
+    QCOMPARE(f.editor.state()->psuVoltage, 12.5);
+  }
+
+  void numberFieldsDrawTheirStepArrows() {
+    Fixture f("/editor/new");
+    const QImage image = f.page.workbench()->toolbar()->voltageField()->grab().toImage();
+    // Each step button holds a chevron that stands out from the field's dark face.
+    auto contrastIn = [&image](const QRect& area) {
+      int darkest = 255, lightest = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+          darkest = std::min(darkest, qGray(image.pixel(x, y)));
+          lightest = std::max(lightest, qGray(image.pixel(x, y)));
+        }
+      return lightest - darkest;
+    };
+    const int w = image.width(), h = image.height();
+    QVERIFY(contrastIn(QRect(w - 17, 3, 14, h / 2 - 4)) > 60);
+    QVERIFY(contrastIn(QRect(w - 17, h / 2 + 1, 14, h / 2 - 4)) > 60);
+  }
+
+  void sketchEditorFollowsUndoAndRedo() {
+    Fixture f("/editor/new");
+    f.editor.placePartAt("mcu", "E10");
+    const std::string mcu = *f.editor.state()->selectedId;
+    auto code = [&] {
+      return QString::fromStdString(f.editor.state()->parts.find(mcu)->props.textOr("code", ""));
+    };
+    Workbench* bench = f.page.workbench();
+    bench->setMonitorOpen(true);
+    QPlainTextEdit* sketch = bench->monitor()->sketchEditor();
+    sketch->setFocus();
+    sketch->moveCursor(QTextCursor::End);
+    QTest::keyClicks(sketch, "ab");
+    QVERIFY(code().endsWith("ab"));
+    QTest::keyClick(sketch, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(code().endsWith("a"));
+    QCOMPARE(sketch->toPlainText(), code());
+    QTest::keyClick(sketch, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(code().endsWith("ab"));
+    QCOMPARE(sketch->toPlainText(), code());
+    QTest::keyClick(sketch, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClicks(sketch, "c");  // the caret stayed at the end of the shorter text
+    QVERIFY(code().endsWith("ac"));
+    QCOMPARE(sketch->toPlainText(), code());
+  }
+
+  void guideCardAlwaysHoldsItsWholeText() {
+    Fixture f("/editor/new");
+    PlacementGuide* guide = f.page.workbench()->guide();
+    auto wholeTextShown = [guide] {
+      QCoreApplication::processEvents();
+      for (auto* line : guide->findChildren<QLabel*>()) {
+        if (!line->isVisible()) continue;
+        const QRect at = line->geometry();
+        if (at.height() < line->heightForWidth(at.width()) || at.bottom() >= guide->height())
+          return false;
+      }
+      return guide->height() >= guide->heightForWidth(guide->width());
+    };
+    QVERIFY(wholeTextShown());
+    f.page.chooseTool("led");
+    QVERIFY(wholeTextShown());
+    f.editor.clickHole("E20");
+    QVERIFY(wholeTextShown());
+    f.page.chooseTool("transistor");
+    QVERIFY(wholeTextShown());
+    f.page.chooseTool("wire");
+    QVERIFY(wholeTextShown());
+  }
+
   void escapeClosesTheMonitorAndCancelsPlacement() {
     Fixture f("/editor/new");
     f.page.chooseTool("led");
@@ -355,6 +463,13 @@ class LabPageTest : public QObject {
     emit stage->resistanceDragged(470);
     QCOMPARE(f.editor.state()->selectedPart()->props.numberOr("resistance", 0), 470.0);
     QCOMPARE(f.editor.state()->resistorValue, 470.0);
+    // Pointer moves that leave the value where it is record no undo steps.
+    const std::size_t steps = f.editor.state()->historySize;
+    emit stage->resistanceDragged(470);
+    emit stage->resistanceDragged(470);
+    QCOMPARE(f.editor.state()->historySize, steps);
+    emit stage->resistanceDragged(480);
+    QCOMPARE(f.editor.state()->historySize, steps + 1);
     emit stage->holePressed("A3");  // select tool: the probe
     QCOMPARE(f.editor.state()->probeHole, std::optional<std::string>("A3"));
     emit stage->holeHovered("B4");
@@ -422,6 +537,34 @@ class LabPageTest : public QObject {
     QCOMPARE(f.button("View")->text(), QString("2D View"));
     QVERIFY(f.page.workbench());
     QVERIFY(!f.page.workbench()->monitorOpen());
+  }
+
+  void moveModeReachesEveryNewStage() {
+    Fixture f("/editor/new");
+    QTRY_VERIFY(f.page.workbench()->stage());
+    f.page.toggleMoveMode();
+    QVERIFY(f.page.workbench()->stage()->camera().moveMode());
+    f.page.setViewMode(LabPage::ViewMode::TwoD);
+    f.page.setViewMode(LabPage::ViewMode::ThreeD);
+    QVERIFY(f.button("Move")->isChecked());
+    QTRY_VERIFY(f.page.workbench()->stage());
+    QVERIFY(f.page.workbench()->stage()->camera().moveMode());
+  }
+
+  void openingBenchOffersTheSchematicAndAFailedBenchIsTriedAgain() {
+    Fixture f("/editor/led-blink");
+    auto* link = f.page.workbench()->findChild<QToolButton*>("switchTo2d");
+    QVERIFY(link);
+    QCOMPARE(link->text(), QString("Switch to 2D schematic"));
+    link->click();
+    QTRY_VERIFY(f.page.viewMode() == LabPage::ViewMode::TwoD);
+    QVERIFY(!f.page.workbench());
+    f.page.setViewMode(LabPage::ViewMode::ThreeD);
+    emit f.page.workbench()->failed("no OpenGL");
+    QTRY_VERIFY(!f.page.workbench());
+    f.page.setViewMode(LabPage::ViewMode::TwoD);
+    f.page.setViewMode(LabPage::ViewMode::ThreeD);
+    QVERIFY(f.page.workbench());
   }
 
   void aFailedBenchGivesWayToTheFallbackDrawing() {

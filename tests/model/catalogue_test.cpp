@@ -85,6 +85,9 @@ TEST(CatalogueTest, ModelLookupsFallBackPerReader) {
   EXPECT_EQ(transistorModel("nope").title, "2N3904");
   EXPECT_EQ(ledColor("purple").value, "red");
   EXPECT_EQ(ledColor("blue").modelForwardVoltage, 2.9);
+  // The yellow lens glows darker than the inspector's yellow button.
+  EXPECT_EQ(ledColor("yellow").hex, "#eab308");
+  EXPECT_EQ(ledColor("yellow").swatchHex, "#facc15");
   EXPECT_EQ(findWireColor("white")->hex, "#e8eef8");
   EXPECT_FALSE(findWireColor("pink"));
 }

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "model/catalogue.h"
+#include "model/number_text.h"
 
 namespace vw {
 namespace {
@@ -24,16 +25,6 @@ std::string_view trimmed(std::string_view s) {
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
   while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
   return s;
-}
-
-// A whole text read as a number, as a script's Number() would for plain decimals.
-std::optional<double> numberFromText(std::string_view text) {
-  text = trimmed(text);
-  if (text.empty()) return std::nullopt;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
 }
 
 // Number of UTF-8 code points, and the prefix holding the first n of them.
@@ -93,7 +84,7 @@ std::array<Color, 4> resistorColorBands(const PropValue* resistance) {
     if (const double* d = std::get_if<double>(resistance))
       r = *d;
     else if (const std::string* s = std::get_if<std::string>(resistance))
-      r = numberFromText(*s).value_or(1000);
+      r = parseNumberText(*s).value_or(1000);
   }
   if (!std::isfinite(r) || r == 0) r = 1000;
   r = std::max(1.0, r);

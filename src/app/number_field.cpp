@@ -1,30 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lab/number_field.h"
+#include "app/number_field.h"
 
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
 
-#include "lab/readout_format.h"
 #include "model/number_text.h"
-#include "schematic/schematic_layout.h"
 
-namespace vw::lab {
+namespace vw::app {
 
 NumberField::NumberField(double minimum, double maximum, double step, QWidget* parent)
     : QAbstractSpinBox(parent), minimum_(minimum), maximum_(maximum), step_(step) {
   setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   setKeyboardTracking(true);
   setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-  connect(lineEdit(), &QLineEdit::textEdited, this, &NumberField::edited);
+  connect(lineEdit(), &QLineEdit::textEdited, this, &NumberField::typed);
+}
+
+void NumberField::bind(Read read, Store store) {
+  store_ = std::move(store);
+  binding_ = std::make_unique<BoundField<double>>(std::move(read), [this](double value) {
+    lineEdit()->setText(QString::fromStdString(numberText(value)));
+  });
+  binding_->refresh();
+}
+
+void NumberField::refresh() {
+  if (binding_) binding_->refresh();
+}
+
+void NumberField::typed() {
+  if (binding_) binding_->typed([this] { store_(text()); });
 }
 
 QString NumberField::text() const { return lineEdit()->text(); }
-
-void NumberField::showNumber(double value) {
-  if (hasFocus() || parseNumberField(text().toStdString()) == value) return;
-  lineEdit()->setText(QString::fromStdString(numberText(value)));
-}
 
 QAbstractSpinBox::StepEnabled NumberField::stepEnabled() const {
   return StepUpEnabled | StepDownEnabled;
@@ -34,11 +43,11 @@ QAbstractSpinBox::StepEnabled NumberField::stepEnabled() const {
 QValidator::State NumberField::validate(QString&, int&) const { return QValidator::Acceptable; }
 
 void NumberField::stepBy(int steps) {
-  const double now = parseNumberField(text().toStdString()).value_or(minimum_);
+  const double now = parseNumberText(text().toStdString()).value_or(minimum_);
   double next = std::clamp(now + steps * step_, minimum_, maximum_);
   next = std::round(next * 1e6) / 1e6;  // keeps 0.1 steps free of binary noise
   lineEdit()->setText(QString::fromStdString(numberText(next)));
-  emit edited(text());
+  typed();
 }
 
-}  // namespace vw::lab
+}  // namespace vw::app
