@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// CPU work of the 3D stage per frame on a crowded "full-1660" board with 150 working parts:
-// the rebuild when a part changes, and a frame when nothing changes (the animation step and
-// the draw list the renderer would submit).
+// CPU work of the 3D stage on a crowded "full-1660" board with 150 working parts: what a new
+// input costs when only a part, the hover hole (alone, and with its net lit as in the lab), the
+// selection or the hole tints changed (each iteration includes handing the stage a copy of the
+// input, as the lab does), and a frame when nothing changes (the animation step and the draw
+// list the renderer would submit).
 
 #include <benchmark/benchmark.h>
 
@@ -10,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "model/board.h"
 #include "model/catalogue.h"
+#include "scene/board_overlay.h"
 #include "scene/camera.h"
 #include "scene/picking.h"
 #include "scene/stage.h"
+#include "sim/net_view.h"
 
 namespace vw {
 namespace {
@@ -108,6 +113,69 @@ void BM_PartChanged(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(stage.scene().items.size());
 }
 BENCHMARK(BM_PartChanged)->Unit(benchmark::kMillisecond);
+
+// The hover hole moves between two holes, as under a moving pointer.
+void BM_HoverChanged(benchmark::State& state) {
+  StageInput in = crowdedBench();
+  Stage stage;
+  stage.setInput(in);
+  bool flip = false;
+  for (auto _ : state) {
+    in.hoverHole = (flip = !flip) ? "B5" : "B6";
+    stage.setInput(in);
+    benchmark::DoNotOptimize(stage.scene().items.size());
+  }
+}
+BENCHMARK(BM_HoverChanged)->Unit(benchmark::kMillisecond);
+
+// The same in the lab, where the hovered hole also lights its net: the net found, its holes
+// tinted, and the stage given both.
+void BM_HoverWithNetHighlight(benchmark::State& state) {
+  StageInput in = crowdedBench();
+  const Board& board = Board::forPreset(in.circuit.boardId);
+  Stage stage;
+  stage.setInput(in);
+  bool flip = false;
+  BoardOverlay overlay;
+  for (auto _ : state) {
+    in.hoverHole = (flip = !flip) ? "B5" : "B6";
+    overlay.netHoles = netHoles(board, in.circuit, *in.hoverHole);
+    in.holeTints = boardOverlayTints(board, overlay, {});
+    stage.setInput(in);
+    benchmark::DoNotOptimize(stage.scene().items.size());
+  }
+}
+BENCHMARK(BM_HoverWithNetHighlight)->Unit(benchmark::kMillisecond);
+
+void BM_SelectionChanged(benchmark::State& state) {
+  StageInput in = crowdedBench();
+  Stage stage;
+  stage.setInput(in);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    in.selectedId = in.circuit.parts[next++ % in.circuit.parts.size()].id;
+    stage.setInput(in);
+    benchmark::DoNotOptimize(stage.scene().items.size());
+  }
+}
+BENCHMARK(BM_SelectionChanged)->Unit(benchmark::kMillisecond);
+
+// A voltage overlay repaints one strip of five holes.
+void BM_HoleTintsChanged(benchmark::State& state) {
+  StageInput in = crowdedBench();
+  Stage stage;
+  stage.setInput(in);
+  int column = 1;
+  for (auto _ : state) {
+    in.holeTints.clear();
+    column = column % 60 + 1;
+    for (const char* row : {"A", "B", "C", "D", "E"})
+      in.holeTints[row + std::to_string(column)] = {Color{34, 197, 94}, 0.8};
+    stage.setInput(in);
+    benchmark::DoNotOptimize(stage.scene().items.size());
+  }
+}
+BENCHMARK(BM_HoleTintsChanged)->Unit(benchmark::kMillisecond);
 
 void BM_IdleFrame(benchmark::State& state) {
   Stage stage;

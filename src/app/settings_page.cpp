@@ -33,6 +33,13 @@ QLabel* hint(const QString& text, QWidget* parent) {
   return label;
 }
 
+// "Automatic", "High", "Low": the stored names, capitalised.
+QString renderQualityLabel(RenderQuality quality) {
+  QString label = QString::fromStdString(std::string(renderQualityName(quality)));
+  label[0] = label[0].toUpper();
+  return label;
+}
+
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
   QLabel* label = makeText(text, "body", parent);
   label->setStyleSheet("QLabel { font-weight: 600; }");
@@ -237,6 +244,19 @@ SettingsPage::SettingsPage(PageContext& context, QWidget* parent)
   content->addWidget(board_);
   content->addWidget(hint(
       "Changing board size clears components and wires (you will be asked to confirm).", this));
+  content->addWidget(fieldLabel("3D quality", this));
+  quality_ = new QComboBox(this);
+  quality_->setAccessibleName("3D quality");
+  for (RenderQuality q : {RenderQuality::Automatic, RenderQuality::High, RenderQuality::Low})
+    quality_->addItem(renderQualityLabel(q), static_cast<int>(q));
+  connect(quality_, &QComboBox::activated, this, [this](int index) {
+    preferences_.renderQuality = static_cast<RenderQuality>(quality_->itemData(index).toInt());
+    savePreferences();
+  });
+  content->addWidget(quality_);
+  content->addWidget(hint("Automatic draws the bench more simply while frames are slow (as with "
+                          "software OpenGL) and fully again when they are fast.",
+                          this));
   addSwitch(content, &Preferences::showGrid, "Show grid",
             "Prefer showing the workbench grid (wire into canvas when ready).");
   addSwitch(content, &Preferences::snapToGrid, "Snap to grid",
@@ -407,6 +427,7 @@ void SettingsPage::syncPreferences() {
   for (const std::string& folder : preferences_.libraryFolders)
     folders << QString::fromStdString(folder);
   libraryFolders_->setFolders(folders);
+  quality_->setCurrentIndex(quality_->findData(static_cast<int>(preferences_.renderQuality)));
 }
 
 void SettingsPage::syncTheme() {

@@ -57,6 +57,7 @@ class SettingsPage : public WorkspacePage {
   QLineEdit* nameField() const { return name_; }
   QComboBox* roleChoice() const { return role_; }
   QComboBox* boardChoice() const { return board_; }
+  QComboBox* qualityChoice() const { return quality_; }
   QAbstractButton* darkModeButton() const { return darkMode_; }
   QLabel* aboutProfile() const { return aboutProfile_; }
   LibraryFoldersEditor* libraryFolders() const { return libraryFolders_; }
@@ -99,6 +100,7 @@ class SettingsPage : public WorkspacePage {
   QLabel* darkState_ = nullptr;
   NumberField* voltage_ = nullptr;
   QComboBox* board_ = nullptr;
+  QComboBox* quality_ = nullptr;
   std::vector<std::pair<SwitchRow*, bool Preferences::*>> switches_;
   QLabel* aboutProfile_ = nullptr;
   LibraryFoldersEditor* libraryFolders_ = nullptr;

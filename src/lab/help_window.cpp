@@ -110,7 +110,8 @@ const std::vector<Topic>& topics() {
        {Shortcuts{{{"Undo", "Ctrl + Z"},
                    {"Redo", "Ctrl + Y"},
                    {"Delete selected", "Delete"},
-                   {"Cancel current action", "Esc"}}}}},
+                   {"Cancel current action", "Esc"},
+                   {"Frame the whole circuit", "F"}}}}},
   };
   return all;
 }

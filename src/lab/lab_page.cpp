@@ -30,6 +30,7 @@
 #include "lab/palette_sidebar.h"
 #include "lab/workbench.h"
 #include "model/catalogue.h"
+#include "model/profile.h"
 #include "model/workspace_store.h"
 #include "schematic_view/schematic_view.h"
 #include "sim/verdict.h"
@@ -279,6 +280,12 @@ void LabPage::buildTopBar(QWidget* bar) {
   reset_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   connect(reset_, &QToolButton::clicked, this, [this] { sendCamera("reset-view"); });
   row->addWidget(reset_);
+  fit_ = barButton(QIcon(), "Frame the whole circuit (F)", bar);
+  fit_->setText("Fit");
+  fit_->setObjectName("Fit");
+  fit_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(fit_, &QToolButton::clicked, this, [this] { sendCamera("fit"); });
+  row->addWidget(fit_);
   viewSwitch_ = barButton(QIcon(), "2D View", bar);
   viewSwitch_->setObjectName("View");
   viewSwitch_->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -316,6 +323,7 @@ QWidget* LabPage::topBarControl(const QString& name) const {
 void LabPage::routeShown(const app::Route& route) {
   const bool reopening = !open_;
   open_ = true;
+  if (workbench_) workbench_->setQualityChoice(storedQuality());  // Settings may have changed it
   if (!reopening && route.projectId == routeId_ && loadedId_ &&
       *loadedId_ == route.projectId.toStdString()) {
     refreshTitle();  // the frame shows the same route again (a theme change)
@@ -335,6 +343,11 @@ void LabPage::routeShown(const app::Route& route) {
   refreshTitle();
   updateMainArea();
   editorChanged();
+}
+
+RenderQuality LabPage::storedQuality() const {
+  KeyValueStore* storage = context_.app.storage;
+  return storage ? loadPreferences(*storage).renderQuality : RenderQuality::Automatic;
 }
 
 void LabPage::openProject(const QString& id) {
@@ -463,6 +476,7 @@ void LabPage::applyWidthRules() {
   viewSwitch_->setVisible(w >= kNarrowWidth);
   for (QWidget* tool : tools_) tool->setVisible(w >= kToolsWidth);
   reset_->setVisible(w >= kResetWidth);
+  fit_->setVisible(w >= kResetWidth);
 }
 
 void LabPage::resizeEvent(QResizeEvent* event) {
@@ -555,6 +569,7 @@ void LabPage::updateMainArea() {
   if (!workbench_) {
     try {
       workbench_ = new Workbench(context_.app.editor, workbenchHost_);
+      workbench_->setQualityChoice(storedQuality());
       workbenchHost_->layout()->addWidget(workbench_);
       workbench_->show();
       connect(workbench_, &Workbench::failed, this, &LabPage::showFailure);
@@ -657,6 +672,10 @@ bool LabPage::handleKey(QKeyEvent* key, QWidget* target) {
       // The scope opens and closes with S, except while typing.
       if (command || app::isTypingTarget(target) || !workbench_) return false;
       workbench_->setScopeOpen(!workbench_->scopeOpen());
+      return true;
+    case Qt::Key_F:
+      if (command || app::isTypingTarget(target)) return false;
+      sendCamera("fit");
       return true;
     case Qt::Key_Escape:
       editor.resetPending();

@@ -92,6 +92,8 @@ class LabPage : public app::Page {
   void updateMainArea();
   void showFailure(const QString& message);
   void sendCamera(const QString& type, bool active = false);
+  // The "3D quality" preference as stored by the settings page.
+  RenderQuality storedQuality() const;
   // The key as aimed at `target`; true when the page used it.
   bool handleKey(QKeyEvent* key, QWidget* target);
   bool workbenchShown() const;
@@ -121,6 +123,7 @@ class LabPage : public app::Page {
   QToolButton* delete_ = nullptr;
   QToolButton* move_ = nullptr;
   QToolButton* reset_ = nullptr;
+  QToolButton* fit_ = nullptr;
   QToolButton* viewSwitch_ = nullptr;
   QPushButton* run_ = nullptr;
   PaletteSidebar* palette_ = nullptr;

@@ -119,7 +119,8 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
   placeholder_ = new QWidget(this);
   auto* column = new QVBoxLayout(placeholder_);
   column->setAlignment(Qt::AlignCenter);
-  column->addWidget(new Spinner(placeholder_), 0, Qt::AlignHCenter);
+  auto* spinner = new Spinner(placeholder_);
+  column->addWidget(spinner, 0, Qt::AlignHCenter);
   auto* opening = new QLabel(QString::fromUtf8("Opening the bench\u2026"), placeholder_);
   opening->setStyleSheet("color: #94a3b8;");
   column->addWidget(opening, 0, Qt::AlignHCenter);
@@ -171,8 +172,17 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
     layoutOverlay();
   });
 
-  // The stage is prepared once the page has been shown, so the overlay appears at once.
-  QTimer::singleShot(0, this, &Workbench::prepareStage);
+  // The stage is prepared once the spinner has been painted, so the page, its overlay and
+  // "Opening the bench…" show at once, before the slow first 3D frame.
+  spinner->installEventFilter(this);
+}
+
+bool Workbench::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint) {
+    watched->removeEventFilter(this);
+    QTimer::singleShot(0, this, &Workbench::prepareStage);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 Workbench::~Workbench() = default;
@@ -212,6 +222,7 @@ void Workbench::prepareStage() {
     placeholder_->hide();
     if (!stage_->glError().isEmpty()) emit failed(stage_->glError());
   });
+  stage_->setQualityChoice(quality_);
   pushStageInput();
   if (moveMode_) stage_->cameraCommand("move-mode", true);  // chosen before the stage existed
   stage_->setGeometry(rect());
@@ -267,8 +278,7 @@ void Workbench::refreshPanels() {
 void Workbench::pushStageInput() {
   if (!stage_ || !state_) return;
   StageInput input = stageInputFor(*state_);
-  input.markedHoles = markedHoles_;
-  input.overlay = overlay_;
+  input.holeTints = boardOverlayTints(Board::forPreset(state_->boardId), overlay_, markedHoles_);
   stage_->setInput(std::move(input));
 }
 
@@ -399,6 +409,11 @@ void Workbench::setScopeOpen(bool open) {
   scope_->setVisible(open);
   toolbar_->setScopeOpen(open);
   layoutOverlay();
+}
+
+void Workbench::setQualityChoice(RenderQuality choice) {
+  quality_ = choice;
+  if (stage_) stage_->setQualityChoice(choice);
 }
 
 void Workbench::cameraCommand(const QString& type, bool active) {

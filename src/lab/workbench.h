@@ -12,6 +12,8 @@
 #include <string>
 
 #include "editor/editor_state.h"
+#include "model/profile.h"
+#include "scene/board_overlay.h"
 #include "scene/stage.h"
 #include "sim/breadboard_checks.h"
 
@@ -58,6 +60,8 @@ class Workbench : public QWidget {
   StageWidget* stage() const { return stage_; }
   bool stageReady() const { return stageReady_; }
   void cameraCommand(const QString& type, bool active = false);
+  // The "3D quality" preference, for this stage and any made later.
+  void setQualityChoice(RenderQuality choice);
 
   bool monitorOpen() const { return monitorOpen_; }
   void setMonitorOpen(bool open);
@@ -101,6 +105,7 @@ class Workbench : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void prepareStage();
@@ -135,6 +140,7 @@ class Workbench : public QWidget {
   ScopePanel* scope_ = nullptr;
   bool scopeOpen_ = false;
   bool moveMode_ = false;  // sent to the stage whenever one is prepared
+  RenderQuality quality_ = RenderQuality::Automatic;
   double margin_ = kEdge;
   QVariantAnimation slide_;
 };

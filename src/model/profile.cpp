@@ -65,20 +65,40 @@ std::string toJsonText(const Profile& profile) {
   return dumpJson(fieldsJson(profile, kProfileFields));
 }
 
+constexpr std::array<RenderQuality, 3> kRenderQualities = {
+    RenderQuality::Automatic, RenderQuality::High, RenderQuality::Low};
+
+std::string_view renderQualityName(RenderQuality quality) {
+  switch (quality) {
+    case RenderQuality::High:
+      return "high";
+    case RenderQuality::Low:
+      return "low";
+    case RenderQuality::Automatic:
+      break;
+  }
+  return "automatic";
+}
+
 Preferences preferencesFromText(std::string_view jsonText) {
   Preferences preferences = layOverDefaults<Preferences>(jsonText, kPreferenceFields);
-  // Only the texts of a list of texts count; anything else keeps the default (none).
   auto json = parseUntrustedJson(jsonText, kMaxSettingsBytes);
-  if (json && json->is_object())
-    if (auto it = json->find("libraryFolders"); it != json->end() && it->is_array())
-      for (const Json& folder : *it)
-        if (folder.is_string() && !folder.get_ref<const std::string&>().empty())
-          preferences.libraryFolders.push_back(folder.get<std::string>());
+  if (!json || !json->is_object()) return preferences;
+  // Only the texts of a list of texts count; anything else keeps the default (none).
+  if (auto it = json->find("libraryFolders"); it != json->end() && it->is_array())
+    for (const Json& folder : *it)
+      if (folder.is_string() && !folder.get_ref<const std::string&>().empty())
+        preferences.libraryFolders.push_back(folder.get<std::string>());
+  // A "3D quality" of no known name, or none (stored before the choice existed): Automatic.
+  if (auto it = json->find("renderQuality"); it != json->end() && it->is_string())
+    for (RenderQuality q : kRenderQualities)
+      if (renderQualityName(q) == it->get_ref<const std::string&>()) preferences.renderQuality = q;
   return preferences;
 }
 std::string toJsonText(const Preferences& preferences) {
   Json json = fieldsJson(preferences, kPreferenceFields);
   json["libraryFolders"] = preferences.libraryFolders;
+  json["renderQuality"] = std::string(renderQualityName(preferences.renderQuality));
   return dumpJson(json);
 }
 

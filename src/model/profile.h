@@ -20,6 +20,10 @@ struct Profile {
   friend bool operator==(const Profile&, const Profile&) = default;
 };
 
+// "3D quality": chosen from measured frame times, or held at the full or the cheapest picture.
+enum class RenderQuality { Automatic, High, Low };
+std::string_view renderQualityName(RenderQuality quality);  // "automatic", "high", "low"
+
 struct Preferences {
   bool confirmDelete = true;
   bool autoSaveLab = true;
@@ -28,6 +32,8 @@ struct Preferences {
   bool reducedMotion = false;
   // Folders whose PDF files the engineering library lists, besides its own.
   std::vector<std::string> libraryFolders;
+  // Stored as "renderQuality"; values stored before it existed read as Automatic.
+  RenderQuality renderQuality = RenderQuality::Automatic;
   friend bool operator==(const Preferences&, const Preferences&) = default;
 };
 

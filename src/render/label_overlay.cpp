@@ -30,14 +30,17 @@ QFont labelFont(const FloatingLabel& label) {
 }  // namespace
 
 void drawFloatingLabels(QPainter& painter, const Scene& scene, const OrbitCamera& camera,
-                        QSize viewport) {
+                        QSize viewport, const std::vector<double>& visibility) {
   if (scene.labels.empty() || viewport.isEmpty()) return;
   const double aspect = static_cast<double>(viewport.width()) / viewport.height();
   const glm::mat4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
   const double fov = glm::radians(camera.settings().fovDegrees);
   painter.save();
   painter.setRenderHint(QPainter::TextAntialiasing);
-  for (const FloatingLabel& label : scene.labels) {
+  for (std::size_t index = 0; index < scene.labels.size(); ++index) {
+    const FloatingLabel& label = scene.labels[index];
+    const double shown = index < visibility.size() ? visibility[index] : 1.0;
+    if (shown <= 0.01) continue;
     const glm::vec4 clip = viewProjection * glm::vec4(glm::vec3(label.anchor), 1);
     if (clip.w <= 0) continue;  // behind the camera
     const glm::vec3 ndc = glm::vec3(clip) / clip.w;
@@ -45,12 +48,16 @@ void drawFloatingLabels(QPainter& painter, const Scene& scene, const OrbitCamera
     const double y = (1 - ndc.y) / 2 * viewport.height();
     const double scale =
         labelScale(label.distanceFactor, fov, glm::distance(camera.position(), label.anchor));
-    const double pixels = label.fontPixelSize * scale;
+    double pixels = label.fontPixelSize * scale;
+    if (label.style != LabelStyle::Print) pixels = std::max(pixels, kLegibleLabelPixels);
     if (pixels < 1) continue;  // too far away to read
+    // The face is set at whole pixels and the painter scales the rest, so sizes glide.
     QFont font = labelFont(label);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+    const int wholePixels = std::max(1, static_cast<int>(std::lround(pixels)));
+    font.setPixelSize(wholePixels);
+    const double glide = pixels / wholePixels;
     if (label.letterSpacingEm != 0)
-      font.setLetterSpacing(QFont::AbsoluteSpacing, label.letterSpacingEm * pixels);
+      font.setLetterSpacing(QFont::AbsoluteSpacing, label.letterSpacingEm * wholePixels);
     const QFontMetricsF metrics(font);
     // Rows: one, or several left-aligned with their spaces kept.
     const QStringList rows = label.multiline ? QString::fromStdString(label.text).split('\n')
@@ -64,7 +71,8 @@ void drawFloatingLabels(QPainter& painter, const Scene& scene, const OrbitCamera
     painter.save();
     painter.translate(x, y);
     if (label.rotationDegrees != 0) painter.rotate(-label.rotationDegrees);
-    painter.setOpacity(label.opacity);
+    painter.scale(glide, glide);
+    painter.setOpacity(label.opacity * shown);
     painter.setFont(font);
     auto drawRows = [&](QPointF offset) {
       for (int i = 0; i < rows.size(); ++i)

@@ -15,6 +15,8 @@ namespace vw {
 namespace {
 
 constexpr GLuint kInstanceAttribute = 3;  // a mat4 takes four attribute slots from here
+constexpr GLuint kTintAttribute = 7;
+constexpr std::size_t kMaxPointLights = 8;  // the lit shader's MAX_POINT
 
 glm::vec3 linear(Color c, double intensity = 1) {
   return glm::vec3(srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b)) *
@@ -68,10 +70,14 @@ bool Renderer::initialize(QString* error) {
 void Renderer::release() {
   meshes_.clear();
   pictures_.clear();
-  instances_.clear();
+  versioned_.clear();
+  stream_.reset();
+  scaled_ = {};
+  resolved_ = {};
   shadowMap_.reset();
   shadowTarget_.reset();
   shadowSize_ = 0;
+  shadowShapes_ = shadowMotion_ = 0;
   for (auto* target : {&contactTarget_[0], &contactTarget_[1]}) target->reset();
   for (auto* texture : {&contactTexture_[0], &contactTexture_[1]}) texture->reset();
   contactDepthBuffer_.reset();
@@ -117,6 +123,7 @@ Renderer::GpuMesh& Renderer::mesh(const SceneItem& item) {
   f.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(6 * sizeof(float)));
   for (GLuint a = 0; a < 4; ++a) f.glVertexAttribDivisor(kInstanceAttribute + a, 1);
+  f.glVertexAttribDivisor(kTintAttribute, 1);
   ++stats_.meshUploads;
   return m;
 }
@@ -140,9 +147,39 @@ GLuint Renderer::picture(const TextPicture& p) {
   return slot.texture.id();
 }
 
-void Renderer::bindInstances(const Scene& scene, std::size_t index) {
+GLuint Renderer::versionedBuffer(std::uint64_t version, const void* data, std::size_t bytes) {
   QOpenGLExtraFunctions& f = gl::fn();
-  const SceneItem& item = scene.items[index];
+  if (version == 0) {
+    if (!stream_) stream_ = gl::makeBuffer();
+    f.glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
+    f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+    ++stats_.instanceUploads;
+    return stream_.id();
+  }
+  VersionedBuffer& slot = versioned_[version];
+  slot.lastFrame = frame_;
+  if (!slot.buffer) {
+    slot.buffer = gl::makeBuffer();
+    f.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer.id());
+    f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
+    ++stats_.instanceUploads;
+  }
+  return slot.buffer.id();
+}
+
+void Renderer::bindInstances(const SceneItem& item) {
+  QOpenGLExtraFunctions& f = gl::fn();
+  const bool tinted = item.instanced && !item.instanceTints.empty() &&
+                      item.instanceTints.size() == item.instances.size();
+  if (tinted) {
+    f.glBindBuffer(GL_ARRAY_BUFFER, versionedBuffer(item.tintVersion, item.instanceTints.data(),
+                                                    item.instanceTints.size() * sizeof(glm::vec4)));
+    f.glEnableVertexAttribArray(kTintAttribute);
+    f.glVertexAttribPointer(kTintAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+  } else {
+    f.glDisableVertexAttribArray(kTintAttribute);
+    f.glVertexAttrib4f(kTintAttribute, 0, 0, 0, 0);
+  }
   if (!item.instanced) {
     // One identity "instance" as constant attributes.
     for (GLuint a = 0; a < 4; ++a) {
@@ -152,19 +189,10 @@ void Renderer::bindInstances(const Scene& scene, std::size_t index) {
     }
     return;
   }
-  if (instances_.size() < scene.items.size()) instances_.resize(scene.items.size());
-  InstanceSlot& slot = instances_[index];
-  if (!slot.buffer) slot.buffer = gl::makeBuffer();
-  f.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer.id());
-  // Static batches (the holes) upload once per rebuild; animated swarms every frame.
-  if (item.animated || slot.revision != scene.revision || slot.count != item.instances.size()) {
-    f.glBufferData(GL_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(item.instances.size() * sizeof(glm::mat4)),
-                   item.instances.data(), item.animated ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-    slot.revision = scene.revision;
-    slot.count = item.instances.size();
-    ++stats_.instanceUploads;
-  }
+  // Still batches (the holes) upload once per version; moving swarms at every draw.
+  const std::uint64_t version = item.animated ? 0 : item.instanceVersion;
+  f.glBindBuffer(GL_ARRAY_BUFFER, versionedBuffer(version, item.instances.data(),
+                                                  item.instances.size() * sizeof(glm::mat4)));
   for (GLuint a = 0; a < 4; ++a) {
     f.glEnableVertexAttribArray(kInstanceAttribute + a);
     f.glVertexAttribPointer(kInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
@@ -172,13 +200,12 @@ void Renderer::bindInstances(const Scene& scene, std::size_t index) {
   }
 }
 
-void Renderer::draw(const Scene& scene, std::size_t index, ProgramInfo& p) {
+void Renderer::draw(const SceneItem& item, ProgramInfo& p) {
   QOpenGLExtraFunctions& f = gl::fn();
-  const SceneItem& item = scene.items[index];
   if (item.instanced && item.instances.empty()) return;
   GpuMesh& m = mesh(item);
   f.glBindVertexArray(m.vao.id());
-  bindInstances(scene, index);
+  bindInstances(item);
   f.glUniformMatrix4fv(p.at("uModel"), 1, GL_FALSE, glm::value_ptr(item.transform));
   if (item.instanced)
     f.glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
@@ -186,6 +213,31 @@ void Renderer::draw(const Scene& scene, std::size_t index, ProgramInfo& p) {
   else
     f.glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
+}
+
+bool Renderer::prepareOffscreen(Offscreen& o, int width, int height, int samples) {
+  if (o.target && o.width == width && o.height == height && o.samples == samples) return true;
+  QOpenGLExtraFunctions& f = gl::fn();
+  o = {};
+  o.color = gl::makeRenderbuffer();
+  o.depth = gl::makeRenderbuffer();
+  f.glBindRenderbuffer(GL_RENDERBUFFER, o.color.id());
+  f.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  f.glBindRenderbuffer(GL_RENDERBUFFER, o.depth.id());
+  f.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                     height);
+  o.target = gl::makeFramebuffer();
+  f.glBindFramebuffer(GL_FRAMEBUFFER, o.target.id());
+  f.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, o.color.id());
+  f.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, o.depth.id());
+  if (f.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    o = {};
+    return false;
+  }
+  o.width = width;
+  o.height = height;
+  o.samples = samples;
+  return true;
 }
 
 void Renderer::setFrameUniforms(ProgramInfo& p, const Scene& scene, const glm::mat4& view,
@@ -225,9 +277,8 @@ void Renderer::setFrameUniforms(ProgramInfo& p, const Scene& scene, const glm::m
   }
   std::vector<glm::vec3> pointPos, pointColor;
   std::vector<float> pointDistance, pointDecay;
-  for (const PointLight& l : scene.pointLights) {
-    if (pointPos.size() == 8) break;
-    if (l.intensity <= 0) continue;  // a dark LED takes no light slot
+  for (std::size_t i : chooseLights(scene.pointLights, glm::dvec3(eye), kMaxPointLights)) {
+    const PointLight& l = scene.pointLights[i];
     pointPos.emplace_back(l.position);
     pointColor.push_back(linear(l.color, l.intensity));
     pointDistance.push_back(static_cast<float>(l.distance));
@@ -245,6 +296,7 @@ void Renderer::setFrameUniforms(ProgramInfo& p, const Scene& scene, const glm::m
   f.glUniform1i(p.at("uMap"), 0);
   f.glUniform1i(p.at("uShadowMap"), 1);
   f.glUniform1f(p.at("uShadowTexel"), shadowSize_ ? 1.0f / static_cast<float>(shadowSize_) : 0);
+  f.glUniform1i(p.at("uShadowKernel"), quality_.shadowKernel);
   f.glActiveTexture(GL_TEXTURE1);
   f.glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
   f.glActiveTexture(GL_TEXTURE0);
@@ -262,8 +314,16 @@ void Renderer::shadowPass(const Scene& scene) {
     }
   }
   if (!light) return;
-  if (shadowSize_ != light->shadowMapSize) {
-    shadowSize_ = light->shadowMapSize;
+  const int size = std::min(light->shadowMapSize, quality_.shadowMapSize);
+  // The map shows the casters as they stand; it is redrawn only when they change or move.
+  if (shadowSize_ == size && shadowShapes_ == scene.shapeRevision &&
+      shadowMotion_ == scene.motionRevision)
+    return;
+  shadowShapes_ = scene.shapeRevision;
+  shadowMotion_ = scene.motionRevision;
+  stats_.shadowsRedrawn = true;
+  if (shadowSize_ != size) {
+    shadowSize_ = size;
     shadowMap_ = gl::makeTexture();
     f.glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
     f.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
@@ -303,13 +363,14 @@ void Renderer::shadowPass(const Scene& scene) {
   f.glUseProgram(depth_.program.id());
   f.glUniformMatrix4fv(depth_.at("uLightSpace"), 1, GL_FALSE, glm::value_ptr(lightSpace_));
   for (std::size_t i = 0; i < scene.items.size(); ++i)
-    if (scene.items[i].visible && scene.items[i].castShadow) draw(scene, i, depth_);
+    if (scene.items[i].visible && scene.items[i].castShadow) draw(scene.items[i], depth_);
   f.glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Renderer::contactShadowPass(const Scene& scene) {
-  if (!scene.contactShadows || contactRevision_ == scene.revision) return;
-  contactRevision_ = scene.revision;
+  if (!scene.contactShadows || contactRevision_ == scene.shapeRevision) return;
+  contactRevision_ = scene.shapeRevision;
+  stats_.contactShadowsRedrawn = true;
   QOpenGLExtraFunctions& f = gl::fn();
   const ContactShadows& c = *scene.contactShadows;
   if (contactSize_ != c.resolution) {
@@ -352,7 +413,7 @@ void Renderer::contactShadowPass(const Scene& scene) {
   for (std::size_t i = 0; i < scene.items.size(); ++i) {
     const SceneItem& item = scene.items[i];
     if (item.visible && !isTransparent(item.material) && item.pick.kind != PickKind::Floor)
-      draw(scene, i, contactDepth_);
+      draw(item, contactDepth_);
   }
   // Blur twice, the second time finer, to hide the taps.
   f.glDisable(GL_DEPTH_TEST);
@@ -438,9 +499,14 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   f.glDisable(GL_SCISSOR_TEST);
   f.glDisable(GL_STENCIL_TEST);
   f.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  f.glDepthMask(GL_TRUE);  // or the clears below leave the depth of the last frame
   f.glActiveTexture(GL_TEXTURE0);
-  // Every item keeps its mesh alive, drawn this frame or not.
-  for (const SceneItem& item : scene.items) mesh(item);
+  // Every item keeps its mesh and its instance batch alive, drawn this frame or not.
+  for (const SceneItem& item : scene.items) {
+    mesh(item);
+    for (std::uint64_t version : {item.instanceVersion, item.tintVersion})
+      if (auto it = versioned_.find(version); it != versioned_.end()) it->second.lastFrame = frame_;
+  }
 
   shadowPass(scene);
   contactShadowPass(scene);
@@ -450,8 +516,18 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
       camera.projectionMatrix(static_cast<double>(width) / std::max(1, height));
   const glm::vec3 eye(camera.position());
 
-  f.glBindFramebuffer(GL_FRAMEBUFFER, target);
-  f.glViewport(0, 0, width, height);
+  // Multisampled or smaller than the view, the picture is drawn offscreen and then resolved
+  // and scaled into the target.
+  const int drawWidth = std::max(1, static_cast<int>(std::lround(width * quality_.renderScale)));
+  const int drawHeight = std::max(1, static_cast<int>(std::lround(height * quality_.renderScale)));
+  const bool offscreen =
+      (quality_.samples > 0 || drawWidth != width || drawHeight != height) &&
+      prepareOffscreen(scaled_, drawWidth, drawHeight, quality_.samples);
+  f.glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? scaled_.target.id() : target);
+  if (offscreen)
+    f.glViewport(0, 0, drawWidth, drawHeight);
+  else
+    f.glViewport(0, 0, width, height);
   const glm::vec3 bg = display(scene.background);
   f.glClearColor(bg.r, bg.g, bg.b, 1);
   f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -470,18 +546,25 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
     else
       opaque.push_back(i);
   }
-  auto distance = [&](std::size_t i) {
-    return glm::distance(eye, glm::vec3(scene.items[i].transform[3]));
-  };
-  auto byOrder = [&](std::size_t a, std::size_t b) {
-    return scene.items[a].renderOrder < scene.items[b].renderOrder;
+  std::vector<float> distances(scene.items.size());
+  for (std::size_t i = 0; i < scene.items.size(); ++i)
+    distances[i] = glm::distance(eye, glm::vec3(scene.items[i].transform[3]));
+  auto distance = [&](std::size_t i) { return distances[i]; };
+  // Opaque things near to far, the floor last: hidden fragments fail the depth test before
+  // they are shaded, which is most of a software rasteriser's work.
+  auto nearFirst = [&](std::size_t a, std::size_t b) {
+    const SceneItem &ia = scene.items[a], &ib = scene.items[b];
+    if (ia.renderOrder != ib.renderOrder) return ia.renderOrder < ib.renderOrder;
+    const bool floorA = ia.pick.kind == PickKind::Floor, floorB = ib.pick.kind == PickKind::Floor;
+    if (floorA != floorB) return floorB;
+    return distance(a) < distance(b);
   };
   auto byOrderThenBack = [&](std::size_t a, std::size_t b) {
     const SceneItem &ia = scene.items[a], &ib = scene.items[b];
     if (ia.renderOrder != ib.renderOrder) return ia.renderOrder < ib.renderOrder;
     return distance(a) > distance(b);
   };
-  std::stable_sort(opaque.begin(), opaque.end(), byOrder);
+  std::stable_sort(opaque.begin(), opaque.end(), nearFirst);
   std::stable_sort(blended.begin(), blended.end(), byOrderThenBack);
   std::stable_sort(additive.begin(), additive.end(), byOrderThenBack);
 
@@ -503,7 +586,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
       f.glUniform1i(lit_.at("uReceiveShadow"), item.receiveShadow ? 1 : 0);
       f.glUniform1i(lit_.at("uHasMap"), m->picture ? 1 : 0);
       if (m->picture) f.glBindTexture(GL_TEXTURE_2D, picture(*m->picture));
-      draw(scene, i, lit_);
+      draw(item, lit_);
     } else {
       const auto& u = std::get<UnlitMaterial>(item.material);
       f.glUseProgram(unlit_.program.id());
@@ -511,7 +594,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
       f.glUniform3fv(unlit_.at("uColor"), 1, glm::value_ptr(color));
       f.glUniform1f(unlit_.at("uOpacity"), static_cast<float>(u.transparent ? u.opacity : 1));
       f.glUniform1i(unlit_.at("uToneMapped"), u.toneMapped ? 1 : 0);
-      draw(scene, i, unlit_);
+      draw(item, unlit_);
     }
   };
 
@@ -527,6 +610,25 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   f.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   for (std::size_t i : additive) drawItem(i);
 
+  if (offscreen) {
+    GLuint source = scaled_.target.id();
+    // A multisampled picture resolves at its own size before it is scaled.
+    if (scaled_.samples > 0 && (drawWidth != width || drawHeight != height) &&
+        prepareOffscreen(resolved_, drawWidth, drawHeight, 0)) {
+      f.glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+      f.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.target.id());
+      f.glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, drawWidth, drawHeight,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      source = resolved_.target.id();
+    }
+    f.glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    f.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    f.glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                        drawWidth == width && drawHeight == height ? GL_NEAREST : GL_LINEAR);
+    f.glBindFramebuffer(GL_FRAMEBUFFER, target);
+    f.glViewport(0, 0, width, height);
+  }
+
   // Leave a plain state for QPainter and whoever draws next.
   f.glDepthMask(GL_TRUE);
   f.glDisable(GL_BLEND);
@@ -536,7 +638,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
 
   std::erase_if(meshes_, [&](const auto& e) { return e.second.lastFrame != frame_; });
   std::erase_if(pictures_, [&](const auto& e) { return e.second.lastFrame != frame_; });
-  if (instances_.size() > scene.items.size()) instances_.resize(scene.items.size());
+  std::erase_if(versioned_, [&](const auto& e) { return e.second.lastFrame != frame_; });
   stats_.cachedMeshes = meshes_.size();
   stats_.cachedPictures = pictures_.size();
 }

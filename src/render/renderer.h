@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stage's forward renderer: a shadow pass for the key light, then opaque items, the
-// grid, transparent items back to front and additive glows. Meshes and pictures are uploaded
-// once per description and released when no item uses them any more.
+// grid, transparent items back to front and additive glows. Meshes, pictures and instance
+// batches are uploaded once per description or version and released when no item uses them
+// any more; the shadow maps are redrawn only when what casts them changed. The quality level
+// sets multisampling, the shadow filter and the resolution the 3D picture is drawn at.
 
 #include <QString>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "render/gl_objects.h"
+#include "scene/render_quality.h"
 #include "scene/scene.h"
 
 namespace vw {
@@ -22,6 +25,8 @@ struct RenderStats {
   int drawCalls = 0;
   int meshUploads = 0;      // this frame
   int instanceUploads = 0;  // this frame
+  bool shadowsRedrawn = false;  // the key light's shadow map, this frame
+  bool contactShadowsRedrawn = false;
   std::size_t cachedMeshes = 0;
   std::size_t cachedPictures = 0;
 };
@@ -31,6 +36,8 @@ class Renderer {
   // Compiles the programs; needs a current OpenGL 3.3 core context. False with the reason
   // in `error` when a program does not build.
   bool initialize(QString* error);
+  void setQuality(const QualityLevel& quality) { quality_ = quality; }
+  const QualityLevel& quality() const { return quality_; }
   // Draws the scene into the bound framebuffer `target` of width x height pixels.
   void render(const Scene& scene, const OrbitCamera& camera, int width, int height, GLuint target);
   const RenderStats& stats() const { return stats_; }
@@ -49,10 +56,16 @@ class Renderer {
     gl::Texture texture;
     std::uint64_t lastFrame = 0;
   };
-  struct InstanceSlot {
+  // An uploaded instance or tint list, by its version.
+  struct VersionedBuffer {
     gl::Buffer buffer;
-    std::uint64_t revision = 0;
-    std::size_t count = 0;
+    std::uint64_t lastFrame = 0;
+  };
+  // The picture drawn at the quality's resolution and samples before it reaches the target.
+  struct Offscreen {
+    gl::Framebuffer target;
+    gl::Renderbuffer color, depth;
+    int width = 0, height = 0, samples = 0;
   };
   // Uniform locations looked up once per program and name.
   struct ProgramInfo {
@@ -63,8 +76,13 @@ class Renderer {
 
   GpuMesh& mesh(const SceneItem& item);
   GLuint picture(const TextPicture& picture);
-  void bindInstances(const Scene& scene, std::size_t index);
-  void draw(const Scene& scene, std::size_t index, ProgramInfo& program);
+  // The buffer holding `data` under `version`, uploaded the first time it is asked for; version 0
+  // uploads into the stream buffer every time.
+  GLuint versionedBuffer(std::uint64_t version, const void* data, std::size_t bytes);
+  void bindInstances(const SceneItem& item);
+  void draw(const SceneItem& item, ProgramInfo& program);
+  // Makes `o` a framebuffer of the size and samples; false when the driver refuses it.
+  bool prepareOffscreen(Offscreen& o, int width, int height, int samples);
   void setFrameUniforms(ProgramInfo& p, const Scene& scene, const glm::mat4& view,
                         const glm::mat4& projection, const glm::vec3& eye);
   void shadowPass(const Scene& scene);
@@ -76,13 +94,17 @@ class Renderer {
   ProgramInfo lit_, unlit_, depth_, grid_, contactDepth_, blur_, contactPlane_;
   std::unordered_map<std::string, GpuMesh> meshes_;
   std::unordered_map<std::string, GpuPicture> pictures_;
-  std::vector<InstanceSlot> instances_;
+  std::unordered_map<std::uint64_t, VersionedBuffer> versioned_;
+  gl::Buffer stream_;
+  QualityLevel quality_;
+  Offscreen scaled_, resolved_;
   gl::Texture shadowMap_;
   gl::Framebuffer shadowTarget_;
   int shadowSize_ = 0;
   int shadowLight_ = -1;
+  std::uint64_t shadowShapes_ = 0, shadowMotion_ = 0;  // what the shadow map shows
   glm::mat4 lightSpace_{1.0f};
-  // Contact shadows: two ping-pong targets, redrawn only when the scene is rebuilt.
+  // Contact shadows: two ping-pong targets, redrawn only when the still shapes change.
   gl::Texture contactTexture_[2];
   gl::Framebuffer contactTarget_[2];
   gl::Renderbuffer contactDepthBuffer_;

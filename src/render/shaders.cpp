@@ -38,6 +38,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aInstance;
+layout(location = 7) in vec4 aTint;  // linear colour, and how much of the material it replaces
 uniform mat4 uModel;
 uniform mat4 uView;
 uniform mat4 uProjection;
@@ -47,7 +48,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
 out float vViewDepth;
+out vec4 vTint;
 void main() {
+  vTint = aTint;
   mat4 model = uModel * aInstance;
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
@@ -66,6 +69,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
 in float vViewDepth;
+in vec4 vTint;
 out vec4 fragColor;
 
 const float PI = 3.141592653589793;
@@ -90,6 +94,7 @@ uniform int uShadowLight;  // index of the light with the shadow map, or -1
 uniform bool uReceiveShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+uniform int uShadowKernel;  // 1, 2 or 3: kernel x kernel filter taps
 uniform int uPointCount;
 uniform vec3 uPointPosition[MAX_POINT];
 uniform vec3 uPointColor[MAX_POINT];
@@ -128,14 +133,16 @@ float shadowFactor() {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   float lit = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0008));
-  return lit / 9.0;
+  float reach = 0.5 * float(uShadowKernel - 1);  // taps centred on the point
+  for (int x = 0; x < uShadowKernel; ++x)
+    for (int y = 0; y < uShadowKernel; ++y)
+      lit += texture(uShadowMap,
+                     vec3(p.xy + (vec2(x, y) - reach) * uShadowTexel, p.z - 0.0008));
+  return lit / float(uShadowKernel * uShadowKernel);
 }
 
 void main() {
-  vec3 albedo = uColor;
+  vec3 albedo = mix(uColor, vTint.rgb, vTint.a);
   if (uHasMap) {
     vec3 texel = texture(uMap, vUv).rgb;
     albedo *= mix(pow((texel + 0.055) / 1.055, vec3(2.4)), texel / 12.92,
@@ -177,7 +184,8 @@ void main() {
   vec3 irradiance = mix(uHemiGround, uHemiSky, 0.5 * n.y + 0.5) + uAmbient;
   diffuse += irradiance * diffuseColor / PI;
 
-  vec3 color = diffuse + specular + uEmissive;
+  // A tint also glows a little, so tinted holes read on the dark bench.
+  vec3 color = diffuse + specular + uEmissive + 0.35 * vTint.a * vTint.rgb;
   fragColor = vec4(finish(color, true, vViewDepth), uOpacity);
 }
 )";

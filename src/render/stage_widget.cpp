@@ -2,32 +2,48 @@
 #include "render/stage_widget.h"
 
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QSurfaceFormat>
+#include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
 
 #include "audio/tone_generator.h"
 #include "model/board.h"
 #include "render/label_overlay.h"
 #include "render/renderer.h"
+#include "scene/animation.h"
 #include "scene/parts/part_pointer.h"
 #include "scene/parts/part_values.h"
 
 namespace vw {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;  // the fastest frames may come
+constexpr double kOcclusionSeconds = 0.1;  // how often hidden labels are measured while moving
+constexpr double kLabelFadeRate = 12;
+
+}  // namespace
 
 StageWidget::StageWidget(QWidget* parent)
     : QOpenGLWidget(parent), renderer_(std::make_unique<Renderer>()) {
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
   format.setVersion(3, 3);
   format.setProfile(QSurfaceFormat::CoreProfile);
-  format.setSamples(4);
+  format.setSamples(0);  // the renderer multisamples by its quality level
   format.setAlphaBufferSize(0);
   setFormat(format);
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
-  frameTimer_.setInterval(16);
-  connect(&frameTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  pacer_.setSingleShot(true);
+  pacer_.setTimerType(Qt::PreciseTimer);
+  connect(&pacer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  connect(this, &QOpenGLWidget::frameSwapped, this, &StageWidget::frameSwapped);
   clock_.start();
 }
 
@@ -54,8 +70,11 @@ void StageWidget::setInput(StageInput input) {
   input.knobDragPart.reset();
   if (knobDrag_) input.knobDragPart = knobDrag_->partId;
   stage_.setInput(std::move(input));
-  pickMeshes_.retain(stage_.scene());
-  syncTones();
+  if (meshRevision_ != stage_.scene().revision) {
+    meshRevision_ = stage_.scene().revision;
+    pickMeshes_.retain(stage_.scene());
+    syncTones();
+  }
   animate();
 }
 
@@ -108,14 +127,14 @@ std::optional<PickTarget> StageWidget::partAt(QPointF at) {
   return hits.front().target;
 }
 
-bool StageWidget::pressPart(const PickTarget& part, QMouseEvent* event) {
+bool StageWidget::pressPart(const PickTarget& part, Qt::MouseButton button, QPointF at) {
   if (part.control == "knob") {
-    if (event->button() != Qt::LeftButton) return true;
+    if (button != Qt::LeftButton) return true;
     const Part* p = nullptr;
     for (const Part& candidate : stage_.input().circuit.parts)
       if (candidate.id == part.id) p = &candidate;
     if (!p) return true;
-    knobDrag_ = KnobDrag{part.id, event->position().x(), p->props.numberOr("resistance", 220)};
+    knobDrag_ = KnobDrag{part.id, at.x(), p->props.numberOr("resistance", 220)};
     camera_.endDrag();
     setCursor(Qt::SizeHorCursor);
     emit selectRequested(QString::fromStdString(part.id));
@@ -154,6 +173,8 @@ void StageWidget::hideEvent(QHideEvent* event) {
 void StageWidget::cameraCommand(const QString& name, bool active) {
   if (name == QLatin1String("move-mode"))
     camera_.setMoveMode(active);
+  else if (name == QLatin1String("fit"))
+    fitCircuit();
   else
     camera_.command(name.toStdString());
   animate();
@@ -164,14 +185,52 @@ void StageWidget::focusOn(double x, double y, double z) {
   animate();
 }
 
+void StageWidget::fitCircuit() {
+  const auto [first, last] = stage_.circuitItems();
+  const std::optional<Box> box = itemsBox(stage_.scene(), first, last, pickMeshes_);
+  if (!box) return;
+  camera_.frameSphere((box->low + box->high) * 0.5, glm::distance(box->low, box->high) / 2,
+                      double(width()) / std::max(1, height()));
+  animate();
+}
+
+void StageWidget::setQualityChoice(RenderQuality choice) {
+  if (choice == qualityChoice_) return;
+  qualityChoice_ = choice;
+  governor_.setChoice(choice);
+  renderer_->setQuality(qualityLevel(governor_.level()));
+  animate();
+}
+
 void StageWidget::animate() {
-  if (!frameTimer_.isActive()) frameTimer_.start();
-  update();
+  if (frameRequested_) return;
+  frameRequested_ = true;
+  const double wait =
+      frameBegan_ < 0 ? 0 : frameBegan_ + kFrameSeconds - clock_.nsecsElapsed() / 1e9;
+  if (wait <= 0)
+    update();
+  else
+    pacer_.start(static_cast<int>(std::ceil(wait * 1000)));
+}
+
+void StageWidget::frameSwapped() {
+  // The frame's wall time, drawing and showing; the first frames also build and upload.
+  if (frameBegan_ >= 0 && ++framesDrawn_ > 3 && renderer_->stats().meshUploads == 0) {
+    const double ms = (clock_.nsecsElapsed() / 1e9 - frameBegan_) * 1000;
+    if (governor_.frameTook(ms)) renderer_->setQuality(qualityLevel(governor_.level()));
+  }
+  if (moving_) animate();
 }
 
 void StageWidget::initializeGL() {
-  if (!renderer_->initialize(&glError_))
+  if (!renderer_->initialize(&glError_)) {
     qWarning("[CircuitLab] stage shaders: %s", qPrintable(glError_));
+    return;
+  }
+  const auto* name = context()->functions()->glGetString(GL_RENDERER);
+  const bool software = name && isSoftwareRasterizer(reinterpret_cast<const char*>(name));
+  governor_ = QualityGovernor(qualityChoice_, software);
+  renderer_->setQuality(qualityLevel(governor_.level()));
 }
 
 void StageWidget::paintGL() {
@@ -181,12 +240,15 @@ void StageWidget::paintGL() {
   }
   QElapsedTimer cpu;
   cpu.start();
+  frameRequested_ = false;
   const double t = clock_.nsecsElapsed() / 1e9;
+  frameBegan_ = t;
   const double dt = std::clamp(t - lastTime_, 0.0, 0.1);
   lastTime_ = t;
   bool moving = stage_.step(t, dt);
-  if (!cameraSuspended_ && !knobDrag_) moving |= camera_.update();
-  if (!moving) frameTimer_.stop();
+  if (!cameraSuspended_ && !knobDrag_) moving |= camera_.update(dt);
+  moving |= fadeLabels(dt);
+  moving_ = moving;
 
   // The display's ratio, limited to 1 .. 1.75; Qt's framebuffer has the full ratio.
   const double ratio = devicePixelRatioF();
@@ -196,8 +258,35 @@ void StageWidget::paintGL() {
 
   if (!stage_.scene().labels.empty()) {
     QPainter painter(this);
-    drawFloatingLabels(painter, stage_.scene(), camera_, size());
+    drawFloatingLabels(painter, stage_.scene(), camera_, size(), labelShown_);
   }
+}
+
+bool StageWidget::fadeLabels(double dt) {
+  const Scene& scene = stage_.scene();
+  labelShown_.resize(scene.labels.size(), 1.0);
+  labelHidden_.resize(scene.labels.size(), false);
+  // Hidden labels are measured again when the view or the scene changed, a few times a second.
+  const double now = clock_.nsecsElapsed() / 1e9;
+  const glm::dvec3 eye = camera_.position();
+  const bool reshaped = scene.shapeRevision != occlusionRevision_;
+  const bool changed = eye != occlusionEye_ || reshaped;
+  if (changed && (reshaped || now - occlusionTime_ >= kOcclusionSeconds)) {
+    labelHidden_ = hiddenLabels(scene, eye, pickMeshes_);
+    occlusionEye_ = eye;
+    occlusionRevision_ = scene.shapeRevision;
+    occlusionTime_ = now;
+  }
+  bool fading = changed;  // measure once more when the view comes to rest
+  for (std::size_t i = 0; i < labelShown_.size(); ++i) {
+    const double target = labelHidden_[i] ? 0 : 1;
+    labelShown_[i] = dampedApproach(labelShown_[i], target, kLabelFadeRate, dt);
+    if (std::abs(labelShown_[i] - target) < 0.01)
+      labelShown_[i] = target;
+    else
+      fading = true;
+  }
+  return fading;
 }
 
 std::vector<PickHit> StageWidget::pickAt(QPointF at) {
@@ -206,27 +295,30 @@ std::vector<PickHit> StageWidget::pickAt(QPointF at) {
 }
 
 void StageWidget::mousePressEvent(QMouseEvent* event) {
-  lastPointer_ = event->position().toPoint();
+  pointerPress(event->position(), event->button());
+}
+
+void StageWidget::pointerPress(QPointF at, Qt::MouseButton button) {
+  lastPointer_ = at.toPoint();
   selectedAtPress_ = stage_.input().selectedId;
   // A knob or a push-button under the pointer takes the press for itself.
-  if (const std::optional<PickTarget> part = partAt(event->position());
-      part && pressPart(*part, event)) {
+  if (const std::optional<PickTarget> part = partAt(at); part && pressPart(*part, button, at)) {
     pressedTarget_.reset();
     animate();
     return;
   }
-  const PointerButton button = event->button() == Qt::LeftButton     ? PointerButton::Left
-                               : event->button() == Qt::MiddleButton ? PointerButton::Middle
-                                                                     : PointerButton::Right;
-  if (!cameraSuspended_) camera_.beginDrag(button);
+  const PointerButton which = button == Qt::LeftButton     ? PointerButton::Left
+                              : button == Qt::MiddleButton ? PointerButton::Middle
+                                                           : PointerButton::Right;
+  if (!cameraSuspended_) camera_.beginDrag(which);
 
   // Presses go to the nearest hole or the floor; wires and parts answer clicks only.
   pressedTarget_.reset();
-  for (const PickHit& hit : pickAt(event->position())) {
+  for (const PickHit& hit : pickAt(at)) {
     if ((hit.target.kind == PickKind::Wire || hit.target.kind == PickKind::Part) && !pressedTarget_)
       pressedTarget_ = hit.target;
     if (hit.target.kind == PickKind::Hole) {
-      if (event->button() == Qt::LeftButton) emit holePressed(QString::fromStdString(hit.hole));
+      if (button == Qt::LeftButton) emit holePressed(QString::fromStdString(hit.hole));
       break;
     }
     if (hit.target.kind == PickKind::Floor) {
@@ -235,6 +327,17 @@ void StageWidget::mousePressEvent(QMouseEvent* event) {
     }
   }
   animate();
+}
+
+void StageWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A double click on the bare floor frames the circuit; elsewhere it is two clicks.
+  const std::vector<PickHit> hits = pickAt(event->position());
+  if (!hits.empty() && hits.front().target.kind == PickKind::Floor) {
+    camera_.endDrag();
+    fitCircuit();
+    return;
+  }
+  pointerPress(event->position(), event->button());
 }
 
 void StageWidget::setHover(const QString& hole) {
@@ -250,22 +353,25 @@ void StageWidget::leaveEvent(QEvent* event) {
 }
 
 void StageWidget::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint();
+  pointerMove(event->position(), event->buttons());
+}
+
+void StageWidget::pointerMove(QPointF position, Qt::MouseButtons buttons) {
+  const QPoint at = position.toPoint();
   if (knobDrag_) {  // 25 ohms per pixel to the right, wherever the pointer goes
-    emit resistanceDragged(
-        knobDragResistance(knobDrag_->r0, event->position().x() - knobDrag_->x0));
+    emit resistanceDragged(knobDragResistance(knobDrag_->r0, position.x() - knobDrag_->x0));
     return;
   }
   if (heldButton_) {  // sliding off the button lets it go
-    const std::optional<PickTarget> part = partAt(event->position());
+    const std::optional<PickTarget> part = partAt(position);
     if (!part || part->id != *heldButton_) releaseButton();
     return;
   }
-  if (event->buttons() == Qt::NoButton) {
+  if (buttons == Qt::NoButton) {
     const Ray ray = screenRay(camera_, width(), height(), at.x(), at.y());
     const std::optional<HoleHit> hit = pickHole(stage_.board(), ray);
     setHover(hit ? QString::fromStdString(hit->hole) : QString());
-    const std::optional<PickTarget> part = partAt(event->position());
+    const std::optional<PickTarget> part = partAt(position);
     if (part && part->control == "knob")
       setCursor(Qt::OpenHandCursor);
     else if (part && part->control == "motor")
@@ -280,7 +386,9 @@ void StageWidget::mouseMoveEvent(QMouseEvent* event) {
   animate();
 }
 
-void StageWidget::mouseReleaseEvent(QMouseEvent* event) {
+void StageWidget::mouseReleaseEvent(QMouseEvent* event) { pointerRelease(event->position()); }
+
+void StageWidget::pointerRelease(QPointF at) {
   camera_.endDrag();
   if (knobDrag_) {
     endKnobDrag();
@@ -293,7 +401,7 @@ void StageWidget::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (pressedTarget_) {
-    for (const PickHit& hit : pickAt(event->position())) {
+    for (const PickHit& hit : pickAt(at)) {
       if (hit.target.kind != PickKind::Wire && hit.target.kind != PickKind::Part) continue;
       if (hit.target.kind == pressedTarget_->kind && hit.target.id == pressedTarget_->id) {
         if (hit.target.control == "switch")
@@ -305,6 +413,63 @@ void StageWidget::mouseReleaseEvent(QMouseEvent* event) {
     }
   }
   pressedTarget_.reset();
+}
+
+bool StageWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+      touch(static_cast<QTouchEvent*>(event));
+      return true;  // every gesture over the stage is the stage's
+    default:
+      return QOpenGLWidget::event(event);
+  }
+}
+
+void StageWidget::touch(QTouchEvent* event) {
+  event->accept();
+  const QList<QEventPoint>& points = event->points();
+  const bool ended = event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel;
+  if (points.size() >= 2 && !ended) {
+    // Two fingers zoom by their spread and pan by their midpoint; one finger's drag ends.
+    const QPointF a = points[0].position(), b = points[1].position();
+    const double spread = std::hypot(a.x() - b.x(), a.y() - b.y());
+    const QPointF middle = (a + b) / 2;
+    if (!twoFingers_) {
+      camera_.endDrag();
+      pressedTarget_.reset();
+    } else if (!cameraSuspended_) {
+      if (twoFingers_->first > 1 && spread > 1) camera_.pinch(spread / twoFingers_->first);
+      camera_.panBy(middle.x() - twoFingers_->second.x(), middle.y() - twoFingers_->second.y(),
+                    height());
+    }
+    twoFingers_ = std::make_pair(spread, middle);
+    animate();
+    return;
+  }
+  if (twoFingers_) {  // the gesture ends when the fingers lift, whatever is left
+    if (ended) twoFingers_.reset();
+    return;
+  }
+  if (points.isEmpty()) return;
+  // One finger is the primary button.
+  const QEventPoint& finger = points.front();
+  switch (finger.state()) {
+    case QEventPoint::Pressed:
+      pointerPress(finger.position(), Qt::LeftButton);
+      break;
+    case QEventPoint::Released:
+      pointerRelease(finger.position());
+      break;
+    default:
+      if (ended)
+        pointerRelease(finger.position());
+      else
+        pointerMove(finger.position(), Qt::LeftButton);
+      break;
+  }
 }
 
 void StageWidget::wheelEvent(QWheelEvent* event) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The 3D workbench: draws the stage, drives the camera with the pointer and turns presses on
-// holes, wires and the floor into requests for the editor. Frames run from a timer only while
-// something moves.
+// The 3D workbench: draws the stage, drives the camera with the pointer and touch, and turns
+// presses on holes, wires and the floor into requests for the editor. Frames run only while
+// something moves, paced to the display and never more than 60 a second; the quality level
+// follows the measured frame times unless the user fixed it.
 
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
@@ -15,7 +16,10 @@
 
 #include "scene/camera.h"
 #include "scene/picking.h"
+#include "scene/render_quality.h"
 #include "scene/stage.h"
+
+class QTouchEvent;
 
 namespace vw {
 
@@ -34,10 +38,14 @@ class StageWidget : public QOpenGLWidget {
   void setInput(StageInput input);
   const Stage& stage() const { return stage_; }
   OrbitCamera& camera() { return camera_; }
-  // The lab page's camera commands: "zoom-in", "zoom-out", "reset-view", "move-mode".
+  // The lab page's camera commands: "zoom-in", "zoom-out", "reset-view", "move-mode", and
+  // "fit", which frames every part, wire and the bench supply.
   void cameraCommand(const QString& name, bool active = false);
   // Turns the view to a point of the board (what a breadboard check points at).
   void focusOn(double x, double y, double z);
+  // The "3D quality" preference; Automatic starts lower on a software rasteriser.
+  void setQualityChoice(RenderQuality choice);
+  const QualityGovernor& quality() const { return governor_; }
   // While set (a knob is being dragged) the camera control stands still.
   void setCameraSuspended(bool suspended) { cameraSuspended_ = suspended; }
   // CPU time of the last frame's update and draw submission, in milliseconds.
@@ -64,18 +72,30 @@ class StageWidget : public QOpenGLWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool event(QEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
   std::vector<PickHit> pickAt(QPointF at);
+  // Asks for the next frame, no sooner than a 60th of a second after the last one began.
   void animate();
+  void frameSwapped();
+  void fitCircuit();
+  void touch(QTouchEvent* event);
+  // Fades labels toward hidden or shown; true while any is still fading.
+  bool fadeLabels(double dt);
+  // The pointer actions, shared by the mouse and one finger.
+  void pointerPress(QPointF at, Qt::MouseButton button);
+  void pointerMove(QPointF at, Qt::MouseButtons buttons);
+  void pointerRelease(QPointF at);
   void setHover(const QString& hole);
   void run(const std::vector<PartAction>& actions);
   // The nearest part piece under the pointer, when it is one.
   std::optional<PickTarget> partAt(QPointF at);
-  bool pressPart(const PickTarget& part, QMouseEvent* event);
+  bool pressPart(const PickTarget& part, Qt::MouseButton button, QPointF at);
   void endKnobDrag();
   void releaseButton();
   void syncTones();
@@ -85,10 +105,25 @@ class StageWidget : public QOpenGLWidget {
   OrbitCamera camera_;
   MeshLibrary pickMeshes_;
   std::unique_ptr<Renderer> renderer_;
-  QTimer frameTimer_;
+  QTimer pacer_;
+  bool frameRequested_ = false;
+  bool moving_ = false;
   QElapsedTimer clock_;
   double lastTime_ = 0;
+  double frameBegan_ = -1;  // seconds on the clock, for the frame being drawn
   double lastFrameMs_ = 0;
+  int framesDrawn_ = 0;
+  RenderQuality qualityChoice_ = RenderQuality::Automatic;
+  QualityGovernor governor_;
+  std::uint64_t meshRevision_ = 0;  // the scene revision the pick meshes were kept for
+  // Label fading: each label's shown level, and which are hidden as last measured.
+  std::vector<double> labelShown_;
+  std::vector<bool> labelHidden_;
+  glm::dvec3 occlusionEye_{0};
+  std::uint64_t occlusionRevision_ = 0;  // the shapes they were measured against
+  double occlusionTime_ = -1;
+  // Two fingers: their last spread and midpoint.
+  std::optional<std::pair<double, QPointF>> twoFingers_;
   QPoint lastPointer_;
   std::optional<PickTarget> pressedTarget_;
   bool cameraSuspended_ = false;

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the lab lays over the board to show the nets: every strip in use tinted by its voltage
-// on one colour scale, and a mark on every hole of one net.
+// What the lab lays over the board to show the nets and the checks, as hole tints: every hole
+// of a strip in use in the colour of its voltage, the holes of one net, and the holes a
+// breadboard check points at.
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "model/board.h"
 #include "scene/color.h"
-#include "scene/scene.h"
+#include "scene/stage.h"
 #include "sim/net_view.h"
 
 namespace vw {
@@ -26,8 +28,9 @@ struct BoardOverlay {
   friend bool operator==(const BoardOverlay&, const BoardOverlay&) = default;
 };
 
-// The overlay's items: the tints grouped into a few instanced colour steps, and the net marks
-// as one instanced batch.
-std::vector<SceneItem> boardOverlayItems(const Board& board, const BoardOverlay& overlay);
+// The tints of the overlay's holes. A hole shows one colour: a check's mark before the net
+// highlight, the net highlight before the strip's voltage.
+std::map<std::string, HoleTint> boardOverlayTints(const Board& board, const BoardOverlay& overlay,
+                                                  const std::vector<std::string>& markedHoles);
 
 }  // namespace vw

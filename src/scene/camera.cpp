@@ -46,6 +46,7 @@ glm::mat4 OrbitCamera::projectionMatrix(double aspect) const {
 }
 
 void OrbitCamera::beginDrag(PointerButton button) {
+  flight_.reset();
   switch (button) {
     case PointerButton::Left:
       drag_ = moveMode_ ? DragMode::Pan : DragMode::Rotate;
@@ -67,7 +68,7 @@ void OrbitCamera::drag(double dx, double dy, double viewportHeight) {
       rotate(2 * std::numbers::pi * dx / h, 2 * std::numbers::pi * dy / h);
       break;
     case DragMode::Pan:
-      pan(dx, dy, h);
+      panBy(dx, dy, h);
       break;
     case DragMode::Dolly:
       if (dy > 0)
@@ -88,6 +89,7 @@ void OrbitCamera::wheel(double steps) {
 }
 
 bool OrbitCamera::command(std::string_view name) {
+  flight_.reset();
   if (name == "zoom-in") {
     dolly(settings_.commandStep);
   } else if (name == "zoom-out") {
@@ -115,7 +117,33 @@ void OrbitCamera::rotate(double left, double up) {
   phiDelta_ -= up;
 }
 
-void OrbitCamera::pan(double dx, double dy, double h) {
+void OrbitCamera::pinch(double spread) {
+  if (spread <= 0) return;
+  flight_.reset();
+  dolly(1 / spread);
+}
+
+void OrbitCamera::frameSphere(const glm::dvec3& centre, double radius, double aspect) {
+  // The sphere fits the narrower of the two fields of view.
+  const double halfVertical = glm::radians(settings_.fovDegrees) / 2;
+  const double halfHorizontal = std::atan(std::tan(halfVertical) * std::max(aspect, 1e-3));
+  const double half = std::min(halfVertical, halfHorizontal);
+  flyTo(centre, std::max(radius, 0.0) / std::sin(half));
+}
+
+void OrbitCamera::glideTo(const glm::dvec3& point, double closeDistance) {
+  flyTo(point, std::min(distance(), closeDistance));
+}
+
+void OrbitCamera::flyTo(const glm::dvec3& target, double distance) {
+  thetaDelta_ = phiDelta_ = 0;
+  panOffset_ = glm::dvec3(0);
+  scale_ = 1;
+  flight_ = Flight{target_, target, this->distance(),
+                   std::clamp(distance, settings_.minDistance, settings_.maxDistance), 0};
+}
+
+void OrbitCamera::panBy(double dx, double dy, double h) {
   // Pixels to world units at the target's distance, in the screen plane.
   const glm::dvec3 offset = position_ - target_;
   const double targetDistance =
@@ -134,13 +162,18 @@ void OrbitCamera::applyLimits(double radius, double theta, double phi) {
   position_ = target_ + fromSpherical(s);
 }
 
-void OrbitCamera::glideTo(const glm::dvec3& point, double closeDistance) {
-  panOffset_ = point - target_;
-  const double now = distance();
-  if (now > closeDistance && now > 0) scale_ = closeDistance / now;
-}
-
-bool OrbitCamera::update() {
+bool OrbitCamera::update(double dt) {
+  if (flight_) {
+    Flight& f = *flight_;
+    f.elapsed += dt;
+    const double u = std::min(1.0, f.elapsed / kFlightSeconds);
+    const double ease = 1 - std::pow(1 - u, 3);  // fast start, gentle arrival
+    const glm::dvec3 direction = glm::normalize(position_ - target_);
+    target_ = glm::mix(f.fromTarget, f.toTarget, ease);
+    position_ = target_ + direction * glm::mix(f.fromDistance, f.toDistance, ease);
+    if (u >= 1) flight_.reset();
+    return true;
+  }
   const double f = settings_.dampingFactor;
   const Spherical s = toSpherical(position_ - target_);
   target_ += panOffset_ * f;

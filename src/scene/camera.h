@@ -5,6 +5,7 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 #include <string_view>
 
 namespace vw {
@@ -53,18 +54,28 @@ class OrbitCamera {
   // "zoom-in", "zoom-out", "reset-view"; "move-mode" goes through setMoveMode.
   bool command(std::string_view name);
 
-  // Glides the target to the point, keeping the view's angle, and comes as close as the
-  // distance when it stands farther away.
-  void glideTo(const glm::dvec3& point, double closeDistance);
+  // Two fingers: the distance divided by how far they spread (2: twice as close), and a pan
+  // by the pixels their midpoint moved.
+  void pinch(double spread);
+  void panBy(double dxPixels, double dyPixels, double viewportHeight);
 
-  // One frame of damped motion; false once the camera has come to rest.
-  bool update();
+  // A smooth flight that frames a sphere in a view of the given aspect, keeping the direction
+  // the camera looks from; the distance stays within the limits. Any drag or command ends it.
+  static constexpr double kFlightSeconds = 0.45;
+  void frameSphere(const glm::dvec3& centre, double radius, double aspect);
+  // The same flight to a point, keeping the view's angle, coming as close as the distance when
+  // the camera stands farther away.
+  void glideTo(const glm::dvec3& point, double closeDistance);
+  bool flying() const { return flight_.has_value(); }
+
+  // One frame of damped motion and of a flight; false once the camera has come to rest.
+  bool update(double dt = 1.0 / 60);
 
  private:
   void rotate(double left, double up);
-  void pan(double dxPixels, double dyPixels, double viewportHeight);
   void dolly(double scale);
   void applyLimits(double radius, double theta, double phi);
+  void flyTo(const glm::dvec3& target, double distance);
 
   CameraSettings settings_;
   glm::dvec3 position_;
@@ -75,6 +86,12 @@ class OrbitCamera {
   double scale_ = 1;
   DragMode drag_ = DragMode::None;
   bool moveMode_ = false;
+  struct Flight {
+    glm::dvec3 fromTarget, toTarget;
+    double fromDistance, toDistance;
+    double elapsed = 0;
+  };
+  std::optional<Flight> flight_;
 };
 
 }  // namespace vw

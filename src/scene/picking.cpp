@@ -18,11 +18,9 @@ namespace {
 constexpr double kFloorY = -0.02;
 constexpr double kFloorHalf = 20;
 
-// Whether the ray, taken into the mesh's own space, passes through its box.
-bool meetsBox(const Ray& ray, const glm::dmat4& m, const glm::dvec3& low, const glm::dvec3& high) {
-  const glm::dmat4 inverse = glm::inverse(m);
-  const glm::dvec3 origin(inverse * glm::dvec4(ray.origin, 1));
-  const glm::dvec3 direction(inverse * glm::dvec4(ray.direction, 0));
+// Whether the ray passes through the axis-aligned box.
+bool meetsAlignedBox(const glm::dvec3& origin, const glm::dvec3& direction, const glm::dvec3& low,
+                     const glm::dvec3& high) {
   double near = 0, far = std::numeric_limits<double>::infinity();
   for (int axis = 0; axis < 3; ++axis) {
     const double lo = low[axis] - 1e-6, hi = high[axis] + 1e-6;
@@ -39,6 +37,23 @@ bool meetsBox(const Ray& ray, const glm::dmat4& m, const glm::dvec3& low, const 
   return true;
 }
 
+// Whether the ray, taken into the mesh's own space, passes through its box.
+bool meetsBox(const Ray& ray, const glm::dmat4& m, const glm::dvec3& low, const glm::dvec3& high) {
+  const glm::dmat4 inverse = glm::inverse(m);
+  return meetsAlignedBox(glm::dvec3(inverse * glm::dvec4(ray.origin, 1)),
+                         glm::dvec3(inverse * glm::dvec4(ray.direction, 0)), low, high);
+}
+
+// The matrices an item is drawn with: its transform, once per instance when instanced.
+template <typename Visit>
+void forEachPlacement(const SceneItem& item, Visit visit) {
+  const glm::dmat4 base(item.transform);
+  if (!item.instanced)
+    visit(base);
+  else
+    for (const glm::mat4& inst : item.instances) visit(base * glm::dmat4(inst));
+}
+
 std::optional<double> intersectItem(const SceneItem& item, const MeshLibrary::Entry& entry,
                                     const Ray& ray) {
   const MeshData& mesh = *entry.mesh;
@@ -53,12 +68,14 @@ std::optional<double> intersectItem(const SceneItem& item, const MeshLibrary::En
       if (t && (!best || *t < *best)) best = t;
     }
   };
-  const glm::dmat4 base(item.transform);
-  if (!item.instanced)
-    test(base);
-  else
-    for (const glm::mat4& inst : item.instances) test(base * glm::dmat4(inst));
+  forEachPlacement(item, test);
   return best;
+}
+
+// Solid bodies that can stand in front of a label: what casts a shadow, wires included.
+bool hidesLabels(const SceneItem& item) {
+  return item.visible && item.castShadow && !item.animated && item.pick.kind != PickKind::Floor &&
+         item.pick.kind != PickKind::Hole;
 }
 
 }  // namespace
@@ -158,6 +175,68 @@ std::vector<PickHit> pickScene(const Scene& scene, const Board& board, const Ray
   std::stable_sort(hits.begin(), hits.end(),
                    [](const PickHit& a, const PickHit& b) { return a.distance < b.distance; });
   return hits;
+}
+
+}  // namespace vw
+
+namespace vw {
+
+std::optional<Box> itemsBox(const Scene& scene, std::size_t first, std::size_t last,
+                            MeshLibrary& meshes) {
+  std::optional<Box> box;
+  for (std::size_t i = first; i < last && i < scene.items.size(); ++i) {
+    const SceneItem& item = scene.items[i];
+    if (item.instanced && item.animated) continue;  // swarms and puffs wander off their mesh
+    const MeshLibrary::Entry& entry = meshes.entry(item);
+    if (entry.mesh->positions.empty()) continue;
+    forEachPlacement(item, [&](const glm::dmat4& m) {
+      for (int corner = 0; corner < 8; ++corner) {
+        const glm::dvec3 local(corner & 1 ? entry.high.x : entry.low.x,
+                               corner & 2 ? entry.high.y : entry.low.y,
+                               corner & 4 ? entry.high.z : entry.low.z);
+        const glm::dvec3 p(m * glm::dvec4(local, 1));
+        if (!box)
+          box = Box{p, p};
+        else
+          box = Box{glm::min(box->low, p), glm::max(box->high, p)};
+      }
+    });
+  }
+  return box;
+}
+
+std::vector<bool> hiddenLabels(const Scene& scene, const glm::dvec3& eye, MeshLibrary& meshes) {
+  std::vector<bool> hidden(scene.labels.size(), false);
+  if (scene.labels.empty()) return hidden;
+  // World boxes first, so each label's ray meets the triangles of a few bodies only.
+  struct Body {
+    const SceneItem* item;
+    Box box;
+  };
+  std::vector<Body> bodies;
+  for (std::size_t i = 0; i < scene.items.size(); ++i)
+    if (hidesLabels(scene.items[i]))
+      if (const std::optional<Box> box = itemsBox(scene, i, i + 1, meshes))
+        bodies.push_back({&scene.items[i], *box});
+  for (std::size_t i = 0; i < scene.labels.size(); ++i) {
+    const FloatingLabel& label = scene.labels[i];
+    const glm::dvec3 toAnchor = label.anchor - eye;
+    const double reach = glm::length(toAnchor);
+    if (reach < 1e-9) continue;
+    const Ray ray{eye, toAnchor / reach};
+    for (const Body& body : bodies) {
+      const SceneItem& item = *body.item;
+      if (!label.owner.empty() && item.pick.id == label.owner) continue;
+      if (!meetsAlignedBox(ray.origin, ray.direction, body.box.low, body.box.high)) continue;
+      const std::optional<double> t = intersectItem(item, meshes.entry(item), ray);
+      // A body just behind the anchor's own surface does not count.
+      if (t && *t < reach - 0.02) {
+        hidden[i] = true;
+        break;
+      }
+    }
+  }
+  return hidden;
 }
 
 }  // namespace vw

@@ -68,4 +68,16 @@ struct PickHit {
 std::vector<PickHit> pickScene(const Scene& scene, const Board& board, const Ray& ray,
                                MeshLibrary& meshes);
 
+// The world box around the items [first, last) of the scene (moving swarms left out); none
+// when they have no geometry.
+struct Box {
+  glm::dvec3 low, high;
+};
+std::optional<Box> itemsBox(const Scene& scene, std::size_t first, std::size_t last,
+                            MeshLibrary& meshes);
+
+// For each floating label, whether a solid body of another part, a wire or the bench supply
+// stands between the eye and its anchor.
+std::vector<bool> hiddenLabels(const Scene& scene, const glm::dvec3& eye, MeshLibrary& meshes);
+
 }  // namespace vw

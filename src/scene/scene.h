@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
 #include <string>
@@ -76,6 +77,13 @@ struct SceneItem {
   // Instanced items draw the mesh once per matrix (each after `transform`).
   bool instanced = false;
   std::vector<glm::mat4> instances;
+  // Names this content of `instances` for the renderer's buffer cache: copies of the item keep
+  // it, new content takes a new one (`nextSceneVersion`); 0 uploads the instances every frame.
+  std::uint64_t instanceVersion = 0;
+  // Per instance, a colour that takes the place of the material's colour by its strength (w);
+  // empty for none. Renamed by `tintVersion` like the instances.
+  std::vector<glm::vec4> instanceTints;
+  std::uint64_t tintVersion = 0;
   bool visible = true;
   bool castShadow = false;
   bool receiveShadow = false;
@@ -156,10 +164,15 @@ struct FloatingLabel {
   std::optional<Color> glowColor;  // a soft halo of this colour around the letters
   double glowAlpha = 0;
   double rotationDegrees = 0;  // counter-clockwise on screen
+  std::string owner;  // the part whose model carries the label: its own pieces never hide it
 };
 
 struct Scene {
-  std::uint64_t revision = 0;  // changes whenever the items are rebuilt
+  std::uint64_t revision = 0;  // changes whenever items, labels or lights are replaced
+  // Changes when the still shapes change (the contact shadows follow it), and when moving
+  // pieces that cast shadows moved (the key light's shadow map follows both).
+  std::uint64_t shapeRevision = 0;
+  std::uint64_t motionRevision = 0;
   Color background;
   Fog fog;
   HemisphereLight hemisphere;
@@ -173,9 +186,18 @@ struct Scene {
   std::vector<FloatingLabel> labels;
 };
 
+// A new number for `SceneItem::instanceVersion` and `tintVersion`, never 0.
+std::uint64_t nextSceneVersion();
+
 // An item with its mesh key filled in.
 SceneItem makeItem(std::string name, MeshDesc mesh, Material material,
                    const glm::mat4& transform = glm::mat4(1.0f));
+
+// The point lights a frame can afford, at most `limit`: the lit ones that reach the view most
+// (intensity over the squared distance from the eye: the nearest and the brightest) first,
+// so that with many lit parts those near the camera still light what is around them.
+std::vector<std::size_t> chooseLights(const std::vector<PointLight>& lights, const glm::dvec3& eye,
+                                      std::size_t limit);
 
 // On-screen scale of a floating label: distanceFactor / (2 tan(fov / 2) distance).
 double labelScale(double distanceFactor, double verticalFovRadians, double distance);

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/stage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <numbers>
 #include <unordered_map>
+#include <utility>
 
 #include "model/board.h"
 #include "model/catalogue.h"
@@ -39,6 +41,12 @@ Color wireDisplayColor(std::string_view name) {
   return colorFromHex(c ? c->hex : wireColors().front().hex);
 }
 
+// New content of still instanced batches takes a new version, so the renderer uploads it once.
+void stampInstanceVersions(std::vector<SceneItem>& items) {
+  for (SceneItem& item : items)
+    if (item.instanced && !item.animated) item.instanceVersion = nextSceneVersion();
+}
+
 }  // namespace
 
 TextPicture supplyDisplayPicture(double volts, bool powerOn) {
@@ -59,36 +67,8 @@ TextPicture supplyDisplayPicture(double volts, bool powerOn) {
 
 double supplyCentreX(const Board& board) { return -(board.geometry().width / 2) - 0.675 - 0.55; }
 
-Stage::Stage() { build(); }
-
-const Board& Stage::board() const { return Board::forPreset(input_.circuit.boardId); }
-
-void Stage::setInput(StageInput input) {
-  std::unordered_map<std::string, double> flowLevels, smokeLevels;
-  for (const Flow& f : flows_) flowLevels[f.key] = f.particles.level;
-  for (const Smoke& s : smokes_) smokeLevels[s.partId] = s.puff.level;
-  input_ = std::move(input);
-  build();
-  for (Flow& f : flows_)
-    if (auto it = flowLevels.find(f.key); it != flowLevels.end()) f.particles.level = it->second;
-  for (Smoke& s : smokes_)
-    if (auto it = smokeLevels.find(s.partId); it != smokeLevels.end()) s.puff.level = it->second;
-  // Levels of parts that left the circuit go with them.
-  std::unordered_map<std::string, PartLevels> kept;
-  for (const PartSlot& slot : parts_)
-    if (auto it = partLevels_.find(slot.partId); it != partLevels_.end()) kept.insert(*it);
-  partLevels_ = std::move(kept);
-}
-
-void Stage::build() {
-  scene_ = Scene{};
-  scene_.revision = ++revision_;
-  flows_.clear();
-  smokes_.clear();
-  rings_.clear();
-  parts_.clear();
-  tones_.clear();
-
+Stage::Stage() {
+  // The bench's surroundings never change.
   const Color night = colorFromHex("#0a1018");
   scene_.background = night;
   scene_.fog = {night, 12, 28};
@@ -105,28 +85,205 @@ void Stage::build() {
   scene_.grid =
       Grid{0.001, 0.5, 0.6, colorFromHex("#1a2436"), 2, 1.1, colorFromHex("#243044"), 22, 1.4};
   scene_.contactShadows = ContactShadows{};
+  setInput(StageInput{});
+}
 
+const Board& Stage::board() const { return Board::forPreset(input_.circuit.boardId); }
+
+void Stage::setInput(StageInput input) {
+  const bool first = !base_.placed;
+  const StageInput old = std::exchange(input_, std::move(input));
+  const CircuitRecord &c = input_.circuit, &oc = old.circuit;
+  const bool boardChanged = first || c.boardId != oc.boardId;
+  bool shapes = boardChanged;
+  // A rebuilt block takes the old one's place and the levels of its swarms.
+  auto replace = [](Block& slot, Block fresh) {
+    for (std::size_t i = 0; i < fresh.flows.size() && i < slot.flows.size(); ++i)
+      fresh.flows[i].particles.level = slot.flows[i].particles.level;
+    if (fresh.smoke && slot.smoke) fresh.smoke->puff.level = slot.smoke->puff.level;
+    fresh.placed = slot.placed;
+    fresh.firstItem = slot.firstItem;
+    fresh.firstLabel = slot.firstLabel;
+    fresh.firstLight = slot.firstLight;
+    fresh.placedItems = slot.placedItems;
+    fresh.placedLabels = slot.placedLabels;
+    fresh.placedLights = slot.placedLights;
+    slot = std::move(fresh);
+  };
+
+  if (boardChanged) {
+    replace(base_, buildBase());
+    tintHoles();
+  } else if (old.holeTints != input_.holeTints) {
+    // Only the holes' colours change, in place.
+    tintHoles();
+    SceneItem& shown = scene_.items[base_.firstItem + base_.items.size() - 1];
+    shown.instanceTints = base_.items.back().instanceTints;
+    shown.tintVersion = base_.items.back().tintVersion;
+  }
+
+  const bool supplyChanged = boardChanged || c.psuVoltage != oc.psuVoltage ||
+                             input_.powerOn != old.powerOn || c.psuPositive != oc.psuPositive ||
+                             c.psuNegative != oc.psuNegative;
+  if (supplyChanged) replace(supply_, buildSupply());
+  shapes |= supplyChanged;
+
+  // Each wire and part finds its old block by id before any block moves.
+  auto oldPlaces = [](const auto& blocks, const auto& records, auto idOf) {
+    std::unordered_map<std::string_view, std::size_t> at;
+    for (std::size_t i = 0; i < blocks.size(); ++i) at.emplace(idOf(blocks[i]), i);
+    std::vector<std::optional<std::size_t>> found;
+    found.reserve(records.size());
+    for (const auto& record : records) {
+      const auto it = at.find(record.id);
+      found.push_back(it != at.end() ? std::optional(it->second) : std::nullopt);
+      if (it != at.end()) at.erase(it);  // a repeated id builds its own block
+    }
+    return found;
+  };
+
+  const auto wireFrom =
+      oldPlaces(wires_, c.wires, [](const WireBlock& w) -> std::string_view { return w.wire.id; });
+  std::vector<WireBlock> wires;
+  wires.reserve(c.wires.size());
+  for (std::size_t i = 0; i < c.wires.size(); ++i) {
+    const Wire& w = c.wires[i];
+    const bool selected = input_.selectedId == w.id;
+    WireBlock* was = wireFrom[i] ? &wires_[*wireFrom[i]] : nullptr;
+    if (was && !boardChanged && was->wire == w && was->selected == selected) {
+      wires.push_back(std::move(*was));
+      continue;
+    }
+    // A selection alone changes the colour, not the shape.
+    shapes |= !was || !(was->wire == w);
+    WireBlock entry{w, selected, {}};
+    if (was) entry.block = std::move(was->block);
+    replace(entry.block, buildWire(w, selected));
+    wires.push_back(std::move(entry));
+  }
+  shapes |= wires.size() != wires_.size();
+
+  const auto partFrom =
+      oldPlaces(parts_, c.parts, [](const PartBlock& p) -> std::string_view { return p.part.id; });
+  std::vector<PartBlock> parts;
+  parts.reserve(c.parts.size());
+  for (std::size_t i = 0; i < c.parts.size(); ++i) {
+    const Part& part = c.parts[i];
+    const bool selected = input_.selectedId == part.id;
+    const bool dragging = input_.knobDragPart == part.id;
+    std::string resultKey = partResultKey(part, input_.sim);
+    PartBlock* was = partFrom[i] ? &parts_[*partFrom[i]] : nullptr;
+    if (was && !boardChanged && was->part == part && was->selected == selected &&
+        was->dragging == dragging && was->resultKey == resultKey) {
+      parts.push_back(std::move(*was));
+      continue;
+    }
+    shapes |= !was || !(was->part == part) || was->resultKey != resultKey;
+    PartBlock entry{part, selected, dragging, std::move(resultKey), {}};
+    if (was) entry.block = std::move(was->block);
+    replace(entry.block, buildPart(part, selected, dragging));
+    parts.push_back(std::move(entry));
+  }
+  shapes |= parts.size() != parts_.size();
+  wires_ = std::move(wires);
+  parts_ = std::move(parts);
+
+  const bool markersChanged = boardChanged || input_.pendingHoles != old.pendingHoles ||
+                              input_.probeHole != old.probeHole ||
+                              input_.hoverHole != old.hoverHole ||
+                              input_.wireToolColor != old.wireToolColor;
+  if (markersChanged) replace(markers_, buildMarkers());
+
+  // Levels of parts that left the circuit go with them; new parts start from rest.
+  std::unordered_map<std::string, PartLevels> levels;
+  tones_.clear();
+  for (const PartBlock& p : parts_) {
+    if (p.block.tone) tones_.emplace_back(p.part.id, *p.block.tone);
+    if (!p.block.motion) continue;
+    const auto it = partLevels_.find(p.part.id);
+    levels.emplace(p.part.id,
+                   it != partLevels_.end() ? it->second : restLevels(p.block.motion->animation));
+  }
+  partLevels_ = std::move(levels);
+
+  if (shapes) ++scene_.shapeRevision;
+  place();
+}
+
+std::vector<Stage::Block*> Stage::blocks() {
+  std::vector<Block*> order;
+  order.reserve(3 + wires_.size() + parts_.size());
+  order.push_back(&base_);
+  order.push_back(&supply_);
+  for (WireBlock& w : wires_) order.push_back(&w.block);
+  for (PartBlock& p : parts_) order.push_back(&p.block);
+  order.push_back(&markers_);
+  return order;
+}
+
+void Stage::place() {
+  const SupplyActivity activity = supplyActivity(input_.powerOn, input_.supplyCurrent);
+  std::size_t item = 0, label = 0, light = 0;
+  bool relaid = false, changed = false;
+  for (Block* b : blocks()) {
+    const bool stays = b->placed && b->firstItem == item && b->firstLabel == label &&
+                       b->firstLight == light && b->placedItems == b->items.size() &&
+                       b->placedLabels == b->labels.size() && b->placedLights == b->lights.size();
+    if (!relaid && !stays) {
+      // From here on every block is laid out again.
+      relaid = true;
+      scene_.items.resize(item);
+      scene_.labels.resize(label);
+      scene_.pointLights.resize(light);
+    }
+    if (relaid) {
+      scene_.items.insert(scene_.items.end(), b->items.begin(), b->items.end());
+      scene_.labels.insert(scene_.labels.end(), b->labels.begin(), b->labels.end());
+      scene_.pointLights.insert(scene_.pointLights.end(), b->lights.begin(), b->lights.end());
+    } else if (b->dirty) {
+      std::copy(b->items.begin(), b->items.end(), scene_.items.begin() + std::ptrdiff_t(item));
+      std::copy(b->labels.begin(), b->labels.end(), scene_.labels.begin() + std::ptrdiff_t(label));
+      std::copy(b->lights.begin(), b->lights.end(),
+                scene_.pointLights.begin() + std::ptrdiff_t(light));
+    }
+    const bool written = relaid || b->dirty;
+    changed |= written;
+    b->placed = true;
+    b->dirty = false;
+    b->firstItem = item;
+    b->firstLabel = label;
+    b->firstLight = light;
+    b->placedItems = b->items.size();
+    b->placedLabels = b->labels.size();
+    b->placedLights = b->lights.size();
+    item += b->items.size();
+    label += b->labels.size();
+    light += b->lights.size();
+    // What was written shows the animated values it had before.
+    if (written) animate(*b, lastT_, 0, activity);
+  }
+  if (changed) ++scene_.revision;
+}
+
+std::pair<std::size_t, std::size_t> Stage::circuitItems() const {
+  return {supply_.firstItem, markers_.firstItem};
+}
+
+Stage::Block Stage::buildBase() const {
+  Block block;
+  std::vector<SceneItem>& items = block.items;
   SceneItem floor = makeItem("floor", PlaneMesh{40, 40}, lit("#0c121c"),
                              at(0, -0.02, 0) * glm::rotate(glm::mat4(1.0f), -kHalfPi, {1, 0, 0}));
   floor.receiveShadow = true;
   floor.pick = {PickKind::Floor, {}, {}};
-  scene_.items.push_back(std::move(floor));
+  items.push_back(std::move(floor));
 
-  addBoard();
-  addOverlay();
-  addSupply();
-  addWires();
-  addParts();
-  addMarkers();
-}
-
-void Stage::addBoard() {
   const Board& b = board();
   const BoardGeometry& g = b.geometry();
   SceneItem body =
       makeItem("board", BoxMesh{g.width, g.height, g.depth}, lit("#f4f1ea", 0.7), at(0, g.y, 0));
   body.castShadow = body.receiveShadow = true;
-  scene_.items.push_back(std::move(body));
+  items.push_back(std::move(body));
 
   if (g.hasRails) {
     const std::vector<std::pair<double, const char*>> stripes =
@@ -139,7 +296,7 @@ void Stage::addBoard() {
                   {-2.5, "#c2413b"}, {-2.2, "#1d4ed8"}, {2.2, "#1d4ed8"}, {2.5, "#c2413b"}};
     const BoxMesh stripe{std::max(0.4, g.width - 0.3), 0.012, 0.06};
     for (const auto& [z, hex] : stripes)
-      scene_.items.push_back(makeItem("rail-stripe", stripe, lit(hex), at(0, 0.345, z)));
+      items.push_back(makeItem("rail-stripe", stripe, lit(hex), at(0, 0.345, z)));
   }
 
   // One instanced batch; the instance number is the hole's place in the hole list.
@@ -152,10 +309,33 @@ void Stage::addBoard() {
     const Vec3 p = b.holePosition(name);
     holes.instances.push_back(at(p.x, p.y - 0.01, p.z) * lying);
   }
-  scene_.items.push_back(std::move(holes));
+  items.push_back(std::move(holes));
+  stampInstanceVersions(items);
+  return block;
 }
 
-void Stage::addSupply() {
+void Stage::tintHoles() {
+  const Board& b = board();
+  // The hole batch is the base block's last item.
+  SceneItem& holes = base_.items.back();
+  holes.instanceTints.clear();
+  if (!input_.holeTints.empty()) {
+    holes.instanceTints.assign(holes.instances.size(), glm::vec4(0));
+    for (const auto& [name, tint] : input_.holeTints) {
+      const std::optional<int> index = b.holeIndex(name);
+      if (!index || std::size_t(*index) >= holes.instanceTints.size()) continue;
+      const Color& k = tint.color;
+      holes.instanceTints[std::size_t(*index)] =
+          glm::vec4(srgbToLinear(k.r), srgbToLinear(k.g), srgbToLinear(k.b),
+                    static_cast<float>(std::clamp(tint.strength, 0.0, 1.0)));
+    }
+  }
+  holes.tintVersion = nextSceneVersion();
+}
+
+Stage::Block Stage::buildSupply() const {
+  Block block;
+  std::vector<SceneItem>& items = block.items;
   const Board& b = board();
   const double gx = supplyCentreX(b);
   const CircuitRecord& c = input_.circuit;
@@ -164,27 +344,27 @@ void Stage::addSupply() {
   SceneItem housing =
       makeItem("supply-housing", BoxMesh{1.35, 1.24, 1.7}, lit("#eef1f5", 0.35), at(gx, 0.62, 0));
   housing.castShadow = true;
-  scene_.items.push_back(std::move(housing));
+  items.push_back(std::move(housing));
 
   LitMaterial screen = lit("#ffffff");
   screen.picture = supplyDisplayPicture(c.psuVoltage, on);
   screen.emissive = colorFromHex("#3f0a0a");
   screen.emissiveIntensity = on ? 0.4 : 0.05;
-  scene_.items.push_back(
+  items.push_back(
       makeItem("supply-display", PlaneMesh{0.9, 0.34}, screen,
                at(gx + 0.685, 0.85, -0.15) * glm::rotate(glm::mat4(1.0f), kHalfPi, {0, 1, 0})));
 
   const CylinderMesh terminal{0.07, 0.07, 0.08, 16};
-  scene_.items.push_back(
+  items.push_back(
       makeItem("supply-terminal+", terminal, lit("#c2413b"), at(gx + 0.675, 0.52, -0.35)));
-  scene_.items.push_back(
+  items.push_back(
       makeItem("supply-terminal-", terminal, lit("#1a1d23"), at(gx + 0.675, 0.52, 0.25)));
 
   LitMaterial lamp = lit(on ? "#4ade80" : "#334155", 0.2);
   lamp.emissive = colorFromHex(on ? "#22c55e" : "#000000");
-  lampBase_ = at(gx + 0.7, 0.84, 0.42);
-  lampItem_ = scene_.items.size();
-  scene_.items.push_back(makeItem("supply-lamp", SphereMesh{0.045, 12, 12}, lamp, lampBase_));
+  block.lampBase = at(gx + 0.7, 0.84, 0.42);
+  block.lamp = items.size();
+  items.push_back(makeItem("supply-lamp", SphereMesh{0.045, 12, 12}, lamp, block.lampBase));
 
   // Leads: an unconnected clip runs from its anchor back to itself, a small loop.
   const double h = b.geometry().height;
@@ -206,83 +386,60 @@ void Stage::addSupply() {
                               wireTube({lead.anchor, end, 1.1, 0.028, WireStyle::Arc}, h),
                               lit(lead.color, 0.42, 0.08));
     tube.castShadow = true;
-    scene_.items.push_back(std::move(tube));
-    addFlow(lead.key, lead.anchor, end, colorFromHex(lead.flowColor), {});
-    if (connected) addRing(*lead.hole, colorFromHex(lead.ringColor), 0.095, 0.08, 1.2);
+    items.push_back(std::move(tube));
+    addFlow(block, lead.anchor, end, colorFromHex(lead.flowColor), {});
+    if (connected) addRing(block, *lead.hole, colorFromHex(lead.ringColor), 0.095, 0.08, 1.2);
   }
+  return block;
 }
 
-void Stage::addWires() {
+Stage::Block Stage::buildWire(const Wire& w, bool selected) const {
+  Block block;
   const Board& b = board();
-  const double h = b.geometry().height;
-  for (const Wire& w : input_.circuit.wires) {
-    const glm::dvec3 a = toGlm(b.holePosition(w.a)), e = toGlm(b.holePosition(w.b));
-    const bool selected = input_.selectedId == w.id;
-    const Color base = wireDisplayColor(w.color);
-    SceneItem tube = makeItem("wire", wireTube({a, e, 1, 0.022, WireStyle::Flat}, h),
-                              lit("#000000", 0.42, 0.08));
-    std::get<LitMaterial>(tube.material).color = selected ? lighten(base, 0.35) : base;
-    tube.castShadow = true;
-    tube.pick = {PickKind::Wire, w.id, {}};
-    scene_.items.push_back(std::move(tube));
-    addFlow("wire:" + w.id, a, e, colorFromHex(w.color == "black" ? "#ffffff" : "#fff7ed"),
-            {PickKind::Wire, w.id, {}});
-  }
+  const glm::dvec3 a = toGlm(b.holePosition(w.a)), e = toGlm(b.holePosition(w.b));
+  const Color base = wireDisplayColor(w.color);
+  SceneItem tube = makeItem("wire", wireTube({a, e, 1, 0.022, WireStyle::Flat}, b.geometry().height),
+                            lit("#000000", 0.42, 0.08));
+  std::get<LitMaterial>(tube.material).color = selected ? lighten(base, 0.35) : base;
+  tube.castShadow = true;
+  tube.pick = {PickKind::Wire, w.id, {}};
+  block.items.push_back(std::move(tube));
+  addFlow(block, a, e, colorFromHex(w.color == "black" ? "#ffffff" : "#fff7ed"),
+          {PickKind::Wire, w.id, {}});
+  return block;
 }
 
-void Stage::addParts() {
-  const Board& b = board();
-  std::unordered_map<std::string, BuiltModel> built;
-  for (const Part& part : input_.circuit.parts) {
-    const bool selected = input_.selectedId == part.id;
-    const bool dragging = input_.knobDragPart == part.id;
-    std::string resultKey = partResultKey(part, input_.sim);
-    // A model is rebuilt only when its part, selection or shown result changed.
-    BuiltModel entry;
-    if (auto node = models_.extract(part.id); !node.empty()) entry = std::move(node.mapped());
-    if (!(entry.part == part) || entry.selected != selected || entry.dragging != dragging ||
-        entry.boardId != input_.circuit.boardId || entry.resultKey != resultKey)
-      entry = {part,
-               selected,
-               dragging,
-               input_.circuit.boardId,
-               std::move(resultKey),
-               buildPartModel({part, selected, input_.sim, b, dragging})};
-    const PartModel& model = built.insert_or_assign(part.id, std::move(entry)).first->second.model;
-    const std::size_t firstItem = scene_.items.size(), firstLight = scene_.pointLights.size();
-    scene_.items.insert(scene_.items.end(), model.items.begin(), model.items.end());
-    scene_.labels.insert(scene_.labels.end(), model.labels.begin(), model.labels.end());
-    scene_.pointLights.insert(scene_.pointLights.end(), model.lights.begin(), model.lights.end());
-    if (model.tone) tones_.emplace_back(part.id, *model.tone);
-    if (model.motion.animation != PartAnimation::None) {
-      // A new model starts from its rest levels; a rebuilt one keeps where it was.
-      auto [levels, fresh] = partLevels_.try_emplace(part.id, restLevels(model.motion.animation));
-      parts_.push_back({part.id, firstItem, firstLight, model.motion});
-      stepPartModel(parts_.back().motion, levels->second, 0, 0, &scene_.items[firstItem],
-                    scene_.pointLights.data() + firstLight);
-    }
-    if (!model.smoke) continue;
-    SceneItem puff = makeItem("smoke", SphereMesh{1, 10, 10}, glow(colorFromHex("#4b5563"), false));
+Stage::Block Stage::buildPart(const Part& part, bool selected, bool dragging) const {
+  PartModel model = buildPartModel({part, selected, input_.sim, board(), dragging});
+  Block block;
+  block.items = std::move(model.items);
+  block.labels = std::move(model.labels);
+  for (FloatingLabel& label : block.labels) label.owner = part.id;
+  block.lights = std::move(model.lights);
+  block.tone = model.tone;
+  if (model.motion.animation != PartAnimation::None) {
+    block.motion = std::move(model.motion);
+    block.partId = part.id;
+  }
+  if (model.smoke) {
+    SceneItem puff =
+        makeItem("smoke", SphereMesh{1, 10, 10}, glow(colorFromHex("#4b5563"), false));
     puff.instanced = true;
     puff.visible = false;
     puff.animated = true;
     puff.renderOrder = 10;  // after the other transparent things
-    smokes_.push_back({part.id, scene_.items.size(), model.smoke->active, {}});
-    smokes_.back().puff.position = model.smoke->position;
-    scene_.items.push_back(std::move(puff));
+    block.smoke = Smoke{block.items.size(), model.smoke->active, {}};
+    block.smoke->puff.position = model.smoke->position;
+    block.items.push_back(std::move(puff));
   }
-  models_ = std::move(built);  // models of removed parts go with them
+  stampInstanceVersions(block.items);
+  return block;
 }
 
-void Stage::addOverlay() {
-  for (SceneItem& item : boardOverlayItems(board(), input_.overlay))
-    scene_.items.push_back(std::move(item));
-}
-
-void Stage::addMarkers() {
+Stage::Block Stage::buildMarkers() const {
+  Block block;
   const Board& b = board();
-  // Pending holes, the probe hole, the hover hole, then the holes a check points at; a hole
-  // marks once, first colour wins.
+  // Pending holes, then the probe hole, then the hover hole; a hole marks once, first colour wins.
   std::vector<std::pair<std::string, Color>> markers;
   auto add = [&](const std::string& hole, std::string_view hex) {
     for (const auto& m : markers)
@@ -292,10 +449,10 @@ void Stage::addMarkers() {
   for (const std::string& hole : input_.pendingHoles) add(hole, "#0f766e");
   if (input_.probeHole) add(*input_.probeHole, "#eab308");
   if (input_.hoverHole) add(*input_.hoverHole, "#38bdf8");
-  for (const std::string& hole : input_.markedHoles) add(hole, "#f472b6");
   for (std::size_t i = 0; i < markers.size(); ++i)
     if (b.hasHole(markers[i].first))
-      addRing(markers[i].first, markers[i].second, 0.07, 0.03, 1.8 * static_cast<double>(i));
+      addRing(block, markers[i].first, markers[i].second, 0.07, 0.03,
+              1.8 * static_cast<double>(i));
 
   // The wire tool's preview from its one pending hole to the hover hole.
   if (input_.wireToolColor && input_.pendingHoles.size() == 1 && input_.hoverHole &&
@@ -317,24 +474,25 @@ void Stage::addMarkers() {
     m.color = colorFromHex(*input_.wireToolColor == "black" ? "#111" : "#c2413b");
     m.transparent = true;
     m.opacity = 0.45;
-    scene_.items.push_back(makeItem("wire-preview", std::move(tube), m));
+    block.items.push_back(makeItem("wire-preview", std::move(tube), m));
   }
+  return block;
 }
 
-void Stage::addFlow(std::string key, const glm::dvec3& a, const glm::dvec3& b, Color color,
-                    PickTarget pick) {
+void Stage::addFlow(Block& block, const glm::dvec3& a, const glm::dvec3& b, Color color,
+                    PickTarget pick) const {
   SceneItem swarm = makeItem("flow", SphereMesh{FlowParticles::kRadius, 8, 8}, glow(color, true));
   swarm.instanced = true;
   swarm.visible = false;
   swarm.animated = true;
   swarm.pick = std::move(pick);
-  flows_.push_back({std::move(key), scene_.items.size(), {}});
-  flows_.back().particles.path = flowPath(a, b, board().geometry().height);
-  scene_.items.push_back(std::move(swarm));
+  block.flows.push_back({block.items.size(), {}});
+  block.flows.back().particles.path = flowPath(a, b, board().geometry().height);
+  block.items.push_back(std::move(swarm));
 }
 
-void Stage::addRing(const std::string& hole, Color color, double radius, double height,
-                    double phase) {
+void Stage::addRing(Block& block, const std::string& hole, Color color, double radius,
+                    double height, double phase) const {
   const Vec3 p = board().holePosition(hole);
   UnlitMaterial m;
   m.color = color;
@@ -342,50 +500,63 @@ void Stage::addRing(const std::string& hole, Color color, double radius, double 
   m.depthWrite = false;
   const glm::mat4 base =
       at(p.x, p.y + height, p.z) * glm::rotate(glm::mat4(1.0f), -kHalfPi, {1, 0, 0});
-  rings_.push_back({scene_.items.size(), base, phase});
-  scene_.items.push_back(makeItem("hole-ring", RingMesh{0.64 * radius, radius, 20}, m, base));
+  block.rings.push_back({block.items.size(), base, phase});
+  block.items.push_back(makeItem("hole-ring", RingMesh{0.64 * radius, radius, 20}, m, base));
 }
 
-bool Stage::step(double t, double dt) {
-  const SupplyActivity activity = supplyActivity(input_.powerOn, input_.supplyCurrent);
-  bool moving = !rings_.empty() || input_.powerOn;
-
-  for (const Ring& r : rings_) {
+bool Stage::animate(Block& block, double t, double dt, const SupplyActivity& activity) {
+  SceneItem* items = scene_.items.data() + block.firstItem;
+  bool moving = !block.rings.empty();
+  for (const Ring& r : block.rings) {
     const HoleRingPulse pulse = holeRingPulse(t, r.phase);
-    SceneItem& item = scene_.items[r.item];
+    SceneItem& item = items[r.item];
     const auto s = static_cast<float>(pulse.scale);
     item.transform = glm::scale(r.base, {s, s, s});
     std::get<UnlitMaterial>(item.material).opacity = pulse.opacity;
   }
-
-  const PowerLampGlow lamp = powerLampGlow(t, input_.powerOn, activity.strength);
-  SceneItem& lampItem = scene_.items[lampItem_];
-  const auto ls = static_cast<float>(lamp.scale);
-  lampItem.transform = glm::scale(lampBase_, {ls, ls, ls});
-  std::get<LitMaterial>(lampItem.material).emissiveIntensity = lamp.emissiveIntensity;
-
-  for (Flow& f : flows_) {
+  if (block.lamp) {
+    const PowerLampGlow lamp = powerLampGlow(t, input_.powerOn, activity.strength);
+    SceneItem& item = items[*block.lamp];
+    const auto ls = static_cast<float>(lamp.scale);
+    item.transform = glm::scale(block.lampBase, {ls, ls, ls});
+    std::get<LitMaterial>(item.material).emissiveIntensity = lamp.emissiveIntensity;
+  }
+  for (Flow& f : block.flows) {
     f.particles.step(t, dt, activity);
-    SceneItem& item = scene_.items[f.item];
+    SceneItem& item = items[f.item];
     item.visible = f.particles.visible;
     if (!item.visible) continue;
     moving = true;
     item.instances.assign(f.particles.instances.begin(), f.particles.instances.end());
     std::get<UnlitMaterial>(item.material).opacity = f.particles.opacity;
   }
-  for (const PartSlot& slot : parts_)
-    moving |=
-        stepPartModel(slot.motion, partLevels_[slot.partId], t, dt, &scene_.items[slot.firstItem],
-                      scene_.pointLights.data() + slot.firstLight);
-  for (Smoke& s : smokes_) {
-    s.puff.step(t, dt, s.active);
-    SceneItem& item = scene_.items[s.item];
-    item.visible = s.puff.visible;
-    if (!item.visible) continue;
-    moving = true;
-    item.instances.assign(s.puff.instances.begin(), s.puff.instances.end());
-    std::get<UnlitMaterial>(item.material).opacity = s.puff.opacity;
+  if (block.motion) {
+    const bool moved = stepPartModel(*block.motion, partLevels_[block.partId], t, dt, items,
+                                     scene_.pointLights.data() + block.firstLight);
+    moving |= moved;
+    // Moving pieces other than a light's glow move shadows too.
+    if (moved && dt > 0 && block.motion->animation != PartAnimation::Led)
+      ++scene_.motionRevision;
   }
+  if (block.smoke) {
+    Smoke& s = *block.smoke;
+    s.puff.step(t, dt, s.active);
+    SceneItem& item = items[s.item];
+    item.visible = s.puff.visible;
+    if (item.visible) {
+      moving = true;
+      item.instances.assign(s.puff.instances.begin(), s.puff.instances.end());
+      std::get<UnlitMaterial>(item.material).opacity = s.puff.opacity;
+    }
+  }
+  return moving;
+}
+
+bool Stage::step(double t, double dt) {
+  lastT_ = t;
+  const SupplyActivity activity = supplyActivity(input_.powerOn, input_.supplyCurrent);
+  bool moving = input_.powerOn;
+  for (Block* b : blocks()) moving |= animate(*b, t, dt, activity);
   return moving;
 }
 

@@ -31,7 +31,8 @@ const about::ProgramHelp& shellProgramHelp() {
          "With --screenshot: wait MS milliseconds after the first paint (default 400).", ""},
         {"--bench-frames", "N",
          "With --route /editor/ID: render N frames of the 3D stage, print the median CPU time, "
-         "draw calls and wall time per frame, and exit.",
+         "draw calls and wall time per frame and the 3D quality level the frames ended at, and "
+         "exit.",
          ""},
     };
     program.sections = {

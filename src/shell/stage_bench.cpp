@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "render/renderer.h"
 #include "render/stage_widget.h"
@@ -70,6 +71,9 @@ void StageBench::finish() {
   std::printf("cpu per frame (build and submit, median): %.3f ms\n", median(cpuMs_));
   std::printf("draw calls per frame (median): %d\n", median(drawCalls_));
   std::printf("wall time per frame (median): %.3f ms\n", median(wallMs_));
+  const QualityGovernor& quality = stage_->quality();
+  std::printf("quality level (0 full .. %d cheapest): %d, %s\n", kLowestQuality, quality.level(),
+              std::string(renderQualityName(quality.choice())).c_str());
   std::fflush(stdout);
   QCoreApplication::exit(0);
 }

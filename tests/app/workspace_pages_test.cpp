@@ -356,7 +356,13 @@ class WorkspacePagesTest : public QObject {
 
     page.switchFor(&Preferences::reducedMotion)->click();
     QVERIFY(loadPreferences(bench.storage).reducedMotion);
+    // "3D quality": Automatic for preferences stored before it, then as chosen.
+    QCOMPARE(page.qualityChoice()->currentText(), QString("Automatic"));
+    page.qualityChoice()->setCurrentIndex(page.qualityChoice()->findText("Low"));
+    emit page.qualityChoice()->activated(page.qualityChoice()->currentIndex());
+    QCOMPARE(loadPreferences(bench.storage).renderQuality, RenderQuality::Low);
     page.resetPreferences();
+    QCOMPARE(page.qualityChoice()->currentText(), QString("Automatic"));
     QCOMPARE(loadPreferences(bench.storage), Preferences{});
     QVERIFY(page.savedShown());
   }

@@ -32,6 +32,8 @@
 #include "lab/workbench.h"
 #include "model/board.h"
 #include "model/catalogue.h"
+#include "model/key_value_store.h"
+#include "model/profile.h"
 #include "model/workspace_store.h"
 #include "render/stage_widget.h"
 #include "scene/camera.h"
@@ -476,6 +478,45 @@ class LabPageTest : public QObject {
     QCOMPARE(f.editor.state()->hoverHole, std::optional<std::string>("B4"));
   }
 
+  void fitFramesTheCircuitFromTheButtonAndTheKey() {
+    Fixture f("/editor/led-blink");
+    QTRY_VERIFY(f.page.workbench()->stage());
+    StageWidget* stage = f.page.workbench()->stage();
+    const glm::dvec3 start = stage->camera().target();
+    QTest::mouseClick(f.button("Fit"), Qt::LeftButton);
+    QVERIFY(stage->camera().flying());
+    QTRY_VERIFY(!stage->camera().flying());
+    QVERIFY(stage->camera().target() != start);
+
+    stage->cameraCommand("reset-view");
+    QTest::keyClick(&f.page, Qt::Key_F);
+    QVERIFY(stage->camera().flying());
+    QTRY_VERIFY(!stage->camera().flying());
+    // Typed into a text field, F is a letter.
+    stage->cameraCommand("reset-view");
+    auto* field = new QLineEdit(&f.page);
+    field->show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F);
+    QVERIFY(!stage->camera().flying());
+    QCOMPARE(field->text(), QString("f"));
+  }
+
+  void storedQualityReachesTheStage() {
+    Fixture f("/editor/led-blink");
+    QTRY_VERIFY(f.page.workbench()->stage());
+    MemoryKeyValueStore store;
+    Preferences preferences;
+    preferences.renderQuality = RenderQuality::Low;
+    savePreferences(store, preferences);
+    f.app.storage = &store;
+    f.page.showRoute(f.router.route());  // back from the settings page
+    const QualityGovernor& quality = f.page.workbench()->stage()->quality();
+    QCOMPARE(quality.choice(), RenderQuality::Low);
+    QCOMPARE(quality.level(), kLowestQuality);
+    f.app.storage = nullptr;
+  }
+
   void paletteChoosesToolsAndLeavesMoveMode() {
     Fixture f("/editor/new");
     f.page.toggleMoveMode();
@@ -507,6 +548,7 @@ class LabPageTest : public QObject {
       QCOMPARE(f.button("Select")->isVisible(), tools);
       QCOMPARE(f.button("Zoom In")->isVisible(), tools);
       QCOMPARE(f.button("Reset")->isVisible(), reset);
+      QCOMPARE(f.button("Fit")->isVisible(), reset);
       QCOMPARE(f.button("View")->isVisible(), view);
     }
     QVERIFY(!f.page.mobileBlocked());
@@ -634,6 +676,9 @@ class LabPageTest : public QObject {
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
     QCOMPARE(f.editor.state()->selectedId, std::optional<std::string>("d1"));
     QCOMPARE(bench->markedHoles(), (std::vector<std::string>{"F10", "E10"}));
+    QTRY_VERIFY(bench->stage());
+    const auto& tints = bench->stage()->stage().input().holeTints;  // marks are hole tints
+    QVERIFY(tints.count("F10") && tints.count("E10"));
 
     const std::size_t steps = f.editor.state()->historySize;
     QTest::mouseClick(row->findChild<QPushButton*>("checkFix"), Qt::LeftButton);
@@ -659,6 +704,9 @@ class LabPageTest : public QObject {
     f.editor.togglePower();
     Workbench* bench = f.page.workbench();
     QVERIFY(bench->overlay().strips.empty());
+    QTRY_VERIFY(bench->stage());
+    const Stage& stage = bench->stage()->stage();
+    QVERIFY(stage.input().holeTints.empty());
     QTest::keyClick(&f.page, Qt::Key_V);
     QVERIFY(bench->voltagesShown());
     QVERIFY(bench->legend()->isVisible());
@@ -670,11 +718,17 @@ class LabPageTest : public QObject {
     QCOMPARE(net.size(), std::size_t(5));
     QVERIFY(std::find(net.begin(), net.end(), "A8") != net.end());
     QCOMPARE(bench->legend()->hoverText(), QString::fromUtf8("C8 · 2.500 V"));
+    // The strips in use and the hovered net reach the stage as hole tints.
+    const auto& tints = stage.input().holeTints;
+    QCOMPARE(tints.at("C8").color, colorFromHex("#22d3ee"));
+    QCOMPARE(tints.at("B5").color, voltageScaleColor(1));
+    QVERIFY(!tints.count("C30"));
 
     QTest::keyClick(&f.page, Qt::Key_V);
     QVERIFY(!bench->voltagesShown());
     QVERIFY(bench->overlay().strips.empty());
     QVERIFY(!bench->legend()->isVisible());
+    QCOMPARE(stage.input().holeTints.size(), std::size_t(5));  // the net alone
   }
 
   void scopeOpensWithItsButtonAndSAndTakesProbedHoles() {

@@ -29,6 +29,7 @@ TEST(ProfileTest, SavedValuesReadBack) {
   Profile profile{"Grace", "Instructor"};
   Preferences preferences;
   preferences.confirmDelete = false;
+  preferences.renderQuality = RenderQuality::High;
   ASSERT_TRUE(saveProfile(store, profile));
   ASSERT_TRUE(savePreferences(store, preferences));
   EXPECT_EQ(loadProfile(store), profile);
@@ -36,7 +37,7 @@ TEST(ProfileTest, SavedValuesReadBack) {
   EXPECT_EQ(store.get("voltwright-profile"), R"({"name":"Grace","role":"Instructor"})");
   EXPECT_EQ(store.get("voltwright-prefs"),
             R"({"confirmDelete":false,"autoSaveLab":true,"showGrid":true,"snapToGrid":true,)"
-            R"("reducedMotion":false,"libraryFolders":[]})");
+            R"("reducedMotion":false,"libraryFolders":[],"renderQuality":"high"})");
 }
 
 TEST(ProfileTest, LibraryFoldersAreAnAddedFieldOfThePreferences) {
@@ -57,6 +58,19 @@ TEST(ProfileTest, LibraryFoldersAreAnAddedFieldOfThePreferences) {
   preferences.libraryFolders = {"/home/a/Lecture notes", "/media/usb/Datasheets"};
   ASSERT_TRUE(savePreferences(store, preferences));
   EXPECT_EQ(loadPreferences(store), preferences);
+}
+
+TEST(ProfileTest, ThreeDQualityReadsItsNamesAndOlderPreferencesAsAutomatic) {
+  const std::pair<const char*, RenderQuality> cases[] = {
+      {R"({"confirmDelete":false})", RenderQuality::Automatic},  // stored before the choice
+      {R"({"renderQuality":"low"})", RenderQuality::Low},
+      {R"({"renderQuality":"high"})", RenderQuality::High},
+      {R"({"renderQuality":"automatic"})", RenderQuality::Automatic},
+      {R"({"renderQuality":"HIGH"})", RenderQuality::Automatic},
+      {R"({"renderQuality":2})", RenderQuality::Automatic},
+  };
+  for (const auto& [text, quality] : cases)
+    EXPECT_EQ(preferencesFromText(text).renderQuality, quality) << text;
 }
 
 }  // namespace

@@ -133,6 +133,8 @@ class PartsRender : public ::testing::Test {
  protected:
   void SetUp() override {
     widget.resize(1400, 860);
+    // The full picture at every frame: the automatic level follows the machine's load.
+    widget.setQualityChoice(RenderQuality::High);
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     ASSERT_TRUE(widget.glError().isEmpty()) << widget.glError().toStdString();

@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QPointingDevice>
 #include <QTest>
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <vector>
 
@@ -59,6 +62,8 @@ class StageRender : public ::testing::Test {
  protected:
   void SetUp() override {
     widget.resize(960, 600);
+    // The full picture at every frame: the automatic level follows the machine's load.
+    widget.setQualityChoice(RenderQuality::High);
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     ASSERT_TRUE(widget.glError().isEmpty()) << widget.glError().toStdString();
@@ -165,9 +170,11 @@ TEST_F(StageRender, PointerPressesRouteToHolesFloorAndWires) {
 
   // Moving without a button marks the hole under the pointer, once per change.
   QSignalSpy hovered(&widget, &StageWidget::holeHovered);
+  // Sent to the stage itself: the window system's cursor may lie over another test's window.
   for (QPoint at : {hole("E20"), hole("E20") + QPoint(1, 0), body}) {
-    QTest::mouseMove(&widget, at);
-    QTest::qWait(30);  // moves arrive through the window system
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
   }
   ASSERT_EQ(hovered.size(), 2);
   EXPECT_EQ(hovered[0].at(0).toString(), "E20");
@@ -183,6 +190,72 @@ TEST_F(StageRender, PointerPressesRouteToHolesFloorAndWires) {
   ASSERT_EQ(selections.size(), 2);
   EXPECT_EQ(selections[0].at(0).toString(), "");  // the press reached the floor first
   EXPECT_EQ(selections[1].at(0).toString(), QString::fromStdString(wire.id));
+}
+
+TEST_F(StageRender, TouchPinchesPansAndPressesWithOneFinger) {
+  const StageInput in = ledBlinkInput(true);
+  const QImage image = frame(in);
+  QPointingDevice* screen = QTest::createTouchDevice();
+  const double distance = widget.camera().distance();
+  const glm::dvec3 target = widget.camera().target();
+  // Two fingers spread apart and move right together.
+  QTest::touchEvent(&widget, screen).press(0, {400, 300}).press(1, {500, 300});
+  QTest::touchEvent(&widget, screen).move(0, {380, 300}).move(1, {520, 300});
+  QTest::touchEvent(&widget, screen).move(0, {420, 300}).move(1, {560, 300});
+  QTest::touchEvent(&widget, screen).release(0, {420, 300}).release(1, {560, 300});
+  for (int i = 0; i < 200 && widget.camera().update(); ++i) {
+  }
+  EXPECT_LT(widget.camera().distance(), distance);
+  EXPECT_GT(glm::distance(widget.camera().target(), target), 0.05);
+
+  // One finger on a hole presses it like the primary button.
+  widget.cameraCommand("reset-view");
+  const Vec3 e20 = widget.stage().board().holePosition("E20");
+  const QImage reset = frame(in);
+  const QPoint at = pixelOf(widget, reset, {e20.x, e20.y, e20.z});
+  QSignalSpy holes(&widget, &StageWidget::holePressed);
+  QTest::touchEvent(&widget, screen).press(0, at);
+  QTest::touchEvent(&widget, screen).release(0, at);
+  ASSERT_EQ(holes.size(), 1);
+  EXPECT_EQ(holes[0].at(0).toString(), "E20");
+}
+
+TEST_F(StageRender, DoubleClickOnTheFloorFramesTheCircuit) {
+  const QImage image = frame(ledBlinkInput(true));
+  // In front of the board, on the bare floor.
+  QTest::mouseDClick(&widget, Qt::LeftButton, {}, pixelOf(widget, image, {0, -0.02, 3.6}));
+  EXPECT_TRUE(widget.camera().flying());
+  for (int i = 0; i < 200 && widget.camera().update(); ++i) {
+  }
+  // The circuit stands left of the origin, with the supply.
+  EXPECT_LT(widget.camera().target().x, -0.3);
+}
+
+TEST_F(StageRender, TintedHolesShowTheirColour) {
+  StageInput in = ledBlinkInput(false);
+  QImage image = frame(in);
+  const Vec3 hole = widget.stage().board().holePosition("J28");
+  const QPoint at = pixelOf(widget, image, {hole.x, hole.y, hole.z});
+  const QColor plain = meanAround(image, at, 1);
+  in.holeTints["J28"] = {colorFromHex("#22c55e"), 1};
+  image = frame(in);
+  const QColor tinted = meanAround(image, at, 1);
+  EXPECT_GT(tinted.green(), plain.green() + 40);
+  EXPECT_GT(tinted.green(), tinted.red() + 30);
+}
+
+TEST_F(StageRender, EveryQualityLevelShowsTheSameBench) {
+  const StageInput in = ledBlinkInput(true);
+  const Board& board = widget.stage().board();
+  const double gx = supplyCentreX(board);
+  for (RenderQuality choice : {RenderQuality::High, RenderQuality::Low}) {
+    widget.setQualityChoice(choice);
+    const QImage image = frame(in);
+    const QColor top = meanAround(image, pixelOf(widget, image, {0.1, 0.34, 0}));
+    EXPECT_GT(top.red(), 150);
+    const QColor lamp = meanAround(image, pixelOf(widget, image, {gx + 0.7, 0.84, 0.42}), 1);
+    EXPECT_GT(lamp.green(), lamp.red() + 30);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 namespace vw {
 namespace {
@@ -103,6 +105,58 @@ TEST(OrbitCamera, WheelStepsAndMoveMode) {
   camera.setMoveMode(false);
   camera.beginDrag(PointerButton::Left);
   EXPECT_EQ(camera.dragMode(), DragMode::Rotate);
+}
+
+TEST(OrbitCamera, FramingFliesSmoothlyToTheSphereWithinTheLimits) {
+  struct Case {
+    glm::dvec3 centre;
+    double radius, aspect, distance;
+  };
+  // 42 degrees high: the sphere fits the narrower field, distance = radius / sin(half angle).
+  const double halfVertical = glm::radians(21.0);
+  const double halfHorizontalTall = std::atan(std::tan(halfVertical) * 0.5);
+  for (const Case& c : {Case{{1, 0.3, -0.5}, 2, 1.6, 2 / std::sin(halfVertical)},
+                        Case{{0, 0.2, 0}, 2, 0.5, 2 / std::sin(halfHorizontalTall)},
+                        Case{{0, 0, 0}, 0.1, 1.6, 3.2},    // never closer than the limit
+                        Case{{0, 0, 0}, 40, 1.6, 16}}) {  // nor farther
+    OrbitCamera camera;
+    const glm::dvec3 direction = glm::normalize(camera.position() - camera.target());
+    camera.frameSphere(c.centre, c.radius, c.aspect);
+    ASSERT_TRUE(camera.flying());
+    camera.update(OrbitCamera::kFlightSeconds / 3);
+    // Under way: part of the way there.
+    EXPECT_TRUE(camera.flying());
+    EXPECT_LE(glm::distance(camera.target(), c.centre),
+              glm::distance(CameraSettings{}.initialTarget, c.centre) + 1e-9);
+    for (int i = 0; i < 10; ++i) camera.update(OrbitCamera::kFlightSeconds / 3);
+    EXPECT_FALSE(camera.flying());
+    EXPECT_LT(glm::distance(camera.target(), c.centre), 1e-9);
+    EXPECT_NEAR(camera.distance(), c.distance, 1e-9);
+    // It looks from where it looked before.
+    EXPECT_LT(glm::distance(glm::normalize(camera.position() - camera.target()), direction), 1e-9);
+  }
+}
+
+TEST(OrbitCamera, ADragOrACommandEndsTheFlight) {
+  OrbitCamera camera;
+  camera.frameSphere({2, 0, 2}, 1, 1.6);
+  camera.update(0.05);
+  camera.beginDrag(PointerButton::Left);
+  EXPECT_FALSE(camera.flying());
+  camera.frameSphere({2, 0, 2}, 1, 1.6);
+  camera.command("reset-view");
+  EXPECT_FALSE(camera.flying());
+  EXPECT_EQ(camera.target(), CameraSettings{}.resetTarget);
+}
+
+TEST(OrbitCamera, PinchSpreadBringsTheCameraCloser) {
+  OrbitCamera camera = cameraAt(8);
+  camera.pinch(2);  // fingers twice as far apart: half the distance
+  settle(camera);
+  EXPECT_NEAR(camera.distance(), 4, 1e-9);
+  camera.pinch(0.1);
+  settle(camera);
+  EXPECT_NEAR(camera.distance(), 16, 1e-9);  // within the limits
 }
 
 }  // namespace

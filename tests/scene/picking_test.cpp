@@ -91,5 +91,30 @@ TEST(Picking, SceneHitsComeNearestFirst) {
   EXPECT_TRUE(pickScene(stage.scene(), board, {{30, 5, 0}, {0, -1, 0}}, meshes).empty());
 }
 
+TEST(Picking, LabelsBehindOtherBodiesAreHidden) {
+  StageInput in;
+  in.circuit.parts = {{"m1", "motor", {{"a", "E5"}, {"b", "E9"}}, {}}};  // captioned "Motor"
+  Stage stage;
+  stage.setInput(in);
+  const Scene& scene = stage.scene();
+  ASSERT_FALSE(scene.labels.empty());
+  const glm::dvec3 anchor = scene.labels[0].anchor;
+  MeshLibrary meshes;
+  // From straight above nothing stands in front of it, its own body included.
+  EXPECT_FALSE(hiddenLabels(scene, anchor + glm::dvec3(0, 6, 0), meshes)[0]);
+  // From beyond the bench supply, looking through its housing's centre, the housing stands
+  // between.
+  const glm::dvec3 housing(supplyCentreX(stage.board()), 0.62, 0);
+  const glm::dvec3 behindSupply = housing + glm::normalize(housing - anchor) * 3.0;
+  EXPECT_TRUE(hiddenLabels(scene, behindSupply, meshes)[0]);
+
+  // The box of the supply and the motor spans both.
+  const auto [first, last] = stage.circuitItems();
+  const std::optional<Box> box = itemsBox(scene, first, last, meshes);
+  ASSERT_TRUE(box);
+  EXPECT_NEAR(box->low.x, supplyCentreX(stage.board()) - 0.675, 1e-6);
+  EXPECT_GT(box->high.x, holeAt(stage.board(), "E9").x);
+}
+
 }  // namespace
 }  // namespace vw

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "model/board.h"
 #include "model/samples.h"
+#include "scene/board_overlay.h"
 
 namespace vw {
 namespace {
@@ -49,6 +52,12 @@ TEST(Stage, BoardHolesAreOneInstancedBatchPerPreset) {
     // The supply stands left of the board's edge, with a 0.55 gap.
     const double edge = -Board::forPreset(c.board).geometry().width / 2;
     EXPECT_DOUBLE_EQ(supplyCentreX(stage.board()), edge - 0.675 - 0.55);
+    // The surroundings: night, its fog, the key light with shadows and the fill light.
+    EXPECT_EQ(stage.scene().background, colorFromHex("#0a1018"));
+    EXPECT_EQ(stage.scene().fog.color, colorFromHex("#0a1018"));
+    ASSERT_EQ(stage.scene().directionalLights.size(), 2u);
+    EXPECT_TRUE(stage.scene().directionalLights[0].castShadow);
+    EXPECT_TRUE(stage.scene().grid && stage.scene().contactShadows);
   }
 }
 
@@ -175,6 +184,172 @@ TEST(Stage, UnknownKindsAndOffBoardHolesDrawNothingExtra) {
   Stage stage;
   stage.setInput(in);
   EXPECT_TRUE(named(stage.scene(), "smoke").empty());
+}
+
+// What a person would see of two scenes: every item, label and light, compared field by field.
+void expectSameScene(const Scene& a, const Scene& b) {
+  ASSERT_EQ(a.items.size(), b.items.size());
+  for (std::size_t i = 0; i < a.items.size(); ++i) {
+    const SceneItem &x = a.items[i], &y = b.items[i];
+    EXPECT_EQ(x.name, y.name) << i;
+    EXPECT_EQ(x.meshKey, y.meshKey) << i << " " << x.name;
+    EXPECT_TRUE(x.material == y.material) << i << " " << x.name;
+    EXPECT_EQ(x.transform, y.transform) << i << " " << x.name;
+    EXPECT_EQ(x.instances, y.instances) << i << " " << x.name;
+    EXPECT_EQ(x.instanceTints, y.instanceTints) << i << " " << x.name;
+    EXPECT_EQ(x.visible, y.visible) << i << " " << x.name;
+    EXPECT_EQ(x.pick, y.pick) << i << " " << x.name;
+  }
+  ASSERT_EQ(a.labels.size(), b.labels.size());
+  for (std::size_t i = 0; i < a.labels.size(); ++i) EXPECT_EQ(a.labels[i].text, b.labels[i].text);
+  ASSERT_EQ(a.pointLights.size(), b.pointLights.size());
+  for (std::size_t i = 0; i < a.pointLights.size(); ++i)
+    EXPECT_EQ(a.pointLights[i].position, b.pointLights[i].position);
+}
+
+// The voltage overlay, the net highlight and a check's marks all become hole tints; a hole
+// takes one: the mark, else the net, else its strip's voltage.
+TEST(BoardOverlay, EveryLayerTintsHolesAndTheFirstClaimKeepsAHole) {
+  const Board& board = Board::forPreset("standard-830");
+  BoardOverlay overlay;
+  overlay.supply = 5;
+  overlay.strips = {{"A5", 5.0}, {"F5", std::nullopt}, {"A9", 0.0}, {"nowhere", 1.0}};
+  overlay.netHoles = {"A5", "B5", "C5", "D5", "E5", "Z99"};
+  const auto tints = boardOverlayTints(board, overlay, {"E5", "A9"});
+
+  auto colour = [&](const std::string& hole) -> std::optional<Color> {
+    const auto it = tints.find(hole);
+    if (it == tints.end()) return std::nullopt;
+    return it->second.color;
+  };
+  const Color mark = colorFromHex("#f472b6"), net = colorFromHex("#22d3ee");
+  EXPECT_EQ(colour("E5"), mark);
+  EXPECT_EQ(colour("A9"), mark);
+  EXPECT_EQ(colour("B5"), net);
+  EXPECT_EQ(colour("B9"), voltageScaleColor(0));  // the rest of A9's strip
+  EXPECT_EQ(colour("J5"), unreachedColor());       // F5's strip: no solve reaches it
+  EXPECT_EQ(colour("A6"), std::nullopt);           // a strip not in use
+  EXPECT_EQ(tints.size(), 15u);  // three strips of five; unknown holes are left out
+
+  EXPECT_EQ(voltageScaleColor(1), colorFromHex("#ef4444"));
+  EXPECT_EQ(voltageScaleColor(-3), voltageScaleColor(0));
+  EXPECT_EQ(voltageScaleColor(std::nan("")), voltageScaleColor(0));
+  EXPECT_TRUE(boardOverlayTints(board, {}, {}).empty());
+}
+
+TEST(Stage, ChangesInPlaceLookTheSameAsAFreshBuild) {
+  const CircuitRecord sample = ledBlink();
+  StageInput in;
+  in.circuit = sample;
+  Stage stage;
+  stage.setInput(in);
+  // Steps that change the sizes of blocks in the middle and at the end, one piece at a time.
+  std::vector<std::function<void(StageInput&)>> edits = {
+      [](StageInput& s) { s.hoverHole = "A1"; },
+      [](StageInput& s) { s.selectedId = s.circuit.parts[0].id; },
+      [](StageInput& s) { s.circuit.wires.erase(s.circuit.wires.begin()); },
+      [](StageInput& s) { s.circuit.parts.push_back({"r9", "resistor", {{"a", "J1"}, {"b", "J5"}}, {}}); },
+      [](StageInput& s) { s.sim.burned.set("r9", true); },  // adds a smoke puff
+      [](StageInput& s) { s.circuit.parts[1].props.set("color", std::string("blue")); },
+      [](StageInput& s) { s.holeTints["E5"] = {colorFromHex("#22c55e"), 0.8}; },
+      [](StageInput& s) { s.pendingHoles = {"C3", "C4"}; },
+      [](StageInput& s) { s.circuit.psuPositive.reset(); },  // a clip ring goes
+      [](StageInput& s) { std::swap(s.circuit.parts[0], s.circuit.parts[1]); },
+      [](StageInput& s) { s.circuit.boardId = "full-1660"; },
+      [](StageInput& s) { s.holeTints.clear(); },
+  };
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    SCOPED_TRACE(i);
+    edits[i](in);
+    stage.setInput(in);
+    Stage fresh;
+    fresh.setInput(in);
+    stage.step(2, 0);
+    fresh.step(2, 0);
+    expectSameScene(stage.scene(), fresh.scene());
+  }
+}
+
+TEST(Stage, HoverAndSelectionTouchOnlyTheirItems) {
+  StageInput in;
+  in.circuit = ledBlink();
+  Stage stage;
+  stage.setInput(in);
+  const Scene& scene = stage.scene();
+  const auto holes = [&] { return named(scene, "holes")[0]; };
+  const std::uint64_t holesVersion = holes()->instanceVersion;
+  ASSERT_NE(holesVersion, 0u);
+  const std::uint64_t shapes = scene.shapeRevision;
+
+  // Hover: a new ring, and nothing else of the scene is new.
+  in.hoverHole = "A3";
+  stage.setInput(in);
+  EXPECT_EQ(named(scene, "hole-ring").size(), 3u);  // two clips and the hover
+  EXPECT_EQ(holes()->instanceVersion, holesVersion);
+  EXPECT_EQ(scene.shapeRevision, shapes);
+
+  // Selection: the part's colours change, not the shapes the shadows follow.
+  in.selectedId = in.circuit.wires[0].id;
+  stage.setInput(in);
+  EXPECT_EQ(scene.shapeRevision, shapes);
+  EXPECT_EQ(holes()->instanceVersion, holesVersion);
+
+  // A new value of a part changes the shapes; the holes stay uploaded.
+  in.circuit.parts[0].props.set("resistance", 4700.0);
+  stage.setInput(in);
+  EXPECT_NE(scene.shapeRevision, shapes);
+  EXPECT_EQ(holes()->instanceVersion, holesVersion);
+
+  // Tints: the holes' colours alone, under a new tint version.
+  const std::uint64_t revision = scene.revision;
+  in.holeTints["E5"] = {colorFromHex("#ffffff"), 0.5};
+  stage.setInput(in);
+  EXPECT_EQ(scene.revision, revision);
+  EXPECT_EQ(holes()->instanceVersion, holesVersion);
+  ASSERT_EQ(holes()->instanceTints.size(), holes()->instances.size());
+  const auto e5 = static_cast<std::size_t>(*stage.board().holeIndex("E5"));
+  EXPECT_FLOAT_EQ(holes()->instanceTints[e5].w, 0.5f);
+  EXPECT_FLOAT_EQ(holes()->instanceTints[e5].x, 1.0f);  // white, in linear light
+  EXPECT_FLOAT_EQ(holes()->instanceTints[e5 + 1].w, 0.0f);
+  in.holeTints.clear();
+  stage.setInput(in);
+  EXPECT_TRUE(holes()->instanceTints.empty());
+}
+
+TEST(Stage, FitFramesTheCircuitAndTheSupply) {
+  StageInput in;
+  in.circuit = ledBlink();
+  in.hoverHole = "J1";
+  Stage stage;
+  stage.setInput(in);
+  const auto [first, last] = stage.circuitItems();
+  ASSERT_LT(first, last);
+  EXPECT_EQ(stage.scene().items[first].name, "supply-housing");
+  // The hover ring comes after: markers are not the circuit.
+  EXPECT_EQ(stage.scene().items.back().name, "hole-ring");
+  EXPECT_EQ(last, stage.scene().items.size() - 1);
+}
+
+TEST(Stage, TheLightsNearestTheViewAreChosenFirst) {
+  // Twelve lit LEDs in a row away from the eye, one dark, one far but very bright.
+  std::vector<PointLight> lights;
+  for (int i = 0; i < 12; ++i) {
+    PointLight l;
+    l.intensity = 2;
+    l.position = {double(i), 0, 0};
+    lights.push_back(l);
+  }
+  lights[3].intensity = 0;
+  PointLight bright;
+  bright.intensity = 2000;
+  bright.position = {30, 0, 0};
+  lights.push_back(bright);
+  const std::vector<std::size_t> chosen = chooseLights(lights, {-1, 0, 0}, 8);
+  EXPECT_EQ(chosen, (std::vector<std::size_t>{12, 0, 1, 2, 4, 5, 6, 7}));
+  // Seen from the other end, the other LEDs light their surroundings.
+  const std::vector<std::size_t> other = chooseLights(lights, {12, 0, 0}, 8);
+  EXPECT_EQ(other, (std::vector<std::size_t>{12, 11, 10, 9, 8, 7, 6, 5}));
+  EXPECT_TRUE(chooseLights(lights, {0, 0, 0}, 0).empty());
 }
 
 }  // namespace
