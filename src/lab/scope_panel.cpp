@@ -28,6 +28,25 @@ bool changesInTime(const CircuitRecord& circuit) {
   });
 }
 
+// The lead of each capacitor (up to four) that is not on the supply's negative strip: where a
+// student sees the capacitor charge without probing anything first.
+std::vector<std::string> chargingLeads(const CircuitRecord& circuit) {
+  std::vector<std::string> leads;
+  const Board& board = Board::forPreset(circuit.boardId);
+  const auto negative = circuit.psuNegative ? std::optional{board.stripKey(*circuit.psuNegative)}
+                                            : std::nullopt;
+  for (const Part& part : circuit.parts) {
+    if (part.kind != "capacitor" || leads.size() >= ScopePanel::kMostProbes) continue;
+    for (const char* pin : {"a", "b"}) {
+      const std::string& hole = part.pins.hole(pin);
+      if (!board.holeIndex(hole) || (negative && board.stripKey(hole) == *negative)) continue;
+      if (std::find(leads.begin(), leads.end(), hole) == leads.end()) leads.push_back(hole);
+      break;
+    }
+  }
+  return leads;
+}
+
 QPushButton* headerButton(const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setCursor(Qt::PointingHandCursor);
@@ -80,8 +99,12 @@ ScopePanel::ScopePanel(QWidget* parent) : QFrame(parent) {
   job_ = new app::TransientJob(this);
   connect(job_, &app::TransientJob::finished, this,
           [this](std::shared_ptr<const TransientResult> run) {
-            status_->setText(run->truncated ? "Stopped early: too many steps" : QString());
+            const bool truncated = run->truncated;
             plot_->setRun(std::move(run));
+            if (truncated)
+              status_->setText("Stopped early: too many steps");
+            else
+              showHint();
           });
   connect(close, &QToolButton::clicked, this, &ScopePanel::closeRequested);
   connect(csv, &QPushButton::clicked, this, [this] {
@@ -102,7 +125,10 @@ ScopePanel::~ScopePanel() = default;
 bool ScopePanel::computing() const { return job_->busy(); }
 
 void ScopePanel::showState(const EditorState& state) {
+  const bool chipsFollowCircuit = !chosen_ && (!circuit_ || chargingLeads(circuit_->first) !=
+                                                                chargingLeads(state.circuit()));
   circuit_ = std::pair{state.circuit(), state.powerOn};
+  if (chipsFollowCircuit) rebuildChips();
   if (isVisible()) restart();
 }
 
@@ -111,22 +137,36 @@ void ScopePanel::showEvent(QShowEvent* event) {
   restart();
 }
 
+std::vector<std::string> ScopePanel::probes() const {
+  if (chosen_) return *chosen_;
+  return circuit_ ? chargingLeads(circuit_->first) : std::vector<std::string>{};
+}
+
 bool ScopePanel::addProbe(const std::string& hole) {
-  if (hole.empty() || probes_.size() >= kMostProbes ||
-      std::find(probes_.begin(), probes_.end(), hole) != probes_.end())
+  std::vector<std::string> probes = this->probes();
+  if (hole.empty() || probes.size() >= kMostProbes ||
+      std::find(probes.begin(), probes.end(), hole) != probes.end())
     return false;
-  probes_.push_back(hole);
+  probes.push_back(hole);
+  chosen_ = std::move(probes);
   rebuildChips();
   restart();
   return true;
 }
 
 void ScopePanel::removeProbe(const std::string& hole) {
-  auto it = std::find(probes_.begin(), probes_.end(), hole);
-  if (it == probes_.end()) return;
-  probes_.erase(it);
+  std::vector<std::string> probes = this->probes();
+  auto it = std::find(probes.begin(), probes.end(), hole);
+  if (it == probes.end()) return;
+  probes.erase(it);
+  chosen_ = std::move(probes);
   rebuildChips();
   restart();
+}
+
+void ScopePanel::showHint() {
+  status_->setText(probes().empty() ? QString::fromUtf8("Probe a hole and choose “Add to scope”")
+                                    : QString());
 }
 
 void ScopePanel::rebuildChips() {
@@ -134,8 +174,9 @@ void ScopePanel::rebuildChips() {
     delete item->widget();
     delete item;
   }
-  for (std::size_t i = 0; i < probes_.size(); ++i) {
-    const std::string hole = probes_[i];
+  const std::vector<std::string> probes = this->probes();
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    const std::string hole = probes[i];
     auto* chip = new QToolButton(this);
     chip->setText(qs(hole) + QString::fromUtf8("  ×"));
     chip->setAccessibleName("Remove " + qs(hole) + " from scope");
@@ -147,19 +188,16 @@ void ScopePanel::rebuildChips() {
     connect(chip, &QToolButton::clicked, this, [this, hole] { removeProbe(hole); });
     chips_->addWidget(chip);
   }
-  if (probes_.empty())
-    status_->setText(QString::fromUtf8("Probe a hole and choose “Add to scope”"));
-  else if (status_->text().startsWith("Probe a hole"))
-    status_->clear();
+  showHint();
 }
 
 void ScopePanel::restart() {
   if (!circuit_) return;
-  auto key = std::tuple{circuit_->first, circuit_->second, probes_};
+  auto key = std::tuple{circuit_->first, circuit_->second, probes()};
   if (computed_ && *computed_ == key) return;
   computed_ = key;
   TransientOptions options;
-  options.probes = probes_;
+  options.probes = std::get<2>(key);
   const CircuitRecord& circuit = circuit_->first;
   if (!changesInTime(circuit)) {
     job_->cancel();

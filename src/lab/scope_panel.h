@@ -39,10 +39,11 @@ class ScopePanel : public QFrame {
 
   // Follows the editor's circuit while the panel is shown.
   void showState(const EditorState& state);
-  // False when the hole is already probed or four are.
+  // False when the hole is already probed or four are. The first add or remove makes the
+  // probes the user's own; until then the scope follows each capacitor's charging lead.
   bool addProbe(const std::string& hole);
   void removeProbe(const std::string& hole);
-  const std::vector<std::string>& probes() const { return probes_; }
+  std::vector<std::string> probes() const;
   ScopePlot* plot() const { return plot_; }
   bool computing() const;
 
@@ -63,8 +64,9 @@ class ScopePanel : public QFrame {
  private:
   void restart();
   void rebuildChips();
+  void showHint();
 
-  std::vector<std::string> probes_;
+  std::optional<std::vector<std::string>> chosen_;  // the user's probes, once they pick any
   std::optional<std::pair<CircuitRecord, bool>> circuit_;  // the circuit and its power switch
   std::optional<std::tuple<CircuitRecord, bool, std::vector<std::string>>> computed_;
   app::TransientJob* job_ = nullptr;

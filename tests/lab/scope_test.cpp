@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -54,6 +55,32 @@ class ScopeTest : public QObject {
     QVERIFY(cross);
     cross->click();
     QCOMPARE(scope.probes(), (std::vector<std::string>{"E10", "E12", "E13"}));
+  }
+
+  void untilTheUserPicksProbesEachCapacitorsChargingLeadIsShown() {
+    ScopePanel scope;
+    scope.resize(700, 300);
+    scope.show();
+    scope.showState(rcState());
+    // The capacitor's lead off the negative rail, with its cross like any probe.
+    QCOMPARE(scope.probes(), (std::vector<std::string>{"A10"}));
+    QTRY_VERIFY(!scope.computing() && scope.plot()->run());
+    QCOMPARE(scope.plot()->run()->probes.at(0).hole, std::string("A10"));
+    const auto hint = [&] {
+      for (auto* label : scope.findChildren<QLabel*>())
+        if (label->text().startsWith("Probe a hole")) return true;
+      return false;
+    };
+    QVERIFY(!hint());
+    scope.removeProbe("A10");  // now the user's choice: none, and the hint stays after runs
+    scope.showState(rcState(1e-5));
+    QVERIFY(scope.probes().empty());
+    QTRY_VERIFY(!scope.computing() && scope.plot()->run()->probes.empty());
+    QVERIFY(hint());
+
+    ScopePanel fresh;
+    fresh.showState(rcState(1e-4, false));
+    QVERIFY(fresh.probes().empty());
   }
 
   void followsTheCircuitOnAWorkerAndKeepsTheNewestRun() {
