@@ -30,9 +30,12 @@ void runChecks(benchmark::State& state, const CircuitRecord& circuit) {
 }
 
 void registerAll() {
-  for (const auto& sample : makeSampleProjects())
+  for (const auto& sample : makeSampleProjects()) {
     benchmark::RegisterBenchmark(("sample/" + sample.id).c_str(), runEvaluation, sample.circuit)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("checks/sample/" + sample.id).c_str(), runChecks, sample.circuit)
+        ->Unit(benchmark::kMicrosecond);
+  }
   benchmark::RegisterBenchmark("standard-830/60-parts-80-wires", runEvaluation,
                                crowdedBoard("standard-830", 60, 80, 0))
       ->Unit(benchmark::kMicrosecond);

@@ -108,7 +108,7 @@ int schematicCommand(const Args& args) {
     powered.powerOn = true;
     const SimulationResult result = simulateCircuit(board, circuit, powered);
     std::ofstream out(*svgPath, std::ios::binary);
-    out << toSvg(schematic.draw({&result, std::nullopt, circuit.psuVoltage}));
+    out << toSvg(schematic.draw({&result, std::nullopt, circuit.psuVoltage, {}}));
     if (!out) throw CommandError{"cannot write " + *svgPath};
   }
   printJson(layoutJson(schematic.graph(), schematic.topology()));

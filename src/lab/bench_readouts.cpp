@@ -7,6 +7,9 @@
 
 #include "editor/editor_state.h"
 #include "lab/lab_style.h"
+#include "lab/readout_format.h"
+#include "model/board.h"
+#include "sim/net_view.h"
 #include "sim/number_format.h"
 
 namespace vw::lab {
@@ -34,6 +37,11 @@ ProbeReadout::ProbeReadout(QWidget* parent) : QFrame(parent) {
   hole_ = new QLabel(this);
   hole_->setStyleSheet("color: #cbd5e1; font-size: 12px;");
   column->addWidget(hole_);
+  net_ = new QLabel(this);
+  net_->setObjectName("probeNet");
+  net_->setTextFormat(Qt::PlainText);
+  net_->setStyleSheet("color: #fde68a; font-size: 12px;");
+  column->addWidget(net_);
   auto* legend = new QLabel(QString::fromUtf8("V at hole \u00b7 |I| on this net"), this);
   legend->setStyleSheet("color: #64748b; font-size: 11px;");
   column->addWidget(legend);
@@ -58,11 +66,22 @@ void ProbeReadout::showState(const EditorState& state) {
   current_->setText(QString::fromStdString(formatProbeCurrent(amps)));
   hole_->setText("Probe: " + QString::fromStdString(hole));
   hole_->setProperty("hole", QString::fromStdString(hole));
+  if (state.sim != netSim_ || hole != netHole_) {
+    netSim_ = state.sim;
+    netHole_ = hole;
+    const Board& board = Board::forPreset(state.boardId);
+    const CircuitRecord circuit = state.circuit();
+    std::optional<double> reading;
+    if (state.sim)
+      reading = holeReading(board, stripVoltages(board, circuit, *state.sim), *state.sim, hole);
+    net_->setText(QString::fromStdString(probeNetText(vw::netText(board, circuit, hole), reading)));
+  }
   adjustSize();
 }
 
 QString ProbeReadout::voltageText() const { return voltage_->text(); }
 QString ProbeReadout::currentText() const { return current_->text(); }
+QString ProbeReadout::netText() const { return net_->text(); }
 
 WarningBox::WarningBox(QWidget* parent) : QFrame(parent) {
   setObjectName("warningBox");

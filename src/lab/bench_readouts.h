@@ -3,12 +3,15 @@
 // The small readouts over the workbench: the probe's reading and the circuit warning box.
 
 #include <QFrame>
+#include <memory>
+#include <string>
 
 class QLabel;
 class QPushButton;
 
 namespace vw {
 struct EditorState;
+struct SimulationResult;
 }
 
 namespace vw::lab {
@@ -22,6 +25,8 @@ class ProbeReadout : public QFrame {
   void showState(const EditorState& state);
   QString voltageText() const;
   QString currentText() const;
+  // Which net the probe reads and that net's voltage.
+  QString netText() const;
   QPushButton* addToScopeButton() const { return addToScope_; }
 
  signals:
@@ -33,6 +38,10 @@ class ProbeReadout : public QFrame {
   QLabel* voltage_ = nullptr;
   QLabel* current_ = nullptr;
   QLabel* hole_ = nullptr;
+  QLabel* net_ = nullptr;
+  // The net line of the last probe, kept while the result and the hole stay the same.
+  std::shared_ptr<const SimulationResult> netSim_;
+  std::string netHole_;
 };
 
 class WarningBox : public QFrame {

@@ -47,4 +47,11 @@ double resistanceFromField(std::string_view text) {
   return std::max(1.0, parseNumberText(text).value_or(1));
 }
 
+std::string probeNetText(std::string_view net, std::optional<double> volts) {
+  constexpr double kResolution = 1e-6;
+  std::string text = "Net: " + std::string(net) + " \u00b7 ";
+  if (!volts) return text + "not reached";
+  return text + engineeringText(std::fabs(*volts) < kResolution ? 0.0 : *volts, "V");
+}
+
 }  // namespace vw

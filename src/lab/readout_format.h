@@ -21,4 +21,9 @@ double supplyVoltageFromField(std::string_view text);
 // What a resistance field passes on: at least 1, and 1 when there is no number.
 double resistanceFromField(std::string_view text);
 
+// The probe's line about the net it reads: "Net: column 5, rows A–E · 3.3 V" in engineering
+// units, "… · not reached" when no solve reaches the net. Readings under a microvolt are the
+// solver's leak to the reference and read 0 V.
+std::string probeNetText(std::string_view net, std::optional<double> volts);
+
 }  // namespace vw

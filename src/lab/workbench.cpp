@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "editor/editor_store.h"
+#include "editor/net_highlight.h"
 #include "editor/store_actions.h"
 #include "lab/bench_readouts.h"
 #include "lab/bench_toolbar.h"
@@ -303,18 +304,7 @@ void Workbench::refreshChecks() {
 void Workbench::refreshOverlay() {
   if (!state_) return;
   const Board& board = Board::forPreset(state_->boardId);
-  const CircuitRecord circuit = state_->circuit();
-  // The net under the pointer; else the nets of the selected wire's ends.
-  std::vector<std::string> net;
-  if (state_->hoverHole) {
-    net = netHoles(board, circuit, *state_->hoverHole);
-  } else if (const Wire* wire = state_->selectedId ? state_->wires.find(*state_->selectedId)
-                                                   : nullptr) {
-    net = netHoles(board, circuit, wire->a);
-    for (std::string& hole : netHoles(board, circuit, wire->b))
-      if (std::find(net.begin(), net.end(), hole) == net.end()) net.push_back(std::move(hole));
-  }
-  overlay_.netHoles = std::move(net);
+  overlay_.netHoles = highlightedNetHoles(board, *state_);
   if (!voltagesShown_ || !state_->sim) {
     overlay_.strips.clear();
     tintedSim_.reset();
@@ -322,21 +312,15 @@ void Workbench::refreshOverlay() {
   }
   if (state_->sim != tintedSim_) {
     tintedSim_ = state_->sim;
-    overlay_.strips = stripVoltages(board, circuit, *state_->sim);
+    overlay_.strips = stripVoltages(board, state_->circuit(), *state_->sim);
   }
   overlay_.supply = state_->psuVoltage;
   const bool powered = !state_->sim->voltages.empty();
   legend_->showScale(state_->psuVoltage, powered);
-  std::optional<double> volts;
-  if (state_->hoverHole && powered) {
-    // The hovered hole reads its strip's tint; a strip in use that no solve reaches has none.
-    volts = state_->sim->voltages.find(*state_->hoverHole);
-    const auto index = board.holeIndex(*state_->hoverHole);
-    const std::string* leader =
-        index ? &board.holeList()[std::size_t(board.stripLeaders()[std::size_t(*index)])] : nullptr;
-    for (const StripVoltage& strip : overlay_.strips)
-      if (leader && strip.hole == *leader) volts = strip.volts;
-  }
+  // The hovered hole reads its strip's tint; a strip in use that no solve reaches has none.
+  const std::optional<double> volts =
+      state_->hoverHole ? holeReading(board, overlay_.strips, *state_->sim, *state_->hoverHole)
+                        : std::nullopt;
   legend_->showHover(state_->hoverHole, volts);
 }
 

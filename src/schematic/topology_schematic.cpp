@@ -18,6 +18,8 @@ constexpr const char* kCaptionColor = "#64748b";
 constexpr const char* kFaintColor = "#94a3b8";
 constexpr const char* kPageColor = "#f8fafc";
 constexpr const char* kGridColor = "#cbd5e1";
+constexpr const char* kNetGlow = "rgba(34,211,238,0.45)";
+constexpr const char* kNetMark = "#0891b2";
 
 Stroke ink(double width = 1.8) { return {kInk, width, {}}; }
 
@@ -176,6 +178,29 @@ TopologyLayout buildTopologyLayout(const SchematicGraph& graph, const SupplyNets
   return t;
 }
 
+std::vector<NetKey> netsOfHoles(const SchematicGraph& graph, const Board& board,
+                                const std::vector<std::string>& holes) {
+  std::vector<NetKey> nets;
+  for (const std::string& hole : holes) {
+    if (!board.hasHole(hole)) continue;
+    const NetKey net = graph.netOfHole(board, hole);
+    if (graph.node(net) && std::find(nets.begin(), nets.end(), net) == nets.end())
+      nets.push_back(net);
+  }
+  return nets;
+}
+
+std::vector<PinSpot> pinSpots(const SchematicGraph& graph, const TopologyLayout& topology) {
+  std::vector<PinSpot> spots;
+  for (const auto& symbol : topology.layout.placed) {
+    const Part& part = graph.components[symbol.part];
+    for (const auto& [pin, at] : symbol.pins)
+      if (std::string hole = part.pins.hole(pin); !hole.empty())
+        spots.push_back({at, part.id, pin, std::move(hole)});
+  }
+  return spots;
+}
+
 namespace {
 
 bool entryOn(const SimulationResult* sim, std::string_view kind, const std::string& id) {
@@ -289,6 +314,12 @@ Drawing drawTopologySchematic(const SchematicGraph& graph, const TopologyLayout&
              {lineShape({0, 8}, {0, 18}, ink()), lineShape({-12, 18}, {12, 18}, ink(2)),
               textShape({0, 0}, supplyText(live.psuVoltage), kInk, 13, 700, TextAnchor::Middle)}}});
 
+  auto lit = [&](const NetKey& net) {
+    return std::find(live.highlightedNets.begin(), live.highlightedNets.end(), net) !=
+           live.highlightedNets.end();
+  };
+  for (const auto& wire : topology.wires)
+    if (lit(wire.net)) items.push_back({PolylineShape{wire.points, {kNetGlow, 9, {}}}});
   for (const auto& wire : topology.wires) items.push_back({PolylineShape{wire.points, ink(1.7)}});
   for (const auto& junction : topology.junctions) items.push_back(junctionDot(junction.point));
   for (const auto& net : {topology.supply.positive, topology.supply.negative})
@@ -330,6 +361,14 @@ Drawing drawTopologySchematic(const SchematicGraph& graph, const TopologyLayout&
           textShape({0, 52}, "not connected", kFaintColor, 10, 400, TextAnchor::Middle));
     items.push_back({std::move(group)});
   }
+
+  // Rings on every pin of a lit net, above the symbols so that dimmed parts show them too.
+  for (const NetKey& net : live.highlightedNets)
+    if (const SchematicNode* node = graph.node(net))
+      for (const PinEntry& entry : node->pins)
+        if (const PlacedSymbol* symbol = placedOf(topology.layout, graph, entry.partId))
+          if (const Point* at = symbol->pinPoint(entry.pin))
+            items.push_back(circleShape(*at, 4.5, {kNetMark, 2, {}}, kNetGlow));
 
   if (graph.components.empty())
     items.push_back(textShape({kMainColumnX, extent.height / 2},

@@ -73,7 +73,23 @@ struct LiveState {
   const SimulationResult* sim = nullptr;
   std::optional<std::string> selectedId;
   double psuVoltage = 5;
+  std::vector<NetKey> highlightedNets;  // lit: their wires, junctions and pins
 };
+
+// The schematic's nets that hold these holes. One net of the board is several here where a
+// closed contact joins them, since the contact is drawn as a part.
+std::vector<NetKey> netsOfHoles(const SchematicGraph& graph, const Board& board,
+                                const std::vector<std::string>& holes);
+
+// A pin's end on the drawing and the hole it sits in.
+struct PinSpot {
+  Point at;
+  std::string partId;
+  std::string pin;
+  std::string hole;
+};
+// Every pin of the placed symbols that sits in a hole.
+std::vector<PinSpot> pinSpots(const SchematicGraph& graph, const TopologyLayout& topology);
 
 Drawing drawTopologySchematic(const SchematicGraph& graph, const TopologyLayout& topology,
                               const LiveState& live);

@@ -28,36 +28,6 @@ std::string partName(const Part& part) {
   return kind ? kind->paletteLabel : part.kind;
 }
 
-// "top + rail", "inner bottom − rail".
-std::string railName(std::string_view prefix) {
-  std::string name;
-  if (prefix.size() == 3) name += prefix[0] == 'o' ? "outer " : "inner ";
-  const char side = prefix[prefix.size() - 2];
-  name += side == 't' ? "top " : "bottom ";
-  name += prefix.back() == 'p' ? "+" : "−";
-  return name + " rail";
-}
-
-// The strip of a hole as the user finds it on the board: "column 5, rows A–E".
-std::string stripText(const Board& board, std::string_view hole) {
-  if (auto main = parseMainHole(hole)) {
-    const char first = static_cast<char>('A' + (main->row - 'A') / 5 * 5);
-    return "column " + std::to_string(main->column) + ", rows " + std::string(1, first) + "–" +
-           std::string(1, static_cast<char>(first + 4));
-  }
-  if (auto rail = parseRailHole(hole)) {
-    const auto& g = board.geometry();
-    std::string text = "the " + railName(rail->prefix);
-    if (g.railSegment > 0 && g.railSegment < g.railHoles) {
-      const int first = (rail->index - 1) / g.railSegment * g.railSegment + 1;
-      text += ", holes " + std::to_string(first) + "–" +
-              std::to_string(std::min(g.railHoles, first + g.railSegment - 1));
-    }
-    return text;
-  }
-  return std::string(hole);
-}
-
 std::string joinedWithAnd(const std::vector<std::string>& items) {
   std::string text;
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -31,6 +31,49 @@ std::vector<std::pair<const char*, const char*>> conductingPairs(const Part& par
 
 }  // namespace
 
+// "top + rail", "inner bottom − rail".
+std::string railName(std::string_view prefix) {
+  std::string name;
+  if (prefix.size() == 3) name += prefix[0] == 'o' ? "outer " : "inner ";
+  const char side = prefix[prefix.size() - 2];
+  name += side == 't' ? "top " : "bottom ";
+  name += prefix.back() == 'p' ? "+" : "−";
+  return name + " rail";
+}
+
+std::string stripText(const Board& board, std::string_view hole) {
+  if (auto main = parseMainHole(hole)) {
+    const char first = static_cast<char>('A' + (main->row - 'A') / 5 * 5);
+    return "column " + std::to_string(main->column) + ", rows " + std::string(1, first) + "–" +
+           std::string(1, static_cast<char>(first + 4));
+  }
+  if (auto rail = parseRailHole(hole)) {
+    const auto& g = board.geometry();
+    std::string text = "the " + railName(rail->prefix);
+    if (g.railSegment > 0 && g.railSegment < g.railHoles) {
+      const int first = (rail->index - 1) / g.railSegment * g.railSegment + 1;
+      text += ", holes " + std::to_string(first) + "–" +
+              std::to_string(std::min(g.railHoles, first + g.railSegment - 1));
+    }
+    return text;
+  }
+  return std::string(hole);
+}
+
+std::string netText(const Board& board, const CircuitRecord& circuit, std::string_view hole) {
+  std::vector<int> strips;
+  const auto& leaders = board.stripLeaders();
+  for (const std::string& joined : netHoles(board, circuit, hole)) {
+    const int leader = leaders[static_cast<std::size_t>(*board.holeIndex(joined))];
+    if (std::find(strips.begin(), strips.end(), leader) == strips.end()) strips.push_back(leader);
+  }
+  std::string text = stripText(board, hole);
+  if (strips.size() > 1)
+    text += " and " + std::to_string(strips.size() - 1) +
+            (strips.size() == 2 ? " more strip" : " more strips");
+  return text;
+}
+
 std::vector<std::string> netHoles(const Board& board, const CircuitRecord& circuit,
                                   std::string_view hole) {
   Nets nets = buildNets(board, circuit);
@@ -80,6 +123,18 @@ std::vector<StripVoltage> stripVoltages(const Board& board, const CircuitRecord&
                                      : std::nullopt});
   }
   return out;
+}
+
+std::optional<double> holeReading(const Board& board, const std::vector<StripVoltage>& strips,
+                                  const SimulationResult& result, std::string_view hole) {
+  if (result.voltages.empty()) return std::nullopt;
+  const auto index = board.holeIndex(hole);
+  if (!index) return std::nullopt;
+  const std::string& leader = board.holeList()[static_cast<std::size_t>(
+      board.stripLeaders()[static_cast<std::size_t>(*index)])];
+  for (const StripVoltage& strip : strips)
+    if (strip.hole == leader) return strip.volts;
+  return result.voltages.find(hole);
 }
 
 }  // namespace vw

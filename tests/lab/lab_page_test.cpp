@@ -729,6 +729,15 @@ class LabPageTest : public QObject {
     QVERIFY(bench->overlay().strips.empty());
     QVERIFY(!bench->legend()->isVisible());
     QCOMPARE(stage.input().holeTints.size(), std::size_t(5));  // the net alone
+
+    // The probe names the net it reads; its net stays lit once the pointer has gone.
+    f.editor.setTool("select");
+    f.editor.clickHole("B8");
+    f.editor.setHover(std::nullopt);
+    QCOMPARE(bench->probe()->netText(), QString::fromUtf8("Net: column 8, rows A–E · 2.5 V"));
+    QCOMPARE(bench->overlay().netHoles.size(), std::size_t(5));
+    f.editor.togglePower();
+    QCOMPARE(bench->probe()->netText(), QString::fromUtf8("Net: column 8, rows A–E · not reached"));
   }
 
   void scopeOpensWithItsButtonAndSAndTakesProbedHoles() {

@@ -62,6 +62,19 @@ TEST(NumberFields, TypedTextBecomesTheNumberPassedOn) {
   EXPECT_EQ(formatDissipation(0.04 * 0.04 * 220), "0.352 W");
 }
 
+TEST(ProbeNetLine, NamesTheNetAndItsVoltageInEngineeringUnits) {
+  const struct {
+    std::optional<double> volts;
+    const char* reading;
+  } cases[] = {
+      {3.3, "3.3 V"}, {4.99917, "5 V"}, {0.0123, "12.3 mV"},           {-0.5, "-500 mV"},
+      {2e-10, "0 V"}, {-4e-7, "0 V"},   {std::nullopt, "not reached"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(probeNetText("column 5, rows A–E", c.volts),
+              std::string("Net: column 5, rows A–E · ") + c.reading);
+}
+
 TEST(GuideCard, CountsPendingPinsAndAsksForTheNext) {
   GuideCard led = guideCard("led", {"E10"});
   EXPECT_TRUE(led.active);

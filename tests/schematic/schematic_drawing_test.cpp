@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "schematic/fallback_schematic.h"
 #include "schematic/path_data.h"
 #include "schematic/svg_writer.h"
@@ -38,7 +40,7 @@ const PathShape* firstPath(const Group& g) {
 }
 
 Drawing draw(const SchematicCircuit& t, const SimulationResult* sim = nullptr) {
-  return drawTopologySchematic(t.board(), t.circuit, {sim, std::nullopt, 5});
+  return drawTopologySchematic(t.board(), t.circuit, {sim, std::nullopt, 5, {}});
 }
 
 TEST(TopologyDrawing, EmptyCircuit) {
@@ -67,7 +69,7 @@ TEST(TopologyDrawing, UnreachedPartsAreDimmedAndUnwired) {
       .wire("tp1", "A10")
       .wire("A18", "tn1");
   TopologySchematic s = t.topology();
-  Drawing d = s.draw({nullptr, std::nullopt, 5});
+  Drawing d = s.draw({nullptr, std::nullopt, 5, {}});
   EXPECT_EQ(groupOf(d, "lost")->opacity, 0.35);
   EXPECT_TRUE(hasText(groupOf(d, "lost")->children, "not connected"));
   EXPECT_EQ(groupOf(d, "r")->opacity, 1);
@@ -75,6 +77,59 @@ TEST(TopologyDrawing, UnreachedPartsAreDimmedAndUnwired) {
     EXPECT_NE(wire.net, t.net("E40"));
     EXPECT_NE(wire.net, t.net("E44"));
   }
+}
+
+TEST(TopologyDrawing, LitNetsGlowUnderTheirWiresAndRingEveryPinOnThem) {
+  SchematicCircuit t;
+  t.part("resistor", "r", {{"a", "E10"}, {"b", "E14"}})
+      .part("switch", "s", {{"a", "D14"}, {"b", "D18"}}, {{"closed", true}})
+      .part("led", "d", {{"a", "E18"}, {"k", "E22"}})
+      .part("resistor", "bypass", {{"a", "C14"}, {"b", "C22"}})
+      .part("resistor", "lost", {{"a", "E40"}, {"b", "E44"}})
+      .wire("tp1", "A10")
+      .wire("A22", "tn1");
+  TopologySchematic s = t.topology();
+  // On the board C14 and C18 are one net through the closed switch; here they are two. A strip
+  // that nothing touches and a hole off the board name none.
+  const auto nets = netsOfHoles(s.graph(), t.board(), {"B14", "B18", "C30", "Z99", "C40", "A14"});
+  EXPECT_EQ(nets, (std::vector<NetKey>{t.net("E14"), t.net("E18"), t.net("E40")}));
+
+  auto count = [](const Drawing& d) {
+    std::pair<int, int> glowsAndRings;
+    for (const auto& item : d.items) {
+      if (auto* line = std::get_if<PolylineShape>(&item.shape); line && line->stroke.width == 9)
+        ++glowsAndRings.first;
+      if (auto* ring = std::get_if<CircleShape>(&item.shape); ring && ring->radius == 4.5)
+        ++glowsAndRings.second;
+    }
+    return glowsAndRings;
+  };
+  EXPECT_EQ(count(s.draw({nullptr, std::nullopt, 5, {}})), std::make_pair(0, 0));
+  int litWires = 0;
+  for (const auto& wire : s.topology().wires)
+    litWires += wire.net == t.net("E14") || wire.net == t.net("E18");
+  EXPECT_GT(litWires, 0);
+  // Five pins on the two nets (r.b, s.a, bypass.a; s.b, d.a), and the unreached part's pin.
+  EXPECT_EQ(count(s.draw({nullptr, std::nullopt, 5, nets})), std::make_pair(litWires, 6));
+}
+
+TEST(TopologyDrawing, PinSpotsSitAtThePinEndsWithTheirHoles) {
+  SchematicCircuit t;
+  t.part("resistor", "r", {{"a", "E10"}, {"b", "E14"}})
+      .part("resistor", "half", {{"a", "E20"}, {"b", ""}});
+  TopologySchematic s = t.topology();
+  const auto spots = pinSpots(s.graph(), s.topology());
+  ASSERT_EQ(spots.size(), 3u);  // a pin in no hole has no spot
+  for (const PinSpot& spot : spots) {
+    const PlacedSymbol* symbol = nullptr;
+    for (const auto& placed : s.topology().layout.placed)
+      if (s.graph().components[placed.part].id == spot.partId) symbol = &placed;
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(*symbol->pinPoint(spot.pin), spot.at);
+  }
+  std::set<std::string> holes;
+  for (const PinSpot& spot : spots) holes.insert(spot.partId + ":" + spot.pin + "@" + spot.hole);
+  EXPECT_EQ(holes, (std::set<std::string>{"r:a@E10", "r:b@E14", "half:a@E20"}));
 }
 
 TEST(TopologyDrawing, JunctionsOnlyWhereThreePinsMeet) {
@@ -112,7 +167,7 @@ TEST(TopologyDrawing, LiveStatesAndSymbolChoice) {
   sim.triacs.set("t", {"t", true, 0, 0, 0});
   sim.leds.set("d", {"d", false, 0, 0, false});
   TopologySchematic s = t.topology();
-  Drawing d = s.draw({&sim, std::nullopt, 5});
+  Drawing d = s.draw({&sim, std::nullopt, 5, {}});
 
   // A conducting triac on the main path is the filled thyristor symbol.
   const PathShape* triangle = firstPath(*groupOf(d, "t"));

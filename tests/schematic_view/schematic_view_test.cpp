@@ -31,6 +31,22 @@ QPoint symbolPoint(const SchematicView& view, const std::string& partId, int can
   return {};
 }
 
+// The canvas point of a drawing point, the drawing centred in the canvas.
+QPoint canvasPoint(const SchematicView& view, Point at) {
+  const Drawing& d = view.drawing();
+  const double left = std::floor((view.canvas()->width() - d.width) / 2) - d.left;
+  return QPoint(static_cast<int>(std::lround(left + at.x)),
+                static_cast<int>(std::lround(16 + at.y)));
+}
+
+// Rings on the pins of a lit net.
+int litPins(const Drawing& d) {
+  int rings = 0;
+  for (const auto& item : d.items)
+    if (auto* ring = std::get_if<CircleShape>(&item.shape); ring && ring->radius == 4.5) ++rings;
+  return rings;
+}
+
 }  // namespace
 
 class SchematicViewTest : public QObject {
@@ -75,6 +91,44 @@ class SchematicViewTest : public QObject {
     QCOMPARE(view.canvas()->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(view.canvas(), QPoint(5, 5));
     QCOMPARE(view.canvas()->cursor().shape(), Qt::ArrowCursor);
+  }
+
+  void aPinUnderThePointerLightsItsNetAndAClickProbesIt() {
+    EditorStore store;
+    store.loadCircuit(sample("led-blink"));
+    SchematicView view(store);
+    view.resize(1200, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto state = store.state();
+    const Board& board = Board::forPreset(state->boardId);
+    TopologySchematic topology;
+    topology.update(board, state->parts.toVector(), state->wires.toVector(), state->psuPositive,
+                    state->psuNegative);
+    const auto spots = pinSpots(topology.graph(), topology.topology());
+    QVERIFY(!spots.empty());
+    const PinSpot& pin = spots.front();
+    QCOMPARE(litPins(view.drawing()), 0);
+
+    QTest::mouseMove(view.canvas(), canvasPoint(view, pin.at));
+    QCOMPARE(store.state()->hoverHole, std::optional<std::string>(pin.hole));
+    QCOMPARE(view.canvas()->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(litPins(view.drawing()) >= 1);
+    QTest::mouseMove(view.canvas(), QPoint(5, 5));
+    QCOMPARE(store.state()->hoverHole, std::nullopt);
+    QCOMPARE(litPins(view.drawing()), 0);
+
+    QTest::mouseClick(view.canvas(), Qt::LeftButton, {}, canvasPoint(view, pin.at));
+    QCOMPARE(store.state()->probeHole, std::optional<std::string>(pin.hole));
+    QTest::mouseMove(view.canvas(), QPoint(5, 5));
+    QVERIFY(litPins(view.drawing()) >= 1);  // the probed net stays lit
+
+    // While placing, a pin is no probe: the click goes to the symbol as before.
+    store.setTool("resistor");
+    const auto probe = store.state()->probeHole;
+    QTest::mouseClick(view.canvas(), Qt::LeftButton, {}, canvasPoint(view, pin.at));
+    QCOMPARE(store.state()->probeHole, probe);
+    QVERIFY(store.state()->pendingHoles.empty());
   }
 
   void largeDrawingsScrollBothWays() {

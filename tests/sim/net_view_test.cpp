@@ -51,5 +51,28 @@ TEST(NetView, StripsInUseReadTheirVoltageOrNoneWhenNoSolveReachesThem) {
     EXPECT_EQ(s.volts, std::nullopt) << s.hole;
 }
 
+TEST(NetView, AHoleReadsItsStripsTintAndItsNetIsNamedByStripAndJoinedStrips) {
+  TestCircuit c;
+  c.wire("tp3", "A5")
+      .part("resistor", "r1", {{"a", "E5"}, {"b", "E8"}})
+      .wire("E8", "J8")
+      .wire("J8", "tn3")
+      .part("resistor", "lonely", {{"a", "J40"}, {"b", "J44"}});
+  const SimulationResult result = c.run();
+  const auto strips = stripVoltages(c.board(), c.circuit, result);
+  EXPECT_NEAR(*holeReading(c.board(), strips, result, "C5"), 5, 1e-4);
+  EXPECT_EQ(holeReading(c.board(), strips, result, "F40"), std::nullopt);  // in use, not reached
+  EXPECT_NEAR(*holeReading(c.board(), strips, result, "C30"), 0, 1e-9);    // in no use: the solve
+  EXPECT_EQ(holeReading(c.board(), strips, result, "Z99"), std::nullopt);
+  SimulationInput off;
+  off.powerOn = false;
+  EXPECT_EQ(holeReading(c.board(), strips, c.run(off), "C5"), std::nullopt);
+
+  EXPECT_EQ(netText(c.board(), c.circuit, "C30"), "column 30, rows A–E");
+  EXPECT_EQ(netText(c.board(), c.circuit, "C5"), "column 5, rows A–E and 1 more strip");
+  EXPECT_EQ(netText(c.board(), c.circuit, "G8"), "column 8, rows F–J and 2 more strips");
+  EXPECT_EQ(netText(c.board(), c.circuit, "tn9"), "the top − rail, holes 1–25 and 2 more strips");
+}
+
 }  // namespace
 }  // namespace vw
