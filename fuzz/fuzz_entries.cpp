@@ -2,6 +2,7 @@
 #include "fuzz/fuzz_entries.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/clock.h"
 #include "model/relative_time.h"
@@ -21,7 +22,17 @@ std::optional<std::string> checkPersistedRoundTrip(const WorkspaceStore& store) 
   return std::nullopt;
 }
 
+// Most mutated inputs are unreadable and leave the sample workspace, the same every time but
+// for its generated part ids: its writes are checked on the first such input only.
+bool samplesCheckedBefore(const WorkspaceLoad& load) {
+  static bool checked = false;
+  if (load.outcome != WorkspaceReading::Outcome::Unreadable) return false;
+  return std::exchange(checked, true);
+}
+
 }  // namespace
+
+void startFuzzing() { fixClock(1'700'000'000'000); }
 
 std::optional<std::string> importProjectFile(std::string_view text) {
   WorkspaceStore store;
@@ -58,10 +69,11 @@ std::optional<std::string> loadStoredWorkspace(std::string_view text) {
   if (kept && *kept != text) return "the kept copy differs from the stored value";
   if (complete != !workspaceLoadNotice(store.load()))
     return "the user is told about the wrong readings";
-  if (auto problem = checkPersistedRoundTrip(store)) return problem;
   const std::int64_t now = nowMs();
   for (const auto& entry : store.activity()) relativeTime(entry.time, now);
   for (const auto& run : store.simRuns()) isoUtcText(run.time);
+  if (samplesCheckedBefore(store.load())) return std::nullopt;
+  if (auto problem = checkPersistedRoundTrip(store)) return problem;
   if (!store.projects().empty() && !store.exportProject(store.projects().front().id))
     return "a stored project does not export";
   store.toggleDarkMode();

@@ -9,6 +9,9 @@
 
 namespace vw::fuzz {
 
+// Fixes the clock, so an input takes the same path every time it runs.
+void startFuzzing();
+
 // Importing a project file: a usable project or nothing, and the existing projects untouched.
 std::optional<std::string> importProjectFile(std::string_view text);
 

@@ -5,6 +5,11 @@
 
 #include "fuzz/fuzz_entries.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vw::fuzz::startFuzzing();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto problem = vw::fuzz::importProjectFile({reinterpret_cast<const char*>(data), size});
   if (problem) {
