@@ -24,7 +24,7 @@ QColor qcolor(Color c) { return QColor(c.r, c.g, c.b); }
 VoltageLegend::VoltageLegend(QWidget* parent) : QFrame(parent) {
   setObjectName("voltageLegend");
   setProperty("kind", "toolbar");
-  setFixedWidth(220);
+  setFixedWidth(252);  // the pointing hint on one line
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(10, 6, 10, 8);
   column->setSpacing(2);
