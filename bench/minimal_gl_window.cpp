@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up: the smallest Qt program that shows a 1440 x 900 window holding an
-// OpenGL view, clears it once, saves the window as a PNG and exits. Timed runs of the lab are
-// compared with timed runs of this one on the same display.
+// OpenGL view, clears it once, prints when that first frame was shown (as `voltwright
+// --bench-frames` does for the lab's stage), saves the window as a PNG when given a file name,
+// and exits. Runs of the lab are compared with runs of this one on the same display.
 
 #include <QApplication>
 #include <QImage>
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
+
+#include "shell/process_age.h"
 
 namespace {
 
@@ -29,7 +32,12 @@ int main(int argc, char** argv) {
   const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   ClearView view;
   view.resize(1440, 900);
+  bool shown = false;
   QObject::connect(&view, &QOpenGLWidget::frameSwapped, &view, [&] {
+    if (shown) return;
+    shown = true;
+    if (const auto age = vw::shell::processAgeMs())
+      std::printf("first frame since start: %.0f ms\n", *age);
     if (!path.isEmpty() && !view.grabFramebuffer().save(path, "PNG")) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       QCoreApplication::exit(1);

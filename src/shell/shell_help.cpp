@@ -31,8 +31,8 @@ const about::ProgramHelp& shellProgramHelp() {
          "With --screenshot: wait MS milliseconds after the first paint (default 400).", ""},
         {"--bench-frames", "N",
          "With --route /editor/ID: render N frames of the 3D stage, print the median CPU time, "
-         "draw calls and wall time per frame and the 3D quality level the frames ended at, and "
-         "exit.",
+         "draw calls and wall time per frame, the 3D quality level the frames ended at and how "
+         "long after the program's start the stage's first frame was shown, and exit.",
          ""},
     };
     program.sections = {

@@ -10,6 +10,7 @@
 
 #include "render/renderer.h"
 #include "render/stage_widget.h"
+#include "shell/process_age.h"
 
 namespace vw::shell {
 namespace {
@@ -50,6 +51,7 @@ void StageBench::findStage() {
 }
 
 void StageBench::frameDone() {
+  if (!firstFrameMs_) firstFrameMs_ = processAgeMs();
   if (warmUp_ > 0) {
     --warmUp_;
   } else {
@@ -74,6 +76,7 @@ void StageBench::finish() {
   const QualityGovernor& quality = stage_->quality();
   std::printf("quality level (0 full .. %d cheapest): %d, %s\n", kLowestQuality, quality.level(),
               std::string(renderQualityName(quality.choice())).c_str());
+  if (firstFrameMs_) std::printf("first frame since start: %.0f ms\n", *firstFrameMs_);
   std::fflush(stdout);
   QCoreApplication::exit(0);
 }

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -32,6 +33,7 @@ class StageBench : public QObject {
   int waitedMs_ = 0;
   int warmUp_ = 3;  // the first frames upload meshes and compile programs
   StageWidget* stage_ = nullptr;
+  std::optional<double> firstFrameMs_;  // since the process started
   QElapsedTimer wall_;
   std::vector<double> cpuMs_;
   std::vector<double> wallMs_;

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include "shell/process_age.h"
 #include "shell/shell_help.h"
 
 using vw::shell::OptionsError;
@@ -51,6 +52,17 @@ class OptionsTest : public QObject {
         QVERIFY2(!error->message.startsWith("unknown option"), qPrintable(name));
       QVERIFY2(usage.contains(name), qPrintable(name));
     }
+  }
+
+  // The age that --bench-frames reports runs from the process's start, not from main().
+  void processAgeRunsFromTheStart() {
+    const std::optional<double> first = vw::shell::processAgeMs();
+    QVERIFY(first.has_value());
+    QVERIFY(*first >= 0 && *first < 10 * 60 * 1000);
+    QTest::qSleep(30);
+    const std::optional<double> later = vw::shell::processAgeMs();
+    QVERIFY(later.has_value());
+    QVERIFY(*later - *first >= 25);
   }
 };
 
