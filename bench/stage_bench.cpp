@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // CPU work of the 3D stage on a crowded "full-1660" board with 150 working parts: what a new
-// input costs when only a part, the hover hole (alone, and with its net lit as in the lab), the
-// selection or the hole tints changed (each iteration includes handing the stage a copy of the
-// input, as the lab does), and a frame when nothing changes (the animation step and the draw
-// list the renderer would submit).
+// input costs when only a part, the hover hole, the selection or the hole tints changed (each
+// iteration includes handing the stage a copy of the input, as the lab does; overlay_bench
+// times a pointer move with its lit net), and a frame when nothing changes (the animation step
+// and the draw list the renderer would submit).
 
 #include <benchmark/benchmark.h>
 
@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "model/board.h"
 #include "model/catalogue.h"
-#include "scene/board_overlay.h"
 #include "scene/camera.h"
 #include "scene/picking.h"
 #include "scene/stage.h"
-#include "sim/net_view.h"
 
 namespace vw {
 namespace {
@@ -127,25 +124,6 @@ void BM_HoverChanged(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HoverChanged)->Unit(benchmark::kMillisecond);
-
-// The same in the lab, where the hovered hole also lights its net: the net found, its holes
-// tinted, and the stage given both.
-void BM_HoverWithNetHighlight(benchmark::State& state) {
-  StageInput in = crowdedBench();
-  const Board& board = Board::forPreset(in.circuit.boardId);
-  Stage stage;
-  stage.setInput(in);
-  bool flip = false;
-  BoardOverlay overlay;
-  for (auto _ : state) {
-    in.hoverHole = (flip = !flip) ? "B5" : "B6";
-    overlay.netHoles = netHoles(board, in.circuit, *in.hoverHole);
-    in.holeTints = boardOverlayTints(board, overlay, {});
-    stage.setInput(in);
-    benchmark::DoNotOptimize(stage.scene().items.size());
-  }
-}
-BENCHMARK(BM_HoverWithNetHighlight)->Unit(benchmark::kMillisecond);
 
 void BM_SelectionChanged(benchmark::State& state) {
   StageInput in = crowdedBench();
