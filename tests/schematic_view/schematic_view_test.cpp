@@ -165,6 +165,7 @@ class SchematicViewTest : public QObject {
   void exportsSvgAndPng() {
     EditorStore store;
     store.loadCircuit(sample("battery"));
+    store.clickHole(store.state()->circuit().parts[0].pins.entries().front().second);
     SchematicView view(store);
     QTemporaryDir dir;
     QString suggested;
@@ -176,7 +177,11 @@ class SchematicViewTest : public QObject {
     QCOMPARE(suggested, QString("schematic.svg"));
     QFile svg(dir.filePath("schematic.svg"));
     QVERIFY(svg.open(QIODevice::ReadOnly));
-    QVERIFY(svg.readAll().contains("<svg"));
+    const QByteArray text = svg.readAll();
+    QVERIFY(text.contains("<svg"));
+    // The probed net is lit on screen, not in the file.
+    QVERIFY(litPins(view.drawing()) > 0);
+    QVERIFY(!text.contains("#0891b2"));
 
     QVERIFY(view.exportSchematic([&](const QString&) { return dir.filePath("s.png"); }));
     QImage png(dir.filePath("s.png"));
