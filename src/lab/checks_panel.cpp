@@ -182,9 +182,9 @@ void ChecksPanel::showFindings(const std::vector<Finding>& findings) {
   for (QWidget* old : rowWidgets_) old->deleteLater();
   rowWidgets_.clear();
   const int count = checksBadgeCount(findings_);
-  summary_->setText(count == 0 ? QString("No mistakes found")
-                               : QString(count == 1 ? "1 thing to look at" : "%1 things to look at")
-                                     .arg(count));
+  summary_->setText(count == 0   ? QString("No mistakes found")
+                    : count == 1 ? QString("1 thing to look at")
+                                 : QString("%1 things to look at").arg(count));
   if (findings_.empty()) {
     auto* none = new QLabel(
         "Nothing to mend: no lead shares a strip it should not, every LED points the right way "
