@@ -534,6 +534,8 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   f.glEnable(GL_DEPTH_TEST);
   f.glDepthFunc(GL_LEQUAL);
   f.glDisable(GL_CULL_FACE);
+  f.glCullFace(GL_BACK);
+  f.glFrontFace(GL_CCW);
 
   std::vector<std::size_t> opaque, blended, additive;
   for (std::size_t i = 0; i < scene.items.size(); ++i) {
@@ -571,8 +573,17 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   setFrameUniforms(lit_, scene, view, projection, eye);
   setFrameUniforms(unlit_, scene, view, projection, eye);
 
+  bool culling = false;
   auto drawItem = [&](std::size_t i) {
     const SceneItem& item = scene.items[i];
+    // A software rasteriser pays for every face it sets up, the far side of a body too.
+    if (item.solid != culling) {
+      culling = item.solid;
+      if (culling)
+        f.glEnable(GL_CULL_FACE);
+      else
+        f.glDisable(GL_CULL_FACE);
+    }
     f.glDepthMask(std::visit([](const auto& m) { return m.depthWrite; }, item.material));
     if (const auto* m = std::get_if<LitMaterial>(&item.material)) {
       f.glUseProgram(lit_.program.id());
@@ -630,6 +641,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   }
 
   // Leave a plain state for QPainter and whoever draws next.
+  f.glDisable(GL_CULL_FACE);
   f.glDepthMask(GL_TRUE);
   f.glDisable(GL_BLEND);
   f.glDisable(GL_DEPTH_TEST);

@@ -87,6 +87,8 @@ struct SceneItem {
   bool visible = true;
   bool castShadow = false;
   bool receiveShadow = false;
+  // A closed body seen only from outside: its back faces are never drawn.
+  bool solid = false;
   int renderOrder = 0;    // later orders draw later within their pass
   bool animated = false;  // instances or material change from frame to frame
   PickTarget pick;

@@ -283,6 +283,7 @@ Stage::Block Stage::buildBase() const {
   SceneItem body =
       makeItem("board", BoxMesh{g.width, g.height, g.depth}, lit("#f4f1ea", 0.7), at(0, g.y, 0));
   body.castShadow = body.receiveShadow = true;
+  body.solid = true;
   items.push_back(std::move(body));
 
   if (g.hasRails) {
@@ -302,6 +303,7 @@ Stage::Block Stage::buildBase() const {
   // One instanced batch; the instance number is the hole's place in the hole list.
   SceneItem holes = makeItem("holes", CylinderMesh{0.036, 0.036, 0.1, 10}, lit("#1c2430", 0.55));
   holes.instanced = true;
+  holes.solid = true;
   holes.pick = {PickKind::Hole, {}, {}};
   const glm::mat4 lying = glm::rotate(glm::mat4(1.0f), kHalfPi, {1, 0, 0});
   holes.instances.reserve(b.holeCount());
@@ -344,6 +346,7 @@ Stage::Block Stage::buildSupply() const {
   SceneItem housing =
       makeItem("supply-housing", BoxMesh{1.35, 1.24, 1.7}, lit("#eef1f5", 0.35), at(gx, 0.62, 0));
   housing.castShadow = true;
+  housing.solid = true;
   items.push_back(std::move(housing));
 
   LitMaterial screen = lit("#ffffff");

@@ -87,6 +87,10 @@ TEST_F(StageRender, LedBlinkShowsBoardSupplyAndLamp) {
   const QColor top = meanAround(image, pixelOf(widget, image, {0.1, 0.34, 0}));
   EXPECT_GT(top.red(), 150);
   EXPECT_GE(top.red(), top.blue());
+  // An empty hole, drawn with only its outside faces: dark on the light board.
+  const Vec3 hole = board.holePosition("J50");
+  const QColor holeTop = meanAround(image, pixelOf(widget, image, {hole.x, hole.y + 0.02, hole.z}), 1);
+  EXPECT_LT(holeTop.red(), 90);
   // The lamp glows green.
   const QColor lamp = meanAround(image, pixelOf(widget, image, {gx + 0.7, 0.84, 0.42}), 1);
   EXPECT_GT(lamp.green(), 150);
