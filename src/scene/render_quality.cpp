@@ -69,14 +69,20 @@ bool QualityGovernor::frameTook(double ms) {
     return true;
   }
   recent_.push_back(ms);
-  if (recent_.size() < kWindow) return false;
+  // Far too slow (every frame over twice the limit): two steps at once, judged after half a
+  // window, so a slow machine is fluent within a few frames.
+  const bool farTooSlow =
+      recent_.size() >= kWindow / 2 &&
+      std::all_of(recent_.begin(), recent_.end(), [](double t) { return t > 2 * kSlowMs; });
+  if (recent_.size() < kWindow && !farTooSlow) return false;
   std::vector<double> sorted = recent_;
-  std::nth_element(sorted.begin(), sorted.begin() + kWindow / 2, sorted.end());
-  const double median = sorted[kWindow / 2];
+  const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+  std::nth_element(sorted.begin(), middle, sorted.end());
+  const double median = *middle;
   recent_.clear();
   if (median <= kSlowMs || level_ == kLowestQuality) return false;
   tooSlowThrough_ = std::max(tooSlowThrough_, level_);
-  moveTo(level_ + 1);
+  moveTo(std::min(kLowestQuality, level_ + (farTooSlow ? 2 : 1)));
   return true;
 }
 

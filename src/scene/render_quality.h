@@ -31,7 +31,8 @@ bool isSoftwareRasterizer(std::string_view rendererString);
 
 class QualityGovernor {
  public:
-  // Frames slower than this lower the level; frames faster than kFastMs let it rise again.
+  // Frames slower than this lower the level (two steps, and sooner, when all are slower than
+  // twice this); frames faster than kFastMs let it rise again.
   static constexpr double kSlowMs = 40;
   static constexpr double kFastMs = 12;
   static constexpr std::size_t kWindow = 6;        // frames judged together (their median)

@@ -38,9 +38,20 @@ TEST(RenderQuality, AutomaticStartsLowerOnSoftwareAndFollowsFrameTimes) {
   QualityGovernor governor(RenderQuality::Automatic, true);
   EXPECT_EQ(governor.level(), kSoftwareStartQuality);
 
-  // Slow frames lower the level one step per window; it stops at the cheapest.
-  feed(governor, 90, QualityGovernor::kWindow);
+  // Slow frames lower the level one step per window; frames all over twice the limit, two
+  // steps after half a window. It stops at the cheapest.
+  feed(governor, 60, QualityGovernor::kWindow - 1);
+  EXPECT_EQ(governor.level(), kSoftwareStartQuality);
+  feed(governor, 60, 1);
   EXPECT_EQ(governor.level(), kSoftwareStartQuality + 1);
+  QualityGovernor fromFull(RenderQuality::Automatic, false);
+  feed(fromFull, 90, QualityGovernor::kWindow / 2);
+  EXPECT_EQ(fromFull.level(), 2);
+  feed(fromFull, 90, QualityGovernor::kWindow / 2 - 1);
+  fromFull.frameTook(60);  // not all far too slow: a whole window, one step
+  EXPECT_EQ(fromFull.level(), 2);
+  feed(fromFull, 60, QualityGovernor::kWindow / 2);
+  EXPECT_EQ(fromFull.level(), 3);
   feed(governor, 90, 10 * QualityGovernor::kWindow);
   EXPECT_EQ(governor.level(), kLowestQuality);
 
