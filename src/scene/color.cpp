@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/color.h"
 
+#include <array>
 #include <cmath>
 
 namespace vw {
@@ -36,8 +37,16 @@ Color lighten(Color c, double f) {
 }
 
 float srgbToLinear(std::uint8_t channel) {
-  const double c = channel / 255.0;
-  return static_cast<float>(c < 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  // Every channel value once: hole tints convert thousands of colours on a pointer move.
+  static const std::array<float, 256> table = [] {
+    std::array<float, 256> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const double c = static_cast<double>(i) / 255.0;
+      t[i] = static_cast<float>(c < 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return t;
+  }();
+  return table[channel];
 }
 
 }  // namespace vw
