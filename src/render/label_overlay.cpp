@@ -79,10 +79,17 @@ void drawFloatingLabels(QPainter& painter, const Scene& scene, const OrbitCamera
         painter.drawText(QPointF(-width / 2, -height / 2 + baseline + i * rowHeight) + offset,
                          rows[i]);
     };
-    if (label.shadow) {  // a drop shadow; its blur only softens it
-      painter.setPen(QColor(
-          0, 0, 0, static_cast<int>(std::min(200.0, 700 / label.shadowBlur) * label.shadowAlpha)));
-      drawRows({0, label.shadowOffset * scale});
+    if (label.shadow) {
+      // The shadow's blur drawn as a soft ring around the dropped copy: it gives light text its
+      // edge on the pale board. At least a pixel down, or a far label's shadow hides under it.
+      const int alpha =
+          static_cast<int>(std::min(200.0, 700 / label.shadowBlur) * label.shadowAlpha);
+      const QPointF drop(0, std::max(1.0, label.shadowOffset * scale));
+      painter.setPen(QColor(0, 0, 0, alpha / 2));
+      for (QPointF d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+        drawRows(drop + d);
+      painter.setPen(QColor(0, 0, 0, alpha));
+      drawRows(drop);
     }
     if (label.glowColor) {
       const Color& g = *label.glowColor;

@@ -15,7 +15,7 @@ namespace vw {
 
 class OrbitCamera;
 
-inline constexpr double kLegibleLabelPixels = 8;
+inline constexpr double kLegibleLabelPixels = 11;
 
 // `visibility` (one per label, 0 .. 1, or empty for all visible) fades labels out.
 void drawFloatingLabels(QPainter& painter, const Scene& scene, const OrbitCamera& camera,
