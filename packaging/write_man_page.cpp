@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string_view program = argv[1];
-  const vw::about::ProgramHelp* help = program == "voltwright"       ? &vw::shell::shellProgramHelp()
+  const vw::about::ProgramHelp* help = program == "voltwright" ? &vw::shell::shellProgramHelp()
                                        : program == "voltwright-cli" ? &vw::cli::cliProgramHelp()
                                                                      : nullptr;
   if (!help) {

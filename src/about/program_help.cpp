@@ -45,8 +45,7 @@ std::vector<std::string> paragraphs(std::string_view text) {
     std::size_t end = text.find("\n\n", start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view paragraph = text.substr(start, end - start);
-    if (paragraph.find_first_not_of(" \n") != std::string_view::npos)
-      out.emplace_back(paragraph);
+    if (paragraph.find_first_not_of(" \n") != std::string_view::npos) out.emplace_back(paragraph);
     start = end + 2;
   }
   return out;

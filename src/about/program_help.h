@@ -30,9 +30,9 @@ struct ManSection {
 };
 
 struct ProgramHelp {
-  std::string name;        // "voltwright-cli"
-  std::string summary;     // the manual's one-line NAME description
-  std::string synopsis;    // what follows the name on the usage line
+  std::string name;      // "voltwright-cli"
+  std::string summary;   // the manual's one-line NAME description
+  std::string synopsis;  // what follows the name on the usage line
   std::string description;
   std::vector<OptionHelp> options;
   std::vector<CommandHelp> commands;

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kLogoSize = 72;
 const QString kLicenceLink = "#licence";
-const QColor kLinkColor{0x60, 0xa5, 0xfa};
 
 QString resourceText(const QString& path) {
   QFile file(path);
@@ -96,16 +95,16 @@ AboutWindow::AboutWindow(const QString& dataFolder, bool dark, QWidget* parent)
   identity->setSpacing(4);
   identity->addWidget(makeText(qstr(about::kProductName), "title", this));
   identity->addWidget(makeText("Design. Simulate. Innovate.", "muted", this));
-  version_ = makeText(QString("Version %1 · built %2")
-                          .arg(qstr(about::productVersion()), qstr(about::buildDate())),
-                      "body", this);
+  version_ = makeText(
+      QString("Version %1 · built %2").arg(qstr(about::productVersion()), qstr(about::buildDate())),
+      "body", this);
   version_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   identity->addWidget(version_);
   header->addLayout(identity, 1);
   layout->addLayout(header);
 
   licence_ = makeText(QString("Free software under the <a href=\"%1\" style=\"color: %2;\">%3</a>.")
-                          .arg(kLicenceLink, kLinkColor.name(), qstr(about::kLicenceName)),
+                          .arg(kLicenceLink, linkColor(dark).name(), qstr(about::kLicenceName)),
                       "body", this);
   licence_->setWordWrap(true);
   licence_->setTextInteractionFlags(Qt::TextBrowserInteraction);

@@ -46,8 +46,6 @@ QColor fixed(QRgb rgb, double alpha = 1.0) {
   return c;
 }
 
-QColor linkColor(bool dark) { return dark ? fixed(0x60a5fa) : fixed(0x2563eb); }
-
 QString plural(qsizetype count, const char* one, const char* many) {
   return QString::number(count) + (count == 1 ? one : many);
 }

@@ -68,6 +68,8 @@ QColor workspaceColor(const QColor& fixed, ColorUse use, bool dark) {
   return fixed;
 }
 
+QColor linkColor(bool dark) { return dark ? QColor(0x60a5fa) : QColor(0x2563eb); }
+
 QString cssColor(const QColor& color) {
   return QString("rgba(%1, %2, %3, %4)")
       .arg(color.red())

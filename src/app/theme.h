@@ -33,6 +33,9 @@ enum class ColorUse { Background, Border, Fill, HoverFill, Text, ScrollThumb };
 // keep the dark colours and never call this.
 QColor workspaceColor(const QColor& fixed, ColorUse use, bool dark);
 
+// Links and link-like accents on workspace pages.
+QColor linkColor(bool dark);
+
 // "rgba(r, g, b, a)" for style sheets.
 QString cssColor(const QColor& color);
 

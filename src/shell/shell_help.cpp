@@ -18,8 +18,7 @@ const about::ProgramHelp& shellProgramHelp() {
     program.options = {
         {"--help", "", "Print this usage and exit.", "-h"},
         {"--version", "", "Print the version and exit.", "-v"},
-        {"--route", "PATH", "Open this page, for example /projects or /editor/ID (default /).",
-         ""},
+        {"--route", "PATH", "Open this page, for example /projects or /editor/ID (default /).", ""},
         {"--data-dir", "DIR",
          "Keep the workspace in DIR instead of the per-user data folder "
          "rava.voltwright.desktop.",

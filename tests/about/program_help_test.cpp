@@ -21,7 +21,8 @@ ProgramHelp sampleProgram() {
                      {"--now", "MS", "Fix the clock.", ""}};
   program.commands = {
       {"run", "FILE|-", "Runs a file.", {{"--svg", "OUT", "Also write a drawing.", ""}}},
-      {"a-command-with-a-very-long-name", "ARGUMENT-THAT-IS-LONG",
+      {"a-command-with-a-very-long-name",
+       "ARGUMENT-THAT-IS-LONG",
        "Text that follows on its own line because the label is wider than the column.",
        {}}};
   program.sections = {{"Exit status", ".5 is not a request to roff"}};
@@ -38,8 +39,8 @@ std::vector<std::string> lines(const std::string& text) {
 
 TEST(ProgramHelp, HelpTextListsEveryOptionAndCommandWithinEightyColumns) {
   const std::string text = helpText(sampleProgram());
-  EXPECT_EQ(text.rfind("usage: tool [OPTIONS] COMMAND\n\nFirst paragraph.\n\nSecond paragraph.\n", 0),
-            0u)
+  EXPECT_EQ(
+      text.rfind("usage: tool [OPTIONS] COMMAND\n\nFirst paragraph.\n\nSecond paragraph.\n", 0), 0u)
       << text;
   EXPECT_NE(text.find("  -h, --help"), std::string::npos);
   EXPECT_NE(text.find("  --now MS"), std::string::npos);
