@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/app_frame.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -18,6 +21,28 @@
 #include "app/theme.h"
 
 namespace vw::app {
+namespace {
+
+// Number fields and choice lists change their value under the wheel.
+bool isValueField(QObject* object) {
+  return qobject_cast<QAbstractSpinBox*>(object) || qobject_cast<QComboBox*>(object);
+}
+
+// A wheel turned to scroll a page must not change a value that happens to pass under the
+// pointer: only a field the user chose (it has the keyboard focus) takes it; otherwise the
+// nearest scrolling area scrolls.
+bool passWheelPastUnchosenField(QObject* watched, QEvent* event) {
+  auto* field = qobject_cast<QWidget*>(watched);
+  if (!field || !isValueField(field) || field->hasFocus()) return false;
+  for (QWidget* up = field->parentWidget(); up; up = up->parentWidget())
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+      QCoreApplication::sendEvent(area->viewport(), event);
+      break;
+    }
+  return true;
+}
+
+}  // namespace
 
 AppFrame::AppFrame(const QString& startPath, AppContext& context, QWidget* parent)
     : QWidget(parent), router_(startPath), context_(context), pageContext_{context, router_} {
@@ -123,6 +148,12 @@ void AppFrame::paintEvent(QPaintEvent*) {
 }
 
 bool AppFrame::eventFilter(QObject* watched, QEvent* event) {
+  // The wheel alone never gives a value field the focus.
+  if (event->type() == QEvent::Polish && isValueField(watched)) {
+    auto* field = static_cast<QWidget*>(watched);
+    if (field->focusPolicy() == Qt::WheelFocus) field->setFocusPolicy(Qt::StrongFocus);
+  }
+  if (event->type() == QEvent::Wheel && passWheelPastUnchosenField(watched, event)) return true;
   if (event->type() == QEvent::KeyPress) {
     auto* target = qobject_cast<QWidget*>(watched);
     // The Circuit Lab keeps its own keys.

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -130,6 +134,40 @@ class FrameTest : public QObject {
     QCOMPARE(frame.focusWidget(), search);
     QTest::keyClick(search, Qt::Key_Slash);  // typed into the field, not taken as the key
     QCOMPARE(search->text(), QString("/"));
+  }
+
+  void theWheelScrollsThePageOverAValueFieldNobodyChose() {
+    vw::WorkspaceStore workspace;
+    FakeDialogs dialogs;
+    vw::EditorStore editor;
+    AppContext context{workspace, editor, dialogs};
+    AppFrame frame("/settings", context);
+    frame.resize(1200, 500);
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto* field = frame.currentPage()->findChild<QAbstractSpinBox*>();
+    QVERIFY(field);
+    QCOMPARE(field->focusPolicy(), Qt::StrongFocus);  // the wheel alone does not choose it
+    QAbstractScrollArea* area = nullptr;
+    for (QWidget* up = field->parentWidget(); up && !area; up = up->parentWidget())
+      area = qobject_cast<QAbstractScrollArea*>(up);
+    QVERIFY(area);
+    const QString before = field->text();
+    const int top = area->verticalScrollBar()->value();
+    auto turnDown = [&] {
+      QWheelEvent down(QPointF(5, 5), field->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(field, &down);
+    };
+    turnDown();
+    QCOMPARE(field->text(), before);
+    QVERIFY(area->verticalScrollBar()->value() > top);
+
+    field->setFocus();  // a field the user chose steps with the wheel
+    QTRY_VERIFY(field->hasFocus());
+    turnDown();
+    QVERIFY(field->text() != before);
   }
 
   void oPressesTheOpenReadersDocumentLink() {
