@@ -367,6 +367,7 @@ void LabPage::openProject(const QString& id) {
   autosave_.stop();
   loadingGuard_ = true;
   guardTimer_.start(kLoadingGuardMs);  // a pending clear of an earlier load is dropped
+  if (workbench_ && loadedId_ != project->id) workbench_->scope()->forgetProbes();
   context_.app.editor.loadCircuit(project->circuit);
   editedDuringGuard_ = false;  // the load itself is no edit
   loadedId_ = project->id;

@@ -164,6 +164,13 @@ void ScopePanel::removeProbe(const std::string& hole) {
   restart();
 }
 
+void ScopePanel::forgetProbes() {
+  if (!chosen_) return;
+  chosen_.reset();
+  rebuildChips();
+  if (isVisible()) restart();
+}
+
 void ScopePanel::showHint() {
   status_->setText(probes().empty() ? QString::fromUtf8("Probe a hole and choose “Add to scope”")
                                     : QString());

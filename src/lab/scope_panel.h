@@ -44,6 +44,8 @@ class ScopePanel : public QFrame {
   bool addProbe(const std::string& hole);
   void removeProbe(const std::string& hole);
   std::vector<std::string> probes() const;
+  // Another project opened: its probes start again from its capacitors.
+  void forgetProbes();
   ScopePlot* plot() const { return plot_; }
   bool computing() const;
 

@@ -77,6 +77,8 @@ class ScopeTest : public QObject {
     QVERIFY(scope.probes().empty());
     QTRY_VERIFY(!scope.computing() && scope.plot()->run()->probes.empty());
     QVERIFY(hint());
+    scope.forgetProbes();  // another project: its capacitors again
+    QCOMPARE(scope.probes(), (std::vector<std::string>{"A10"}));
 
     ScopePanel fresh;
     fresh.showState(rcState(1e-4, false));
