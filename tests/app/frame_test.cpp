@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 #include "app/app_frame.h"
 #include "app/page_keys.h"
@@ -19,6 +20,25 @@
 #include "fake_dialogs.h"
 
 using namespace vw::app;
+
+namespace {
+
+// A frame on a route with stores of its own, shown at the given size.
+struct ShownFrame {
+  explicit ShownFrame(const QString& path, QSize size = {1440, 900}, bool dark = true) {
+    workspace.setDarkMode(dark);
+    frame = std::make_unique<AppFrame>(path, context);
+    frame->resize(size);
+    frame->show();
+  }
+  vw::WorkspaceStore workspace;
+  FakeDialogs dialogs;
+  vw::EditorStore editor;
+  AppContext context{workspace, editor, dialogs};
+  std::unique_ptr<AppFrame> frame;
+};
+
+}  // namespace
 
 class FrameTest : public QObject {
   Q_OBJECT
@@ -121,13 +141,8 @@ class FrameTest : public QObject {
   }
 
   void slashFocusesThePageSearchAndOOpensTheReadersDocument() {
-    vw::WorkspaceStore workspace;
-    FakeDialogs dialogs;
-    vw::EditorStore editor;
-    AppContext context{workspace, editor, dialogs};
-    AppFrame frame("/projects", context);
-    frame.resize(1440, 900);
-    frame.show();
+    ShownFrame shown("/projects");
+    AppFrame& frame = *shown.frame;
     auto* search = frame.currentPage()->findChild<SearchField*>();
     QVERIFY(search);
     QTest::keyClick(frame.currentPage(), Qt::Key_Slash);
@@ -137,13 +152,8 @@ class FrameTest : public QObject {
   }
 
   void theWheelScrollsThePageOverAValueFieldNobodyChose() {
-    vw::WorkspaceStore workspace;
-    FakeDialogs dialogs;
-    vw::EditorStore editor;
-    AppContext context{workspace, editor, dialogs};
-    AppFrame frame("/settings", context);
-    frame.resize(1200, 500);
-    frame.show();
+    ShownFrame shown("/settings", {1200, 500});
+    AppFrame& frame = *shown.frame;
     frame.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&frame));
     auto* field = frame.currentPage()->findChild<QAbstractSpinBox*>();
@@ -192,14 +202,9 @@ class FrameTest : public QObject {
   }
 
   void frameHidesTheSidebarOnImmersivePagesAndFollowsTheTheme() {
-    vw::WorkspaceStore workspace;
-    workspace.setDarkMode(false);
-    FakeDialogs dialogs;
-    vw::EditorStore editor;
-    AppContext context{workspace, editor, dialogs};
-    AppFrame frame("/editor/led-blink", context);
-    frame.resize(1440, 900);
-    frame.show();
+    ShownFrame shown("/editor/led-blink", {1440, 900}, false);
+    AppFrame& frame = *shown.frame;
+    vw::WorkspaceStore& workspace = shown.workspace;
     QVERIFY(!frame.sidebarShown());
     QCOMPARE(frame.pageBackground(), kImmersiveBackground);  // dark whatever the theme
 
