@@ -16,7 +16,6 @@ namespace {
 
 constexpr GLuint kInstanceAttribute = 3;  // a mat4 takes four attribute slots from here
 constexpr GLuint kTintAttribute = 7;
-constexpr std::size_t kMaxPointLights = 8;  // the lit shader's MAX_POINT
 
 glm::vec3 linear(Color c, double intensity = 1) {
   return glm::vec3(srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b)) *
@@ -74,6 +73,11 @@ void Renderer::release() {
   stream_.reset();
   scaled_ = {};
   resolved_ = {};
+  still_ = {};
+  stillShown_.clear();
+  stillLighting_.reset();
+  lastLighting_.reset();
+  stillItems_.clear();
   shadowMap_.reset();
   shadowTarget_.reset();
   shadowSize_ = 0;
@@ -240,63 +244,74 @@ bool Renderer::prepareOffscreen(Offscreen& o, int width, int height, int samples
   return true;
 }
 
-void Renderer::setFrameUniforms(ProgramInfo& p, const Scene& scene, const glm::mat4& view,
-                                const glm::mat4& projection, const glm::vec3& eye) {
+Renderer::FrameLighting Renderer::frameLighting(const Scene& scene, const glm::mat4& view,
+                                                const glm::mat4& projection,
+                                                const glm::vec3& eye) const {
+  FrameLighting l;
+  l.view = view;
+  l.projection = projection;
+  l.lightSpace = lightSpace_;
+  l.eye = eye;
+  l.fogColor = display(scene.fog.color);
+  l.fogNear = static_cast<float>(scene.fog.near);
+  l.fogFar = static_cast<float>(scene.fog.far);
+  l.sky = linear(scene.hemisphere.sky, scene.hemisphere.intensity);
+  l.ground = linear(scene.hemisphere.ground, scene.hemisphere.intensity);
+  l.ambient = linear(scene.ambientColor, scene.ambientIntensity);
+  for (const DirectionalLight& d : scene.directionalLights) {
+    if (l.directionalCount == kMaxDirectionalLights) break;
+    l.directionalDirection[l.directionalCount] = glm::normalize(glm::vec3(d.position));
+    l.directionalColor[l.directionalCount++] = linear(d.color, d.intensity);
+  }
+  for (std::size_t i : chooseLights(scene.pointLights, glm::dvec3(eye), kMaxPointLights)) {
+    const PointLight& p = scene.pointLights[i];
+    l.pointPosition[l.pointCount] = glm::vec3(p.position);
+    l.pointColor[l.pointCount] = linear(p.color, p.intensity);
+    l.pointDistance[l.pointCount] = static_cast<float>(p.distance);
+    l.pointDecay[l.pointCount++] = static_cast<float>(p.decay);
+  }
+  l.shadowLight = shadowLight_;
+  l.shadowTexel = shadowSize_ ? 1.0f / static_cast<float>(shadowSize_) : 0;
+  l.shadowKernel = quality_.shadowKernel;
+  l.shadowVersion = shadowVersion_;
+  return l;
+}
+
+void Renderer::setFrameUniforms(ProgramInfo& p, const FrameLighting& l) {
   QOpenGLExtraFunctions& f = gl::fn();
   f.glUseProgram(p.program.id());
-  f.glUniformMatrix4fv(p.at("uView"), 1, GL_FALSE, glm::value_ptr(view));
-  f.glUniformMatrix4fv(p.at("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-  f.glUniformMatrix4fv(p.at("uLightSpace"), 1, GL_FALSE, glm::value_ptr(lightSpace_));
+  f.glUniformMatrix4fv(p.at("uView"), 1, GL_FALSE, glm::value_ptr(l.view));
+  f.glUniformMatrix4fv(p.at("uProjection"), 1, GL_FALSE, glm::value_ptr(l.projection));
+  f.glUniformMatrix4fv(p.at("uLightSpace"), 1, GL_FALSE, glm::value_ptr(l.lightSpace));
   f.glUniform1f(p.at("uExposure"), 1.12f);
-  const glm::vec3 fog = display(scene.fog.color);
-  f.glUniform3f(p.at("uFogColor"), fog.r, fog.g, fog.b);
-  f.glUniform1f(p.at("uFogNear"), static_cast<float>(scene.fog.near));
-  f.glUniform1f(p.at("uFogFar"), static_cast<float>(scene.fog.far));
+  f.glUniform3fv(p.at("uFogColor"), 1, glm::value_ptr(l.fogColor));
+  f.glUniform1f(p.at("uFogNear"), l.fogNear);
+  f.glUniform1f(p.at("uFogFar"), l.fogFar);
   if (&p != &lit_) return;
 
-  f.glUniform3f(p.at("uCameraPosition"), eye.x, eye.y, eye.z);
-  const glm::vec3 sky = linear(scene.hemisphere.sky, scene.hemisphere.intensity);
-  const glm::vec3 ground = linear(scene.hemisphere.ground, scene.hemisphere.intensity);
-  const glm::vec3 ambient = linear(scene.ambientColor, scene.ambientIntensity);
-  f.glUniform3fv(p.at("uHemiSky"), 1, glm::value_ptr(sky));
-  f.glUniform3fv(p.at("uHemiGround"), 1, glm::value_ptr(ground));
-  f.glUniform3fv(p.at("uAmbient"), 1, glm::value_ptr(ambient));
-
-  std::vector<glm::vec3> dirs, colors;
-  for (const DirectionalLight& d : scene.directionalLights) {
-    if (dirs.size() == 2) break;
-    dirs.push_back(glm::normalize(glm::vec3(d.position)));
-    colors.push_back(linear(d.color, d.intensity));
+  f.glUniform3fv(p.at("uCameraPosition"), 1, glm::value_ptr(l.eye));
+  f.glUniform3fv(p.at("uHemiSky"), 1, glm::value_ptr(l.sky));
+  f.glUniform3fv(p.at("uHemiGround"), 1, glm::value_ptr(l.ground));
+  f.glUniform3fv(p.at("uAmbient"), 1, glm::value_ptr(l.ambient));
+  f.glUniform1i(p.at("uDirectionalCount"), l.directionalCount);
+  if (l.directionalCount > 0) {
+    f.glUniform3fv(p.at("uDirectionalDirection"), l.directionalCount,
+                   glm::value_ptr(l.directionalDirection[0]));
+    f.glUniform3fv(p.at("uDirectionalColor"), l.directionalCount,
+                   glm::value_ptr(l.directionalColor[0]));
   }
-  f.glUniform1i(p.at("uDirectionalCount"), static_cast<GLint>(dirs.size()));
-  if (!dirs.empty()) {
-    f.glUniform3fv(p.at("uDirectionalDirection"), static_cast<GLsizei>(dirs.size()),
-                   glm::value_ptr(dirs[0]));
-    f.glUniform3fv(p.at("uDirectionalColor"), static_cast<GLsizei>(colors.size()),
-                   glm::value_ptr(colors[0]));
+  f.glUniform1i(p.at("uPointCount"), l.pointCount);
+  if (l.pointCount > 0) {
+    f.glUniform3fv(p.at("uPointPosition"), l.pointCount, glm::value_ptr(l.pointPosition[0]));
+    f.glUniform3fv(p.at("uPointColor"), l.pointCount, glm::value_ptr(l.pointColor[0]));
+    f.glUniform1fv(p.at("uPointDistance"), l.pointCount, l.pointDistance.data());
+    f.glUniform1fv(p.at("uPointDecay"), l.pointCount, l.pointDecay.data());
   }
-  std::vector<glm::vec3> pointPos, pointColor;
-  std::vector<float> pointDistance, pointDecay;
-  for (std::size_t i : chooseLights(scene.pointLights, glm::dvec3(eye), kMaxPointLights)) {
-    const PointLight& l = scene.pointLights[i];
-    pointPos.emplace_back(l.position);
-    pointColor.push_back(linear(l.color, l.intensity));
-    pointDistance.push_back(static_cast<float>(l.distance));
-    pointDecay.push_back(static_cast<float>(l.decay));
-  }
-  f.glUniform1i(p.at("uPointCount"), static_cast<GLint>(pointPos.size()));
-  if (!pointPos.empty()) {
-    const auto n = static_cast<GLsizei>(pointPos.size());
-    f.glUniform3fv(p.at("uPointPosition"), n, glm::value_ptr(pointPos[0]));
-    f.glUniform3fv(p.at("uPointColor"), n, glm::value_ptr(pointColor[0]));
-    f.glUniform1fv(p.at("uPointDistance"), n, pointDistance.data());
-    f.glUniform1fv(p.at("uPointDecay"), n, pointDecay.data());
-  }
-  f.glUniform1i(p.at("uShadowLight"), shadowLight_);
+  f.glUniform1i(p.at("uShadowLight"), l.shadowLight);
   f.glUniform1i(p.at("uMap"), 0);
   f.glUniform1i(p.at("uShadowMap"), 1);
-  f.glUniform1f(p.at("uShadowTexel"), shadowSize_ ? 1.0f / static_cast<float>(shadowSize_) : 0);
-  f.glUniform1i(p.at("uShadowKernel"), quality_.shadowKernel);
+  f.glUniform1f(p.at("uShadowTexel"), l.shadowTexel);
+  f.glUniform1i(p.at("uShadowKernel"), l.shadowKernel);
   f.glActiveTexture(GL_TEXTURE1);
   f.glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
   f.glActiveTexture(GL_TEXTURE0);
@@ -321,6 +336,7 @@ void Renderer::shadowPass(const Scene& scene) {
     return;
   shadowShapes_ = scene.shapeRevision;
   shadowMotion_ = scene.motionRevision;
+  ++shadowVersion_;
   stats_.shadowsRedrawn = true;
   if (shadowSize_ != size) {
     shadowSize_ = size;
@@ -516,26 +532,40 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
       camera.projectionMatrix(static_cast<double>(width) / std::max(1, height));
   const glm::vec3 eye(camera.position());
 
-  // Multisampled or smaller than the view, the picture is drawn offscreen and then resolved
-  // and scaled into the target.
+  const FrameLighting lighting = frameLighting(scene, view, projection, eye);
+  // A still picture is worth keeping once the camera and the lights have rested for a frame.
+  bool keepStill = keepStill_ && lastLighting_ == lighting;
+  lastLighting_ = lighting;
+  if (keepStill_)
+    stillItems_.observe(scene.items);
+  else
+    stillItems_.clear();
+
+  // Multisampled, smaller than the view or kept, the picture is drawn offscreen and then
+  // resolved and scaled into the target.
   const int drawWidth = std::max(1, static_cast<int>(std::lround(width * quality_.renderScale)));
   const int drawHeight = std::max(1, static_cast<int>(std::lround(height * quality_.renderScale)));
   const bool offscreen =
-      (quality_.samples > 0 || drawWidth != width || drawHeight != height) &&
+      (quality_.samples > 0 || drawWidth != width || drawHeight != height || keepStill) &&
       prepareOffscreen(scaled_, drawWidth, drawHeight, quality_.samples);
-  f.glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? scaled_.target.id() : target);
-  if (offscreen)
-    f.glViewport(0, 0, drawWidth, drawHeight);
-  else
-    f.glViewport(0, 0, width, height);
-  const glm::vec3 bg = display(scene.background);
-  f.glClearColor(bg.r, bg.g, bg.b, 1);
-  f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  keepStill = keepStill && offscreen;
+  const GLuint drawTarget = offscreen ? scaled_.target.id() : target;
   f.glEnable(GL_DEPTH_TEST);
   f.glDepthFunc(GL_LEQUAL);
   f.glDisable(GL_CULL_FACE);
   f.glCullFace(GL_BACK);
   f.glFrontFace(GL_CCW);
+  const glm::vec3 background = display(scene.background);
+  auto begin = [&](GLuint framebuffer) {
+    f.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (offscreen)
+      f.glViewport(0, 0, drawWidth, drawHeight);
+    else
+      f.glViewport(0, 0, width, height);
+    f.glDepthMask(GL_TRUE);
+    f.glClearColor(background.r, background.g, background.b, 1);
+    f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
 
   std::vector<std::size_t> opaque, blended, additive;
   for (std::size_t i = 0; i < scene.items.size(); ++i) {
@@ -570,8 +600,8 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   std::stable_sort(blended.begin(), blended.end(), byOrderThenBack);
   std::stable_sort(additive.begin(), additive.end(), byOrderThenBack);
 
-  setFrameUniforms(lit_, scene, view, projection, eye);
-  setFrameUniforms(unlit_, scene, view, projection, eye);
+  setFrameUniforms(lit_, lighting);
+  setFrameUniforms(unlit_, lighting);
 
   bool culling = false;
   auto drawItem = [&](std::size_t i) {
@@ -610,7 +640,38 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   };
 
   f.glDisable(GL_BLEND);
-  for (std::size_t i : opaque) drawItem(i);
+  if (keepStill) {
+    std::vector<std::size_t> still, moving;
+    for (std::size_t i : opaque) (stillItems_.still(i) ? still : moving).push_back(i);
+    const bool current = stillLighting_ == lighting && stillShown_ == still &&
+                         still_.width == drawWidth && still_.height == drawHeight &&
+                         still_.samples == scaled_.samples;
+    if (!current && prepareOffscreen(still_, drawWidth, drawHeight, scaled_.samples)) {
+      begin(still_.target.id());
+      for (std::size_t i : still) drawItem(i);
+      stillShown_ = std::move(still);
+      stillLighting_ = lighting;
+      stats_.stillPictureRedrawn = true;
+    }
+    keepStill = stillLighting_ == lighting && still_.target;
+    if (keepStill) {
+      // The kept colours and depths, then what moves, tested against them.
+      f.glDepthMask(GL_TRUE);
+      f.glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.target.id());
+      f.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawTarget);
+      f.glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, drawWidth, drawHeight,
+                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      f.glBindFramebuffer(GL_FRAMEBUFFER, drawTarget);
+      f.glViewport(0, 0, drawWidth, drawHeight);
+      for (std::size_t i : moving) drawItem(i);
+      stats_.stillPictureUsed = true;
+    }
+  }
+  if (!keepStill) {
+    stillLighting_.reset();
+    begin(drawTarget);
+    for (std::size_t i : opaque) drawItem(i);
+  }
 
   f.glEnable(GL_BLEND);
   f.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -5,10 +5,14 @@
 // batches are uploaded once per description or version and released when no item uses them
 // any more; the shadow maps are redrawn only when what casts them changed. The quality level
 // sets multisampling, the shadow filter and the resolution the 3D picture is drawn at.
+// Where that pays (a software rasteriser), the opaque items that stand still are kept as one
+// picture while the camera and the lights rest, and only the moving ones are drawn over it.
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "render/gl_objects.h"
 #include "scene/render_quality.h"
 #include "scene/scene.h"
+#include "scene/still_items.h"
 
 namespace vw {
 
@@ -27,6 +32,8 @@ struct RenderStats {
   int instanceUploads = 0;  // this frame
   bool shadowsRedrawn = false;  // the key light's shadow map, this frame
   bool contactShadowsRedrawn = false;
+  bool stillPictureUsed = false;      // the still items came from the kept picture
+  bool stillPictureRedrawn = false;   // which was drawn anew this frame
   std::size_t cachedMeshes = 0;
   std::size_t cachedPictures = 0;
 };
@@ -38,6 +45,8 @@ class Renderer {
   bool initialize(QString* error);
   void setQuality(const QualityLevel& quality) { quality_ = quality; }
   const QualityLevel& quality() const { return quality_; }
+  // Whether still items may be kept as a picture between frames (off by default).
+  void setKeepStillPicture(bool keep) { keepStill_ = keep; }
   // Draws the scene into the bound framebuffer `target` of width x height pixels.
   void render(const Scene& scene, const OrbitCamera& camera, int width, int height, GLuint target);
   const RenderStats& stats() const { return stats_; }
@@ -45,6 +54,24 @@ class Renderer {
   void release();
 
  private:
+  static constexpr int kMaxDirectionalLights = 2;  // the lit shader's MAX_DIRECTIONAL
+  static constexpr int kMaxPointLights = 8;        // and its MAX_POINT
+  // The frame uniforms of the lit and unlit programs; the kept picture of the still items
+  // shows them under one set of these.
+  struct FrameLighting {
+    glm::mat4 view{1.0f}, projection{1.0f}, lightSpace{1.0f};
+    glm::vec3 eye{0}, fogColor{0}, sky{0}, ground{0}, ambient{0};
+    float fogNear = 0, fogFar = 0;
+    int directionalCount = 0;
+    std::array<glm::vec3, kMaxDirectionalLights> directionalDirection{}, directionalColor{};
+    int pointCount = 0;
+    std::array<glm::vec3, kMaxPointLights> pointPosition{}, pointColor{};
+    std::array<float, kMaxPointLights> pointDistance{}, pointDecay{};
+    int shadowLight = -1, shadowKernel = 1;
+    float shadowTexel = 0;
+    std::uint64_t shadowVersion = 0;  // what the shadow map holds
+    friend bool operator==(const FrameLighting&, const FrameLighting&) = default;
+  };
   struct GpuMesh {
     gl::VertexArray vao;
     gl::Buffer vertices;
@@ -83,8 +110,9 @@ class Renderer {
   void draw(const SceneItem& item, ProgramInfo& program);
   // Makes `o` a framebuffer of the size and samples; false when the driver refuses it.
   bool prepareOffscreen(Offscreen& o, int width, int height, int samples);
-  void setFrameUniforms(ProgramInfo& p, const Scene& scene, const glm::mat4& view,
-                        const glm::mat4& projection, const glm::vec3& eye);
+  FrameLighting frameLighting(const Scene& scene, const glm::mat4& view,
+                              const glm::mat4& projection, const glm::vec3& eye) const;
+  void setFrameUniforms(ProgramInfo& p, const FrameLighting& lighting);
   void shadowPass(const Scene& scene);
   void contactShadowPass(const Scene& scene);
   void drawContactShadows(const Scene& scene, const glm::mat4& view, const glm::mat4& projection);
@@ -104,6 +132,13 @@ class Renderer {
   int shadowLight_ = -1;
   std::uint64_t shadowShapes_ = 0, shadowMotion_ = 0;  // what the shadow map shows
   glm::mat4 lightSpace_{1.0f};
+  std::uint64_t shadowVersion_ = 0;
+  // The kept picture of the still opaque items, with its depth, and what it shows.
+  bool keepStill_ = false;
+  StillItems stillItems_;
+  Offscreen still_;
+  std::vector<std::size_t> stillShown_;
+  std::optional<FrameLighting> stillLighting_, lastLighting_;
   // Contact shadows: two ping-pong targets, redrawn only when the still shapes change.
   gl::Texture contactTexture_[2];
   gl::Framebuffer contactTarget_[2];

@@ -231,6 +231,9 @@ void StageWidget::initializeGL() {
   const bool software = name && isSoftwareRasterizer(reinterpret_cast<const char*>(name));
   governor_ = QualityGovernor(qualityChoice_, software);
   renderer_->setQuality(qualityLevel(governor_.level()));
+  // Shading the whole bench again for every frame is what costs on the processor; a GPU
+  // draws it faster than it would copy a kept picture.
+  renderer_->setKeepStillPicture(software);
 }
 
 void StageWidget::paintGL() {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QOpenGLFramebufferObject>
 #include <QSignalSpy>
 #include <QPointingDevice>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "model/samples.h"
 #include "render/renderer.h"
 #include "render/stage_widget.h"
+#include "scene/stage.h"
 #include "scene/wire_route.h"
 
 namespace vw {
@@ -260,6 +262,54 @@ TEST_F(StageRender, EveryQualityLevelShowsTheSameBench) {
     const QColor lamp = meanAround(image, pixelOf(widget, image, {gx + 0.7, 0.84, 0.42}), 1);
     EXPECT_GT(lamp.green(), lamp.red() + 30);
   }
+}
+
+
+// A kept picture of the still items, with the moving ones drawn over it, shows what drawing
+// everything anew shows: frame after frame while the flow moves and the lamp pulses, and
+// after a still part changes colour.
+TEST_F(StageRender, KeptStillPictureMatchesDrawingEverythingAnew) {
+  widget.makeCurrent();
+  constexpr int kWidth = 480, kHeight = 300;
+  for (int level : {0, kLowestQuality}) {
+    Renderer kept, fresh;
+    QString error;
+    ASSERT_TRUE(kept.initialize(&error) && fresh.initialize(&error)) << error.toStdString();
+    kept.setKeepStillPicture(true);
+    for (Renderer* r : {&kept, &fresh}) r->setQuality(qualityLevel(level));
+    QOpenGLFramebufferObject keptTarget(kWidth, kHeight, QOpenGLFramebufferObject::Depth);
+    QOpenGLFramebufferObject freshTarget(kWidth, kHeight, QOpenGLFramebufferObject::Depth);
+    Stage stage;
+    StageInput in = ledBlinkInput(true);
+    stage.setInput(in);
+    const OrbitCamera camera;
+    int used = 0, redrawnAfterChange = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+      if (frame == 20) {  // a still part: selected, it changes colour
+        in.selectedId = in.circuit.parts[0].id;
+        stage.setInput(in);
+      }
+      stage.step(frame / 60.0, 1 / 60.0);
+      kept.render(stage.scene(), camera, kWidth, kHeight, keptTarget.handle());
+      fresh.render(stage.scene(), camera, kWidth, kHeight, freshTarget.handle());
+      used += kept.stats().stillPictureUsed;
+      if (frame >= 20) redrawnAfterChange += kept.stats().stillPictureRedrawn;
+      const QImage a = keptTarget.toImage(), b = freshTarget.toImage();
+      int differing = 0;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+          const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+          differing += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                 std::abs(p.blue() - q.blue())}) > 2;
+        }
+      EXPECT_LE(differing, kWidth * kHeight / 2000) << "level " << level << ", frame " << frame;
+    }
+    EXPECT_GT(used, 10) << "level " << level;
+    EXPECT_GT(redrawnAfterChange, 0) << "level " << level;
+    kept.release();
+    fresh.release();
+  }
+  widget.doneCurrent();
 }
 
 }  // namespace
