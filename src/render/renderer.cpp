@@ -543,11 +543,13 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
 
   // Multisampled, smaller than the view or kept, the picture is drawn offscreen and then
   // resolved and scaled into the target.
-  const int drawWidth = std::max(1, static_cast<int>(std::lround(width * quality_.renderScale)));
-  const int drawHeight = std::max(1, static_cast<int>(std::lround(height * quality_.renderScale)));
+  // At rest only what moves is drawn each frame, so the picture can afford its finer level.
+  const QualityLevel& level = keepStill ? restingQuality_ : quality_;
+  const int drawWidth = std::max(1, static_cast<int>(std::lround(width * level.renderScale)));
+  const int drawHeight = std::max(1, static_cast<int>(std::lround(height * level.renderScale)));
   const bool offscreen =
-      (quality_.samples > 0 || drawWidth != width || drawHeight != height || keepStill) &&
-      prepareOffscreen(scaled_, drawWidth, drawHeight, quality_.samples);
+      (level.samples > 0 || drawWidth != width || drawHeight != height || keepStill) &&
+      prepareOffscreen(scaled_, drawWidth, drawHeight, level.samples);
   keepStill = keepStill && offscreen;
   const GLuint drawTarget = offscreen ? scaled_.target.id() : target;
   f.glEnable(GL_DEPTH_TEST);

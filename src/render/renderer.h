@@ -43,7 +43,13 @@ class Renderer {
   // Compiles the programs; needs a current OpenGL 3.3 core context. False with the reason
   // in `error` when a program does not build.
   bool initialize(QString* error);
-  void setQuality(const QualityLevel& quality) { quality_ = quality; }
+  // The level of frames in motion, and the finer one whose resolution and multisampling a
+  // kept picture of the still items is drawn at (the shadows follow `quality` always).
+  void setQuality(const QualityLevel& quality, const QualityLevel& resting) {
+    quality_ = quality;
+    restingQuality_ = resting;
+  }
+  void setQuality(const QualityLevel& quality) { setQuality(quality, quality); }
   const QualityLevel& quality() const { return quality_; }
   // Whether still items may be kept as a picture between frames (off by default).
   void setKeepStillPicture(bool keep) { keepStill_ = keep; }
@@ -124,7 +130,7 @@ class Renderer {
   std::unordered_map<std::string, GpuPicture> pictures_;
   std::unordered_map<std::uint64_t, VersionedBuffer> versioned_;
   gl::Buffer stream_;
-  QualityLevel quality_;
+  QualityLevel quality_, restingQuality_;
   Offscreen scaled_, resolved_;
   gl::Texture shadowMap_;
   gl::Framebuffer shadowTarget_;

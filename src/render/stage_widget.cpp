@@ -198,8 +198,12 @@ void StageWidget::setQualityChoice(RenderQuality choice) {
   if (choice == qualityChoice_) return;
   qualityChoice_ = choice;
   governor_.setChoice(choice);
-  renderer_->setQuality(qualityLevel(governor_.level()));
+  applyQuality();
   animate();
+}
+
+void StageWidget::applyQuality() {
+  renderer_->setQuality(qualityLevel(governor_.level()), qualityLevel(governor_.restingLevel()));
 }
 
 void StageWidget::animate() {
@@ -217,7 +221,7 @@ void StageWidget::frameSwapped() {
   // The frame's wall time, drawing and showing; the first frames also build and upload.
   if (frameBegan_ >= 0 && ++framesDrawn_ > 3 && renderer_->stats().meshUploads == 0) {
     const double ms = (clock_.nsecsElapsed() / 1e9 - frameBegan_) * 1000;
-    if (governor_.frameTook(ms)) renderer_->setQuality(qualityLevel(governor_.level()));
+    if (governor_.frameTook(ms)) applyQuality();
   }
   if (moving_) animate();
 }
@@ -230,7 +234,7 @@ void StageWidget::initializeGL() {
   const auto* name = context()->functions()->glGetString(GL_RENDERER);
   const bool software = name && isSoftwareRasterizer(reinterpret_cast<const char*>(name));
   governor_ = QualityGovernor(qualityChoice_, software);
-  renderer_->setQuality(qualityLevel(governor_.level()));
+  applyQuality();
   // Shading the whole bench again for every frame is what costs on the processor; a GPU
   // draws it faster than it would copy a kept picture.
   renderer_->setKeepStillPicture(software);

@@ -82,6 +82,7 @@ class StageWidget : public QOpenGLWidget {
   std::vector<PickHit> pickAt(QPointF at);
   // Asks for the next frame, no sooner than a 60th of a second after the last one began.
   void animate();
+  void applyQuality();
   void frameSwapped();
   void fitCircuit();
   void touch(QTouchEvent* event);

@@ -182,8 +182,16 @@ bool OrbitCamera::update(double dt) {
   thetaDelta_ *= 1 - f;
   phiDelta_ *= 1 - f;
   panOffset_ *= 1 - f;
-  const bool moving =
-      std::abs(thetaDelta_) > 1e-6 || std::abs(phiDelta_) > 1e-6 || glm::length(panOffset_) > 1e-6;
+  // The damping never quite ends; once what is left would move the view by far less than a
+  // pixel, it is taken at once and the camera rests (the frames stop).
+  constexpr double kUnseen = 1e-5;  // radians, and world units of panning
+  const bool moving = std::abs(thetaDelta_) > kUnseen || std::abs(phiDelta_) > kUnseen ||
+                      glm::length(panOffset_) > kUnseen;
+  if (!moving && (thetaDelta_ != 0 || phiDelta_ != 0 || panOffset_ != glm::dvec3(0))) {
+    const Spherical rest = toSpherical(position_ - target_);
+    target_ += panOffset_;
+    applyLimits(rest.radius, rest.theta + thetaDelta_, rest.phi + phiDelta_);
+  }
   if (!moving) {
     thetaDelta_ = phiDelta_ = 0;
     panOffset_ = glm::dvec3(0);

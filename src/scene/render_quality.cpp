@@ -55,6 +55,10 @@ void QualityGovernor::setChoice(RenderQuality choice) {
   }
 }
 
+int QualityGovernor::restingLevel() const {
+  return choice_ == RenderQuality::Automatic ? std::max(0, level_ - kRestingRefinement) : level_;
+}
+
 void QualityGovernor::moveTo(int level) {
   level_ = level;
   recent_.clear();

@@ -37,12 +37,16 @@ class QualityGovernor {
   static constexpr double kFastMs = 12;
   static constexpr std::size_t kWindow = 6;        // frames judged together (their median)
   static constexpr std::size_t kRaiseWindow = 30;  // fast frames needed before rising
+  static constexpr int kRestingRefinement = 2;     // levels finer at rest
 
   explicit QualityGovernor(RenderQuality choice = RenderQuality::Automatic,
                            bool softwareRasterizer = false);
   void setChoice(RenderQuality choice);
   RenderQuality choice() const { return choice_; }
   int level() const { return level_; }
+  // The level a picture at rest may be drawn at, where only what moves is drawn again each
+  // frame: chosen automatically, it is finer than the level of frames in motion.
+  int restingLevel() const;
   // One drawn frame's wall time; true when the level changed.
   bool frameTook(double milliseconds);
 

@@ -30,7 +30,8 @@ const about::ProgramHelp& shellProgramHelp() {
          "With --screenshot: wait MS milliseconds after the first paint (default 400).", ""},
         {"--bench-frames", "N",
          "With --route /editor/ID: render N frames of the 3D stage, print the median CPU time, "
-         "draw calls and wall time per frame, the 3D quality level the frames ended at and how "
+         "draw calls and wall time per frame, the 3D quality level the frames ended at (and the "
+         "finer one a picture at rest is drawn at) and how "
          "long after the program's start the stage's first frame was shown, and exit.",
          ""},
     };

@@ -74,8 +74,9 @@ void StageBench::finish() {
   std::printf("draw calls per frame (median): %d\n", median(drawCalls_));
   std::printf("wall time per frame (median): %.3f ms\n", median(wallMs_));
   const QualityGovernor& quality = stage_->quality();
-  std::printf("quality level (0 full .. %d cheapest): %d, %s\n", kLowestQuality, quality.level(),
-              std::string(renderQualityName(quality.choice())).c_str());
+  std::printf("quality level (0 full .. %d cheapest): %d, %s; at rest %d\n", kLowestQuality,
+              quality.level(), std::string(renderQualityName(quality.choice())).c_str(),
+              quality.restingLevel());
   if (firstFrameMs_) std::printf("first frame since start: %.0f ms\n", *firstFrameMs_);
   std::fflush(stdout);
   QCoreApplication::exit(0);

@@ -81,8 +81,12 @@ TEST(OrbitCamera, FullHeightDragTurnsOnceAround) {
   const glm::dvec3 before = camera.position();
   camera.beginDrag(PointerButton::Left);
   camera.drag(800, 0, 800);
-  settle(camera);
-  EXPECT_NEAR(glm::distance(camera.position(), before), 0, 1e-3);
+  int frames = 0;
+  while (camera.update()) ++frames;
+  // The damping's tail, too small to see, is taken at once: the turn is whole, and ends
+  // within about 160 frames of 8 % each instead of running on toward zero.
+  EXPECT_LT(frames, 170);
+  EXPECT_NEAR(glm::distance(camera.position(), before), 0, 1e-9);
 }
 
 TEST(OrbitCamera, WheelStepsAndMoveMode) {

@@ -81,8 +81,17 @@ TEST(RenderQuality, HighAndLowHoldTheirLevel) {
   governor.setChoice(RenderQuality::Low);
   feed(governor, 1, 100);
   EXPECT_EQ(governor.level(), kLowestQuality);
+  EXPECT_EQ(governor.restingLevel(), kLowestQuality);  // a fixed choice holds at rest too
   governor.setChoice(RenderQuality::Automatic);
   EXPECT_EQ(governor.level(), kSoftwareStartQuality);
+}
+
+TEST(RenderQuality, AutomaticRestsFinerThanItMoves) {
+  QualityGovernor governor(RenderQuality::Automatic, true);
+  feed(governor, 200, QualityGovernor::kWindow);
+  EXPECT_EQ(governor.level(), kLowestQuality);
+  EXPECT_EQ(governor.restingLevel(), kLowestQuality - QualityGovernor::kRestingRefinement);
+  EXPECT_EQ(QualityGovernor(RenderQuality::Automatic, false).restingLevel(), 0);
 }
 
 }  // namespace
