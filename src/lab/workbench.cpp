@@ -217,6 +217,9 @@ void Workbench::prepareStage() {
   });
   connect(stage_, &StageWidget::deleteSelectedRequested, this,
           [this] { editor_.deleteSelected(); });
+  // Queued, so the placeholder is gone before the window shows that picture.
+  connect(stage_, &StageWidget::firstPictureDrawn, placeholder_, &QWidget::hide,
+          Qt::QueuedConnection);
   connect(stage_, &QOpenGLWidget::frameSwapped, this, [this] {
     if (stageReady_) return;
     stageReady_ = true;

@@ -137,13 +137,21 @@ GLuint Renderer::picture(const TextPicture& p) {
   slot.lastFrame = frame_;
   if (slot.texture) return slot.texture.id();
   QOpenGLExtraFunctions& f = gl::fn();
-  // Image rows run top-down; texture rows bottom-up.
-  const QImage image = paintTextPicture(p).mirrored();
   slot.texture = gl::makeTexture();
   f.glBindTexture(GL_TEXTURE_2D, slot.texture.id());
-  f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.constBits());
-  f.glGenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels are made here rather than by the driver: a software rasteriser would
+  // draw each one, after building the program that draws them, in the middle of a frame.
+  // Image rows run top-down; texture rows bottom-up.
+  QImage level = paintTextPicture(p).mirrored();
+  for (GLint index = 0;; ++index) {
+    f.glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width(), level.height(), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, level.constBits());
+    if (level.width() == 1 && level.height() == 1) break;
+    level = level
+                .scaled(std::max(1, level.width() / 2), std::max(1, level.height() / 2),
+                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGBA8888);
+  }
   f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

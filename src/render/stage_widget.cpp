@@ -218,6 +218,7 @@ void StageWidget::animate() {
 }
 
 void StageWidget::frameSwapped() {
+  firstPictureShown_ = firstPictureDrawn_;
   // The frame's wall time, drawing and showing; the first frames also build and upload.
   if (frameBegan_ >= 0 && ++framesDrawn_ > 3 && renderer_->stats().meshUploads == 0) {
     const double ms = (clock_.nsecsElapsed() / 1e9 - frameBegan_) * 1000;
@@ -245,6 +246,12 @@ void StageWidget::paintGL() {
     QPainter(this).fillRect(rect(), QColor(0x0a, 0x10, 0x18));
     return;
   }
+  // Showing the stage draws it once as it is sized, and once more as the window paints; the
+  // first picture is not drawn twice before anyone has seen it.
+  if (firstPictureDrawn_ && !firstPictureShown_ && size() == firstPictureSize_) {
+    frameRequested_ = false;
+    return;
+  }
   QElapsedTimer cpu;
   cpu.start();
   frameRequested_ = false;
@@ -262,6 +269,11 @@ void StageWidget::paintGL() {
   const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
   renderer_->render(stage_.scene(), camera_, w, h, defaultFramebufferObject());
   lastFrameMs_ = cpu.nsecsElapsed() / 1e6;
+  if (!firstPictureDrawn_) {
+    firstPictureDrawn_ = true;
+    firstPictureSize_ = size();
+    emit firstPictureDrawn();
+  }
 
   if (!stage_.scene().labels.empty()) {
     QPainter painter(this);

@@ -54,6 +54,8 @@ class StageWidget : public QOpenGLWidget {
   const RenderStats& renderStats() const;
 
  signals:
+  // The stage's first picture is drawn; it reaches the screen with the window's next paint.
+  void firstPictureDrawn();
   void holePressed(const QString& hole);
   // An empty id clears the selection.
   void selectRequested(const QString& id);
@@ -114,6 +116,8 @@ class StageWidget : public QOpenGLWidget {
   double frameBegan_ = -1;  // seconds on the clock, for the frame being drawn
   double lastFrameMs_ = 0;
   int framesDrawn_ = 0;
+  bool firstPictureDrawn_ = false, firstPictureShown_ = false;
+  QSize firstPictureSize_;
   RenderQuality qualityChoice_ = RenderQuality::Automatic;
   QualityGovernor governor_;
   std::uint64_t meshRevision_ = 0;  // the scene revision the pick meshes were kept for

@@ -2,6 +2,7 @@
 #include "shell/shell_window.h"
 
 #include <QIcon>
+#include <QOpenGLWidget>
 #include <QVBoxLayout>
 
 namespace vw::shell {
@@ -16,6 +17,11 @@ ShellWindow::ShellWindow(QWidget* content) {
   resize(kInitialWidth, kInitialHeight);
   setMinimumSize(kMinimumWidth, kMinimumHeight);
   setAcceptDrops(true);  // project files dropped anywhere on the window are imported
+
+  // The Circuit Lab draws with OpenGL. A hidden OpenGL view, there from the start, has the window
+  // made for OpenGL at once; opening the lab later would re-create it, blank for as long as the
+  // first 3D frame takes.
+  (new QOpenGLWidget(this))->hide();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -25,6 +25,7 @@
 #include "lab/lab_page.h"
 #include "lab/workbench.h"
 #include "model/workspace_store.h"
+#include "render/stage_widget.h"
 #include "shell/clean_shutdown.h"
 #include "shell/shell_window.h"
 
@@ -119,6 +120,18 @@ class ShutdownTest : public QObject {
       QTest::addRow("%s", way) << way << false;
       QTest::addRow("%s while loading", way) << way << true;
     }
+  }
+  // Opening the lab from another page keeps the window: it is not made again for the 3D
+  // view's OpenGL, which would leave it blank until the first 3D frame.
+  void openingTheLabKeepsTheWindow() {
+    Program program("/projects");
+    const WId before = program.window->winId();
+    program.frame->router().navigate("/editor/led-blink");
+    auto* lab = program.page<lab::LabPage>();
+    QVERIFY(lab && lab->workbench());
+    QTRY_VERIFY(lab->workbench()->findChild<StageWidget*>());
+    QTRY_VERIFY(lab->workbench()->findChild<StageWidget*>()->isValid());
+    QCOMPARE(program.window->winId(), before);
   }
   void everyWayOutSavesTheLatestEdit() {
     QFETCH(QString, way);
