@@ -285,6 +285,15 @@ Renderer::FrameLighting Renderer::frameLighting(const Scene& scene, const glm::m
   return l;
 }
 
+bool Renderer::FrameLighting::shows(const FrameLighting& now) const {
+  FrameLighting alike = now;
+  for (int i = 0; i < std::min(pointCount, now.pointCount); ++i)
+    if (glm::distance(pointColor[i], now.pointColor[i]) <=
+        kLightTolerance * glm::length(pointColor[i]))
+      alike.pointColor[i] = pointColor[i];
+  return alike == *this;
+}
+
 void Renderer::setFrameUniforms(ProgramInfo& p, const FrameLighting& l) {
   QOpenGLExtraFunctions& f = gl::fn();
   f.glUseProgram(p.program.id());
@@ -541,8 +550,9 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   const glm::vec3 eye(camera.position());
 
   const FrameLighting lighting = frameLighting(scene, view, projection, eye);
-  // A still picture is worth keeping once the camera and the lights have rested for a frame.
-  bool keepStill = keepStill_ && lastLighting_ == lighting;
+  // Once the camera has rested for a frame, the picture is drawn at its resting level and the
+  // still items are kept as a picture (drawn again when the lights change).
+  bool keepStill = keepStill_ && lastLighting_ && lastLighting_->sameCamera(lighting);
   lastLighting_ = lighting;
   if (keepStill_)
     stillItems_.observe(scene.items);
@@ -653,7 +663,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   if (keepStill) {
     std::vector<std::size_t> still, moving;
     for (std::size_t i : opaque) (stillItems_.still(i) ? still : moving).push_back(i);
-    const bool current = stillLighting_ == lighting && stillShown_ == still &&
+    const bool current = stillLighting_ && stillLighting_->shows(lighting) && stillShown_ == still &&
                          still_.width == drawWidth && still_.height == drawHeight &&
                          still_.samples == scaled_.samples;
     if (!current && prepareOffscreen(still_, drawWidth, drawHeight, scaled_.samples)) {
@@ -663,7 +673,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
       stillLighting_ = lighting;
       stats_.stillPictureRedrawn = true;
     }
-    keepStill = stillLighting_ == lighting && still_.target;
+    keepStill = stillLighting_ && stillLighting_->shows(lighting) && still_.target;
     if (keepStill) {
       // The kept colours and depths, then what moves, tested against them.
       f.glDepthMask(GL_TRUE);

@@ -77,7 +77,15 @@ class Renderer {
     float shadowTexel = 0;
     std::uint64_t shadowVersion = 0;  // what the shadow map holds
     friend bool operator==(const FrameLighting&, const FrameLighting&) = default;
+    bool sameCamera(const FrameLighting& other) const {
+      return view == other.view && projection == other.projection && eye == other.eye;
+    }
+    // Whether a picture drawn under these lights still shows a frame under `now`: all the same
+    // but the point lights' strengths, within kLightTolerance of each other (a lit LED's
+    // flicker, which then moves the bench's colours by about one step of eight bits at most).
+    bool shows(const FrameLighting& now) const;
   };
+  static constexpr float kLightTolerance = 0.015f;
   struct GpuMesh {
     gl::VertexArray vao;
     gl::Buffer vertices;

@@ -266,8 +266,8 @@ TEST_F(StageRender, EveryQualityLevelShowsTheSameBench) {
 
 
 // A kept picture of the still items, with the moving ones drawn over it, shows what drawing
-// everything anew shows: frame after frame while the flow moves and the lamp pulses, and
-// after a still part changes colour.
+// everything anew shows: frame after frame while the flow moves, the lamp pulses and the lit
+// LED's light flickers, and after a still part changes colour.
 TEST_F(StageRender, KeptStillPictureMatchesDrawingEverythingAnew) {
   widget.makeCurrent();
   constexpr int kWidth = 480, kHeight = 300;
@@ -281,12 +281,15 @@ TEST_F(StageRender, KeptStillPictureMatchesDrawingEverythingAnew) {
     QOpenGLFramebufferObject freshTarget(kWidth, kHeight, QOpenGLFramebufferObject::Depth);
     Stage stage;
     StageInput in = ledBlinkInput(true);
+    // The LED lit: its light on the bench flickers from frame to frame.
+    const std::string led = in.circuit.parts[0].id;
+    in.sim.leds.set(led, {led, true, 0.015, 0.9, false});
     stage.setInput(in);
     const OrbitCamera camera;
     int used = 0, redrawnAfterChange = 0;
     for (int frame = 0; frame < 30; ++frame) {
       if (frame == 20) {  // a still part: selected, it changes colour
-        in.selectedId = in.circuit.parts[0].id;
+        in.selectedId = in.circuit.parts[1].id;
         stage.setInput(in);
       }
       stage.step(frame / 60.0, 1 / 60.0);
