@@ -161,7 +161,8 @@ Sidebar::Sidebar(QWidget* parent) : QWidget(parent) {
   headerLayout->setContentsMargins(8, 0, 0, 8);
   headerLayout->setSpacing(10);
   auto* logo = new QLabel(header_);
-  QPixmap logoImage(":/logo-1254.png");
+  // The icon drawn for this size, not the large logo: decoding that one costs the start time.
+  QPixmap logoImage(":/icon-64.png");
   QPixmap rounded(64, 64);
   rounded.fill(Qt::transparent);
   {
