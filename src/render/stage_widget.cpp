@@ -64,6 +64,7 @@ void StageWidget::setInput(StageInput input) {
   };
   if (knobDrag_ && !present(knobDrag_->partId)) {
     knobDrag_.reset();
+    applyQuality();
     unsetCursor();
   }
   if (heldButton_ && !present(*heldButton_)) heldButton_.reset();
@@ -135,6 +136,7 @@ bool StageWidget::pressPart(const PickTarget& part, Qt::MouseButton button, QPoi
       if (candidate.id == part.id) p = &candidate;
     if (!p) return true;
     knobDrag_ = KnobDrag{part.id, at.x(), p->props.numberOr("resistance", 220)};
+    applyQuality();
     camera_.endDrag();
     setCursor(Qt::SizeHorCursor);
     emit selectRequested(QString::fromStdString(part.id));
@@ -153,6 +155,7 @@ bool StageWidget::pressPart(const PickTarget& part, Qt::MouseButton button, QPoi
 void StageWidget::endKnobDrag() {
   if (!knobDrag_) return;
   knobDrag_.reset();
+  applyQuality();
   unsetCursor();
   restyle();
 }
@@ -203,7 +206,10 @@ void StageWidget::setQualityChoice(RenderQuality choice) {
 }
 
 void StageWidget::applyQuality() {
-  renderer_->setQuality(qualityLevel(governor_.level()), qualityLevel(governor_.restingLevel()));
+  // A dragged knob changes the part, its shadows and so the kept picture at every frame: the
+  // view stays at the level of frames in motion until the knob is let go.
+  const int resting = knobDrag_ ? governor_.level() : governor_.restingLevel();
+  renderer_->setQuality(qualityLevel(governor_.level()), qualityLevel(resting));
 }
 
 void StageWidget::animate() {
