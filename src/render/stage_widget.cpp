@@ -17,13 +17,13 @@
 #include "render/label_overlay.h"
 #include "render/renderer.h"
 #include "scene/animation.h"
+#include "scene/frame_pacing.h"
 #include "scene/parts/part_pointer.h"
 #include "scene/parts/part_values.h"
 
 namespace vw {
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60;  // the fastest frames may come
 constexpr double kOcclusionSeconds = 0.1;  // how often hidden labels are measured while moving
 constexpr double kLabelFadeRate = 12;
 
@@ -212,15 +212,20 @@ void StageWidget::applyQuality() {
   renderer_->setQuality(qualityLevel(governor_.level()), qualityLevel(resting));
 }
 
-void StageWidget::animate() {
-  if (frameRequested_) return;
+void StageWidget::animate(bool sceneMotionOnly) {
+  const double wait = nextFrameTime(frameBegan_, frameEnded_, sceneMotionOnly, software_) -
+                      clock_.nsecsElapsed() / 1e9;
+  const int waitMs = static_cast<int>(std::ceil(std::max(wait, 0.0) * 1000));
+  if (frameRequested_) {
+    // The user's input comes sooner than the scene's own motion asked for.
+    if (pacer_.isActive() && pacer_.remainingTime() > waitMs) pacer_.start(waitMs);
+    return;
+  }
   frameRequested_ = true;
-  const double wait =
-      frameBegan_ < 0 ? 0 : frameBegan_ + kFrameSeconds - clock_.nsecsElapsed() / 1e9;
-  if (wait <= 0)
+  if (waitMs == 0)
     update();
   else
-    pacer_.start(static_cast<int>(std::ceil(wait * 1000)));
+    pacer_.start(waitMs);
 }
 
 void StageWidget::frameSwapped() {
@@ -230,7 +235,8 @@ void StageWidget::frameSwapped() {
     const double ms = (clock_.nsecsElapsed() / 1e9 - frameBegan_) * 1000;
     if (governor_.frameTook(ms)) applyQuality();
   }
-  if (moving_) animate();
+  frameEnded_ = clock_.nsecsElapsed() / 1e9;
+  if (moving_) animate(!userMoving_);
 }
 
 void StageWidget::initializeGL() {
@@ -240,6 +246,7 @@ void StageWidget::initializeGL() {
   }
   const auto* name = context()->functions()->glGetString(GL_RENDERER);
   const bool software = name && isSoftwareRasterizer(reinterpret_cast<const char*>(name));
+  software_ = software;
   governor_ = QualityGovernor(qualityChoice_, software);
   applyQuality();
   // Shading the whole bench again for every frame is what costs on the processor; a GPU
@@ -266,7 +273,9 @@ void StageWidget::paintGL() {
   const double dt = std::clamp(t - lastTime_, 0.0, 0.1);
   lastTime_ = t;
   bool moving = stage_.step(t, dt);
-  if (!cameraSuspended_ && !knobDrag_) moving |= camera_.update(dt);
+  const bool cameraMoving = !cameraSuspended_ && !knobDrag_ && camera_.update(dt);
+  userMoving_ = cameraMoving || knobDrag_.has_value();
+  moving |= cameraMoving;
   moving |= fadeLabels(dt);
   moving_ = moving;
 

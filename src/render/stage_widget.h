@@ -82,8 +82,8 @@ class StageWidget : public QOpenGLWidget {
 
  private:
   std::vector<PickHit> pickAt(QPointF at);
-  // Asks for the next frame, no sooner than a 60th of a second after the last one began.
-  void animate();
+  // Asks for the next frame, as soon as `nextFrameTime` lets it.
+  void animate(bool sceneMotionOnly = false);
   void applyQuality();
   void frameSwapped();
   void fitCircuit();
@@ -114,6 +114,9 @@ class StageWidget : public QOpenGLWidget {
   QElapsedTimer clock_;
   double lastTime_ = 0;
   double frameBegan_ = -1;  // seconds on the clock, for the frame being drawn
+  double frameEnded_ = -1;  // and when the last one was shown
+  bool software_ = false;   // OpenGL runs on the processor
+  bool userMoving_ = false;  // the camera or a knob moved in the last frame
   double lastFrameMs_ = 0;
   int framesDrawn_ = 0;
   bool firstPictureDrawn_ = false, firstPictureShown_ = false;
