@@ -36,7 +36,7 @@ endif()
 
 # Dependencies come from the libraries the binaries link (dpkg-shlibdeps), not from a list.
 execute_process(COMMAND dpkg-deb -f ${debs} Depends OUTPUT_VARIABLE depends)
-foreach(library libc6 libstdc\\+\\+6 libqt6widgets6 libqt6svg6 libsqlite3-0)
+foreach(library libc6 libstdc\\+\\+6 libqt6widgets6 libqt6svg6 libsqlite3-0 libqt6webenginewidgets6)
   if(NOT depends MATCHES "(^|, )${library} \\(>= ")
     message(FATAL_ERROR "Depends lacks ${library}: ${depends}")
   endif()
@@ -55,6 +55,12 @@ foreach(path
     message(FATAL_ERROR "the package lacks /${path}")
   endif()
 endforeach()
+
+# The document viewer is a library of its own, where the program looks for it.
+file(GLOB_RECURSE viewer "${root}/usr/lib/voltwright-service-view.so")
+if(NOT viewer MATCHES "/usr/lib/([^/]+/)?voltwright/voltwright-service-view\\.so$")
+  message(FATAL_ERROR "the package lacks the document viewer library: ${viewer}")
+endif()
 
 # The manual pages say what --help says.
 execute_process(COMMAND gzip -dc "${root}/usr/share/man/man1/voltwright-cli.1.gz"

@@ -17,16 +17,13 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include "app/card_grid.h"
 #include "app/choice_list.h"
 #include "app/local_library.h"
 #include "app/page_keys.h"
 #include "app/pdf_reader.h"
+#include "app/service_view.h"
 #include "app/theme.h"
 #include "app/ui_kit.h"
 #include "model/profile.h"
@@ -138,33 +135,6 @@ class Thumbnail : public QWidget {
   QString initials_;
   bool dark_;
   QPixmap image_;
-};
-
-// The reader's web page: it stays on the document service, and links that ask for a new
-// window go to the system's browser when they are on the service too.
-class ExternalWindowPage : public QWebEnginePage {
- public:
-  using QWebEnginePage::QWebEnginePage;
-
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-    if (isDocumentServiceUrl(url)) QDesktopServices::openUrl(url);
-    deleteLater();
-    return false;
-  }
-};
-
-class ServicePage : public QWebEnginePage {
- public:
-  using QWebEnginePage::QWebEnginePage;
-
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-    return !isMainFrame || isDocumentServiceUrl(url);
-  }
-  QWebEnginePage* createWindow(WebWindowType) override {
-    return new ExternalWindowPage(profile(), this);
-  }
 };
 
 constexpr int kBookCardHeight = 150;
@@ -319,7 +289,7 @@ class LibraryReader : public QWidget {
     hide();
     local_->close();
     // Stop the document (and any media in it) with the window.
-    if (view_) view_->setUrl(QUrl("about:blank"));
+    if (view_) view_->setProperty("url", QUrl("about:blank"));
   }
 
   void setDark(bool dark) {
@@ -372,21 +342,24 @@ class LibraryReader : public QWidget {
     if (address.isEmpty()) return;
     if (!view_) {
       // The web engine starts on first use, not with the page.
-      profile_ = new QWebEngineProfile(this);  // off the record: nothing kept on disk
-      view_ = new QWebEngineView(body_);
-      auto* page = new ServicePage(profile_, view_);
-      page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-      view_->setPage(page);
+      QString error;
+      view_ = makeServiceView({this, body_, isDocumentServiceUrl,
+                               [this](bool ok) {
+                                 if (open_ && !entry_.isLocal())
+                                   body_->setCurrentWidget(ok ? view_ : note_);
+                               }},
+                              &error);
+      if (!view_) {
+        qWarning("[Library] the document viewer is missing: %s", qPrintable(error));
+        body_->setCurrentWidget(note_);
+        return;
+      }
       body_->addWidget(view_);
-      connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (open_ && !entry_.isLocal())
-          body_->setCurrentWidget(ok ? static_cast<QWidget*>(view_) : note_);
-      });
     }
     view_->setWindowTitle(entry_.title);
     view_->setAccessibleName(entry_.title);
     body_->setCurrentWidget(view_);
-    view_->setUrl(address);
+    view_->setProperty("url", address);
   }
 
   std::function<void(const LibraryEntry&)> openOutside_;
@@ -403,8 +376,7 @@ class LibraryReader : public QWidget {
   UnreachableNote* note_ = nullptr;
   PdfReaderPanel* local_ = nullptr;
   QHash<QString, int> lastPages_;
-  QWebEngineProfile* profile_ = nullptr;
-  QWebEngineView* view_ = nullptr;
+  QWidget* view_ = nullptr;  // the document service's page, made on first use
 };
 
 LibraryPage::LibraryPage(PageContext& context, QWidget* parent) : Page(context, parent) {
