@@ -16,6 +16,7 @@
 #include "scene/camera.h"
 #include "scene/picking.h"
 #include "scene/stage.h"
+#include "scene/still_items.h"
 
 namespace vw {
 namespace {
@@ -168,6 +169,24 @@ void BM_IdleFrame(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(stage.scene().items.size());
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMillisecond);
+
+// Telling still items from moving ones, done on every frame where the kept picture is used.
+void BM_StillItemsObserved(benchmark::State& state) {
+  Stage stage;
+  stage.setInput(crowdedBench());
+  StillItems still;
+  double t = 0;
+  for (auto _ : state) {
+    t += 1 / 60.0;
+    state.PauseTiming();
+    stage.step(t, 1 / 60.0);
+    state.ResumeTiming();
+    still.observe(stage.scene().items);
+    benchmark::DoNotOptimize(still.still(0));
+  }
+  state.counters["items"] = static_cast<double>(stage.scene().items.size());
+}
+BENCHMARK(BM_StillItemsObserved)->Unit(benchmark::kMillisecond);
 
 // Hovering: the pick under the pointer, done on every pointer move.
 void BM_PickUnderPointer(benchmark::State& state) {
