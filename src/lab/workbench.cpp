@@ -30,6 +30,8 @@
 namespace vw::lab {
 namespace {
 
+constexpr char kNoContext[] = "the OpenGL context could not be created";
+
 constexpr double kBoardTop = 0.34;
 constexpr double kDropRadius = 0.35;
 constexpr int kSlideMs = 180;
@@ -190,6 +192,10 @@ Workbench::~Workbench() = default;
 
 void Workbench::prepareStage() {
   if (stage_) return;
+  if (!StageWidget::openGlAvailable()) {
+    emit failed(kNoContext);
+    return;
+  }
   stage_ = new StageWidget(this);
   stage_->setObjectName("stage");
   connect(stage_, &StageWidget::holePressed, this,
@@ -235,7 +241,7 @@ void Workbench::prepareStage() {
   // A context that cannot be made never draws a frame; say so instead of spinning forever.
   QTimer::singleShot(0, this, [this] {
     if (stage_ && stage_->isVisible() && !stage_->isValid() && !stageReady_)
-      emit failed("the OpenGL context could not be created");
+      emit failed(kNoContext);
   });
 }
 

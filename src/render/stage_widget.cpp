@@ -29,6 +29,16 @@ constexpr double kLabelFadeRate = 12;
 
 }  // namespace
 
+bool StageWidget::openGlAvailable() {
+  if (const QOpenGLContext* shared = QOpenGLContext::globalShareContext())
+    return shared->isValid();
+  static const bool available = [] {
+    QOpenGLContext probe;
+    return probe.create();
+  }();
+  return available;
+}
+
 StageWidget::StageWidget(QWidget* parent)
     : QOpenGLWidget(parent), renderer_(std::make_unique<Renderer>()) {
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();

@@ -32,6 +32,10 @@ class StageWidget : public QOpenGLWidget {
   Q_OBJECT
 
  public:
+  // Whether this display gives OpenGL contexts at all. Without, an OpenGL view must not be made:
+  // the window would be composed through OpenGL, which fails.
+  static bool openGlAvailable();
+
   explicit StageWidget(QWidget* parent = nullptr);
   ~StageWidget() override;
 

@@ -5,6 +5,8 @@
 #include <QOpenGLWidget>
 #include <QVBoxLayout>
 
+#include "render/stage_widget.h"
+
 namespace vw::shell {
 
 ShellWindow::ShellWindow(QWidget* content) {
@@ -21,7 +23,7 @@ ShellWindow::ShellWindow(QWidget* content) {
   // The Circuit Lab draws with OpenGL. A hidden OpenGL view, there from the start, has the window
   // made for OpenGL at once; opening the lab later would re-create it, blank for as long as the
   // first 3D frame takes.
-  (new QOpenGLWidget(this))->hide();
+  if (StageWidget::openGlAvailable()) (new QOpenGLWidget(this))->hide();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

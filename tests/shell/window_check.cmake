@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Under a display the program paints its dark first page into a 1440 x 900 PNG; with no
-# display at all it fails with one line on standard error and a non-zero exit.
+# Under a display the program paints its dark first page into a 1440 x 900 PNG; on a display
+# without OpenGL the lab shows its 2D view; with no display at all it fails with one line on
+# standard error and a non-zero exit.
 set(png "${OUT}/first-page.png")
 file(REMOVE "${png}")
 execute_process(COMMAND ${APP} --screenshot ${png} --data-dir ${OUT}/data
@@ -14,6 +15,17 @@ string(SUBSTRING "${header}" 32 8 width)
 string(SUBSTRING "${header}" 40 8 height)
 if(NOT width STREQUAL "000005a0" OR NOT height STREQUAL "00000384")
   message(FATAL_ERROR "expected 1440 x 900, got 0x${width} x 0x${height}")
+endif()
+
+# A display without OpenGL: the pages work and the lab falls back to its 2D view.
+set(lab "${OUT}/lab-without-opengl.png")
+file(REMOVE "${lab}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_XCB_GL_INTEGRATION=none
+  ${APP} --route /editor/led-blink --screenshot ${lab} --data-dir ${OUT}/data-no-gl
+  RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc EQUAL 0 OR NOT EXISTS "${lab}"
+   OR NOT err MATCHES "the OpenGL context could not be created")
+  message(FATAL_ERROR "the lab without OpenGL (${rc}): ${err}")
 endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
