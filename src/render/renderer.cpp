@@ -666,14 +666,16 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
     const bool current = stillLighting_ && stillLighting_->shows(lighting) && stillShown_ == still &&
                          still_.width == drawWidth && still_.height == drawHeight &&
                          still_.samples == scaled_.samples;
-    if (!current && prepareOffscreen(still_, drawWidth, drawHeight, scaled_.samples)) {
+    const bool redrawn =
+        !current && prepareOffscreen(still_, drawWidth, drawHeight, scaled_.samples);
+    if (redrawn) {
       begin(still_.target.id());
       for (std::size_t i : still) drawItem(i);
       stillShown_ = std::move(still);
       stillLighting_ = lighting;
       stats_.stillPictureRedrawn = true;
     }
-    keepStill = stillLighting_ && stillLighting_->shows(lighting) && still_.target;
+    keepStill = current || redrawn;
     if (keepStill) {
       // The kept colours and depths, then what moves, tested against them.
       f.glDepthMask(GL_TRUE);
