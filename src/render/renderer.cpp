@@ -41,6 +41,30 @@ bool isAdditive(const Material& m) {
   return u && u->additive;
 }
 
+// The depth format a picture needs to be copied, colours and depths, straight into the
+// framebuffer `target`; 0 where that cannot be (the window's own framebuffer, a multisampled
+// one, a depth this renderer does not make).
+GLenum copyableDepthFormat(GLuint target) {
+  if (target == 0) return 0;
+  QOpenGLExtraFunctions& f = gl::fn();
+  f.glBindFramebuffer(GL_FRAMEBUFFER, target);
+  GLint samples = 0, type = GL_NONE;
+  f.glGetIntegerv(GL_SAMPLES, &samples);
+  f.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  if (samples > 0 || type == GL_NONE) return 0;
+  GLint depth = 0, stencil = 0, component = 0;
+  f.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+  f.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+  f.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &component);
+  if (component != GL_UNSIGNED_NORMALIZED || depth != 24) return 0;
+  if (stencil == 8) return GL_DEPTH24_STENCIL8;
+  return stencil == 0 ? GL_DEPTH_COMPONENT24 : 0;
+}
+
 }  // namespace
 
 GLint Renderer::ProgramInfo::at(const char* name) {
@@ -227,8 +251,11 @@ void Renderer::draw(const SceneItem& item, ProgramInfo& p) {
   ++stats_.drawCalls;
 }
 
-bool Renderer::prepareOffscreen(Offscreen& o, int width, int height, int samples) {
-  if (o.target && o.width == width && o.height == height && o.samples == samples) return true;
+bool Renderer::prepareOffscreen(Offscreen& o, int width, int height, int samples,
+                                GLenum depthFormat) {
+  if (o.target && o.width == width && o.height == height && o.samples == samples &&
+      o.depthFormat == depthFormat)
+    return true;
   QOpenGLExtraFunctions& f = gl::fn();
   o = {};
   o.color = gl::makeRenderbuffer();
@@ -236,8 +263,7 @@ bool Renderer::prepareOffscreen(Offscreen& o, int width, int height, int samples
   f.glBindRenderbuffer(GL_RENDERBUFFER, o.color.id());
   f.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
   f.glBindRenderbuffer(GL_RENDERBUFFER, o.depth.id());
-  f.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
-                                     height);
+  f.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, width, height);
   o.target = gl::makeFramebuffer();
   f.glBindFramebuffer(GL_FRAMEBUFFER, o.target.id());
   f.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, o.color.id());
@@ -249,6 +275,7 @@ bool Renderer::prepareOffscreen(Offscreen& o, int width, int height, int samples
   o.width = width;
   o.height = height;
   o.samples = samples;
+  o.depthFormat = depthFormat;
   return true;
 }
 
@@ -550,26 +577,44 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   const glm::vec3 eye(camera.position());
 
   const FrameLighting lighting = frameLighting(scene, view, projection, eye);
-  // Once the camera has rested for a frame, the picture is drawn at its resting level and the
-  // still items are kept as a picture (drawn again when the lights change).
-  bool keepStill = keepStill_ && lastLighting_ && lastLighting_->sameCamera(lighting);
+  // While the camera rests (and on the first frame, before it ever moved), the picture is
+  // drawn at its resting level and the still items are kept as a picture (drawn again when
+  // the lights change).
+  const bool atRest =
+      keepStill_ && (!lastLighting_ || lastLighting_->sameCamera(lighting));
   lastLighting_ = lighting;
   if (keepStill_)
     stillItems_.observe(scene.items);
   else
     stillItems_.clear();
 
-  // Multisampled, smaller than the view or kept, the picture is drawn offscreen and then
-  // resolved and scaled into the target.
   // At rest only what moves is drawn each frame, so the picture can afford its finer level.
-  const QualityLevel& level = keepStill ? restingQuality_ : quality_;
+  const QualityLevel& level = atRest ? restingQuality_ : quality_;
   const int drawWidth = std::max(1, static_cast<int>(std::lround(width * level.renderScale)));
   const int drawHeight = std::max(1, static_cast<int>(std::lround(height * level.renderScale)));
+  std::vector<std::size_t> opaque, blended, additive;
+  for (std::size_t i = 0; i < scene.items.size(); ++i) {
+    const SceneItem& item = scene.items[i];
+    if (!item.visible) continue;
+    if (isAdditive(item.material))
+      additive.push_back(i);
+    else if (isTransparent(item.material))
+      blended.push_back(i);
+    else
+      opaque.push_back(i);
+  }
+  bool keepStill = atRest && std::any_of(opaque.begin(), opaque.end(), [&](std::size_t i) {
+                      return stillItems_.still(i);
+                    });
+  // Multisampled or smaller than the view, the picture is drawn offscreen and then resolved
+  // and scaled into the target; so is a kept picture the target cannot take as it is.
+  const GLenum targetDepth = keepStill ? copyableDepthFormat(target) : 0;
   const bool offscreen =
-      (level.samples > 0 || drawWidth != width || drawHeight != height || keepStill) &&
+      (level.samples > 0 || drawWidth != width || drawHeight != height ||
+       (keepStill && !targetDepth)) &&
       prepareOffscreen(scaled_, drawWidth, drawHeight, level.samples);
-  keepStill = keepStill && offscreen;
   const GLuint drawTarget = offscreen ? scaled_.target.id() : target;
+  keepStill = keepStill && (offscreen || targetDepth);
   f.glEnable(GL_DEPTH_TEST);
   f.glDepthFunc(GL_LEQUAL);
   f.glDisable(GL_CULL_FACE);
@@ -587,17 +632,6 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
     f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   };
 
-  std::vector<std::size_t> opaque, blended, additive;
-  for (std::size_t i = 0; i < scene.items.size(); ++i) {
-    const SceneItem& item = scene.items[i];
-    if (!item.visible) continue;
-    if (isAdditive(item.material))
-      additive.push_back(i);
-    else if (isTransparent(item.material))
-      blended.push_back(i);
-    else
-      opaque.push_back(i);
-  }
   std::vector<float> distances(scene.items.size());
   for (std::size_t i = 0; i < scene.items.size(); ++i)
     distances[i] = glm::distance(eye, glm::vec3(scene.items[i].transform[3]));
@@ -663,11 +697,13 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   if (keepStill) {
     std::vector<std::size_t> still, moving;
     for (std::size_t i : opaque) (stillItems_.still(i) ? still : moving).push_back(i);
+    const int samples = offscreen ? scaled_.samples : 0;
+    const GLenum depthFormat = offscreen ? scaled_.depthFormat : targetDepth;
     const bool current = stillLighting_ && stillLighting_->shows(lighting) && stillShown_ == still &&
                          still_.width == drawWidth && still_.height == drawHeight &&
-                         still_.samples == scaled_.samples;
+                         still_.samples == samples && still_.depthFormat == depthFormat;
     const bool redrawn =
-        !current && prepareOffscreen(still_, drawWidth, drawHeight, scaled_.samples);
+        !current && prepareOffscreen(still_, drawWidth, drawHeight, samples, depthFormat);
     if (redrawn) {
       begin(still_.target.id());
       for (std::size_t i : still) drawItem(i);

@@ -107,6 +107,7 @@ class Renderer {
     gl::Framebuffer target;
     gl::Renderbuffer color, depth;
     int width = 0, height = 0, samples = 0;
+    GLenum depthFormat = 0;
   };
   // Uniform locations looked up once per program and name.
   struct ProgramInfo {
@@ -122,8 +123,10 @@ class Renderer {
   GLuint versionedBuffer(std::uint64_t version, const void* data, std::size_t bytes);
   void bindInstances(const SceneItem& item);
   void draw(const SceneItem& item, ProgramInfo& program);
-  // Makes `o` a framebuffer of the size and samples; false when the driver refuses it.
-  bool prepareOffscreen(Offscreen& o, int width, int height, int samples);
+  // Makes `o` a framebuffer of the size, samples and depth format; false when the driver
+  // refuses it.
+  bool prepareOffscreen(Offscreen& o, int width, int height, int samples,
+                        GLenum depthFormat = GL_DEPTH_COMPONENT24);
   FrameLighting frameLighting(const Scene& scene, const glm::mat4& view,
                               const glm::mat4& projection, const glm::vec3& eye) const;
   void setFrameUniforms(ProgramInfo& p, const FrameLighting& lighting);

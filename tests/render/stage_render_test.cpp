@@ -271,14 +271,19 @@ TEST_F(StageRender, EveryQualityLevelShowsTheSameBench) {
 TEST_F(StageRender, KeptStillPictureMatchesDrawingEverythingAnew) {
   widget.makeCurrent();
   constexpr int kWidth = 480, kHeight = 300;
-  for (int level : {0, kLowestQuality}) {
+  // Multisampled, drawn at the view's own size (the picture copied straight into the view),
+  // and scaled.
+  for (int level : {0, 1, kLowestQuality}) {
     Renderer kept, fresh;
     QString error;
     ASSERT_TRUE(kept.initialize(&error) && fresh.initialize(&error)) << error.toStdString();
     kept.setKeepStillPicture(true);
     for (Renderer* r : {&kept, &fresh}) r->setQuality(qualityLevel(level));
-    QOpenGLFramebufferObject keptTarget(kWidth, kHeight, QOpenGLFramebufferObject::Depth);
-    QOpenGLFramebufferObject freshTarget(kWidth, kHeight, QOpenGLFramebufferObject::Depth);
+    // Depth and stencil together, as an OpenGL view has them.
+    QOpenGLFramebufferObject keptTarget(kWidth, kHeight,
+                                        QOpenGLFramebufferObject::CombinedDepthStencil);
+    QOpenGLFramebufferObject freshTarget(kWidth, kHeight,
+                                         QOpenGLFramebufferObject::CombinedDepthStencil);
     Stage stage;
     StageInput in = ledBlinkInput(true);
     // The LED lit: its light on the bench flickers from frame to frame.
@@ -293,6 +298,9 @@ TEST_F(StageRender, KeptStillPictureMatchesDrawingEverythingAnew) {
         stage.setInput(in);
       }
       stage.step(frame / 60.0, 1 / 60.0);
+      // Nothing is taken from what the target held: the kept picture brings its own depths.
+      keptTarget.bind();
+      widget.context()->functions()->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       kept.render(stage.scene(), camera, kWidth, kHeight, keptTarget.handle());
       fresh.render(stage.scene(), camera, kWidth, kHeight, freshTarget.handle());
       used += kept.stats().stillPictureUsed;
