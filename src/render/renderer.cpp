@@ -86,6 +86,9 @@ bool Renderer::initialize(QString* error) {
   contactPlane_.program =
       gl::makeProgram(shaders::kGridVertex, shaders::kContactPlaneFragment, error);
   emptyVao_ = gl::makeVertexArray();
+  // Every program is built: the driver may let go of its compiler's tables (about 10 MB on
+  // Mesa), and builds them again should a program ever be built later.
+  gl::fn().glReleaseShaderCompiler();
   return lit_.program && unlit_.program && depth_.program && grid_.program &&
          contactDepth_.program && blur_.program && contactPlane_.program;
 }
