@@ -431,13 +431,16 @@ void Renderer::shadowPass(const Scene& scene) {
 }
 
 void Renderer::contactShadowPass(const Scene& scene) {
-  if (!scene.contactShadows || contactRevision_ == scene.shapeRevision) return;
+  if (!scene.contactShadows) return;
+  const ContactShadows& c = *scene.contactShadows;
+  const int size = std::min(c.resolution, quality_.contactShadowSize);
+  // Drawn again only when the still shapes change, or the level their resolution.
+  if (contactRevision_ == scene.shapeRevision && contactSize_ == size) return;
   contactRevision_ = scene.shapeRevision;
   stats_.contactShadowsRedrawn = true;
   QOpenGLExtraFunctions& f = gl::fn();
-  const ContactShadows& c = *scene.contactShadows;
-  if (contactSize_ != c.resolution) {
-    contactSize_ = c.resolution;
+  if (contactSize_ != size) {
+    contactSize_ = size;
     contactDepthBuffer_ = gl::makeRenderbuffer();
     f.glBindRenderbuffer(GL_RENDERBUFFER, contactDepthBuffer_.id());
     f.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, contactSize_, contactSize_);

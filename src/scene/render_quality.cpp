@@ -9,14 +9,15 @@
 namespace vw {
 namespace {
 
-// Cheapest steps first: multisampling, then shadow filter taps, then resolution.
+// Cheapest steps first: multisampling, then shadow filter taps, then resolution. The soft
+// contact shadows are blurred far beyond a texel, so half their resolution hardly shows.
 constexpr std::array<QualityLevel, kLowestQuality + 1> kLevels = {{
-    {4, 1024, 3, 1.0},
-    {0, 1024, 3, 1.0},
-    {0, 1024, 2, 1.0},
-    {0, 1024, 1, 0.8},
-    {0, 512, 1, 0.65},
-    {0, 512, 1, 0.5},
+    {4, 1024, 3, 1.0, 512},
+    {0, 1024, 3, 1.0, 512},
+    {0, 1024, 2, 1.0, 512},
+    {0, 1024, 1, 0.8, 256},
+    {0, 512, 1, 0.65, 256},
+    {0, 512, 1, 0.5, 256},
 }};
 
 }  // namespace

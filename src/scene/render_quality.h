@@ -17,6 +17,7 @@ struct QualityLevel {
   int shadowMapSize = 1024;    // the key light's shadow map, square
   int shadowKernel = 3;        // shadow filter: kernel x kernel taps
   double renderScale = 1;      // the 3D picture's resolution against the view's
+  int contactShadowSize = 512;  // the soft shadows under the parts, square
   friend bool operator==(const QualityLevel&, const QualityLevel&) = default;
 };
 

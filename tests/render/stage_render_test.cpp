@@ -265,6 +265,31 @@ TEST_F(StageRender, EveryQualityLevelShowsTheSameBench) {
 }
 
 
+// The contact shadows are drawn once for still shapes, and again when the quality level
+// changes their resolution.
+TEST_F(StageRender, ContactShadowsAreDrawnAgainOnlyWhenShapesOrTheirResolutionChange) {
+  widget.makeCurrent();
+  Renderer renderer;
+  QString error;
+  ASSERT_TRUE(renderer.initialize(&error)) << error.toStdString();
+  QOpenGLFramebufferObject target(64, 48, QOpenGLFramebufferObject::CombinedDepthStencil);
+  Stage stage;
+  stage.setInput(ledBlinkInput(false));
+  const OrbitCamera camera;
+  auto redrawnAt = [&](int level) {
+    renderer.setQuality(qualityLevel(level));
+    renderer.render(stage.scene(), camera, 64, 48, target.handle());
+    return renderer.stats().contactShadowsRedrawn;
+  };
+  EXPECT_TRUE(redrawnAt(0));
+  EXPECT_FALSE(redrawnAt(0));
+  EXPECT_FALSE(redrawnAt(1));  // the same resolution
+  EXPECT_TRUE(redrawnAt(kLowestQuality));
+  EXPECT_FALSE(redrawnAt(kLowestQuality));
+  renderer.release();
+  widget.doneCurrent();
+}
+
 // A kept picture of the still items, with the moving ones drawn over it, shows what drawing
 // everything anew shows: frame after frame while the flow moves, the lamp pulses and the lit
 // LED's light flickers, and after a still part changes colour.

@@ -11,13 +11,14 @@ void feed(QualityGovernor& governor, double ms, std::size_t frames) {
 }
 
 TEST(RenderQuality, LevelsGetCheaperStepByStep) {
-  EXPECT_EQ(qualityLevel(0), (QualityLevel{4, 1024, 3, 1.0}));  // the full picture
+  EXPECT_EQ(qualityLevel(0), (QualityLevel{4, 1024, 3, 1.0, 512}));  // the full picture
   for (int level = 1; level <= kLowestQuality; ++level) {
     const QualityLevel a = qualityLevel(level - 1), b = qualityLevel(level);
     EXPECT_LE(b.samples, a.samples);
     EXPECT_LE(b.shadowMapSize, a.shadowMapSize);
     EXPECT_LE(b.shadowKernel, a.shadowKernel);
     EXPECT_LE(b.renderScale, a.renderScale);
+    EXPECT_LE(b.contactShadowSize, a.contactShadowSize);
     EXPECT_NE(a, b) << level;
   }
   EXPECT_EQ(qualityLevel(99), qualityLevel(kLowestQuality));
