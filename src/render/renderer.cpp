@@ -6,6 +6,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
+#include <numeric>
 
 #include "render/shaders.h"
 #include "render/text_picture_image.h"
@@ -104,11 +106,13 @@ void Renderer::release() {
   stillShown_.clear();
   stillLighting_.reset();
   lastLighting_.reset();
+  stillFloor_.reset();
   stillItems_.clear();
   shadowMap_.reset();
   shadowTarget_.reset();
   shadowSize_ = 0;
   shadowShapes_ = shadowMotion_ = 0;
+  shadowsRedrawnLastFrame_ = false;
   for (auto* target : {&contactTarget_[0], &contactTarget_[1]}) target->reset();
   for (auto* texture : {&contactTexture_[0], &contactTexture_[1]}) texture->reset();
   contactDepthBuffer_.reset();
@@ -138,6 +142,10 @@ Renderer::GpuMesh& Renderer::mesh(const SceneItem& item) {
   m.vertices = gl::makeBuffer();
   m.indices = gl::makeBuffer();
   m.count = static_cast<GLsizei>(data.indices.size());
+  for (std::size_t i = 0; i < data.positions.size(); ++i) {
+    m.low = i == 0 ? data.positions[i] : glm::min(m.low, data.positions[i]);
+    m.high = i == 0 ? data.positions[i] : glm::max(m.high, data.positions[i]);
+  }
   f.glBindVertexArray(m.vao.id());
   f.glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id());
   f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
@@ -381,6 +389,7 @@ void Renderer::shadowPass(const Scene& scene) {
   if (shadowSize_ == size && shadowShapes_ == scene.shapeRevision &&
       shadowMotion_ == scene.motionRevision)
     return;
+  shadowsMovedOnly_ = shadowSize_ == size && shadowShapes_ == scene.shapeRevision;
   shadowShapes_ = scene.shapeRevision;
   shadowMotion_ = scene.motionRevision;
   ++shadowVersion_;
@@ -428,6 +437,99 @@ void Renderer::shadowPass(const Scene& scene) {
   for (std::size_t i = 0; i < scene.items.size(); ++i)
     if (scene.items[i].visible && scene.items[i].castShadow) draw(scene.items[i], depth_);
   f.glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+std::optional<glm::vec4> Renderer::movedShadowArea(const Scene& scene,
+                                                   const glm::mat4& viewProjection) {
+  if (shadowLight_ < 0 || shadowSize_ == 0) return std::nullopt;
+  // Before a picture is kept, every receiver counts: the area then only decides whether one
+  // can be kept while these casters move.
+  if (!stillFloor_) {
+    std::vector<std::size_t> all(scene.items.size());
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    if (const std::optional<float> lowest = lowestReceiver(scene, all))
+      stillFloor_ = lowest;
+    else
+      return std::nullopt;
+  }
+  const DirectionalLight& light = scene.directionalLights[static_cast<std::size_t>(shadowLight_)];
+  const glm::vec3 travel = -glm::normalize(glm::vec3(light.position));
+  if (travel.y > -1e-3f) return std::nullopt;  // a grazing light's shadows reach anywhere
+  // The filter reads around a point: taps up to a kernel apart, each blending its texels.
+  const auto extent = static_cast<float>(
+      std::max(light.shadowRight - light.shadowLeft, light.shadowTop - light.shadowBottom));
+  const float margin =
+      extent / static_cast<float>(shadowSize_) * static_cast<float>(quality_.shadowKernel + 1);
+  glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  // A caster's box, and where its shadow falls on the lowest receiver.
+  auto add = [&](const std::string& meshKey, const glm::mat4& transform) {
+    const auto it = meshes_.find(meshKey);
+    if (it == meshes_.end()) return false;
+    const GpuMesh& m = it->second;
+    glm::vec3 boxLow(std::numeric_limits<float>::max()),
+        boxHigh(std::numeric_limits<float>::lowest());
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 local(corner & 1 ? m.high.x : m.low.x, corner & 2 ? m.high.y : m.low.y,
+                            corner & 4 ? m.high.z : m.low.z);
+      const glm::vec3 p(transform * glm::vec4(local, 1));
+      boxLow = glm::min(boxLow, p);
+      boxHigh = glm::max(boxHigh, p);
+    }
+    boxLow -= margin;
+    boxHigh += margin;
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 p(corner & 1 ? boxHigh.x : boxLow.x, corner & 2 ? boxHigh.y : boxLow.y,
+                        corner & 4 ? boxHigh.z : boxLow.z);
+      const float reach = std::max(0.0f, (p.y - *stillFloor_) / -travel.y);
+      for (const glm::vec3& q : {p, p + travel * reach}) {
+        const glm::vec4 clip = viewProjection * glm::vec4(q, 1);
+        if (clip.w < 1e-4f) return false;  // behind the eye
+        low = glm::min(low, glm::vec2(clip) / clip.w);
+        high = glm::max(high, glm::vec2(clip) / clip.w);
+      }
+    }
+    return true;
+  };
+  // Each placement of an item: its own, or one per instance.
+  auto addPlacements = [&](const std::string& meshKey, const glm::mat4& transform, bool instanced,
+                           const std::vector<glm::mat4>& instances) {
+    if (!instanced) return add(meshKey, transform);
+    return std::all_of(instances.begin(), instances.end(), [&](const glm::mat4& instance) {
+      return add(meshKey, transform * instance);
+    });
+  };
+  for (const StillItems::FormerCaster& before : stillItems_.changedCasters()) {
+    if (before.item >= scene.items.size()) return std::nullopt;
+    const SceneItem& now = scene.items[before.item];
+    if (before.visible &&
+        !addPlacements(before.meshKey, before.transform, before.instanced, before.instances))
+      return std::nullopt;
+    if (now.visible && now.castShadow &&
+        !addPlacements(now.meshKey, now.transform, now.instanced, now.instances))
+      return std::nullopt;
+  }
+  return glm::vec4(low, high);
+}
+
+std::optional<float> Renderer::lowestReceiver(const Scene& scene,
+                                              const std::vector<std::size_t>& items) {
+  std::optional<float> lowest;
+  for (std::size_t i : items) {
+    const SceneItem& item = scene.items[i];
+    if (!item.receiveShadow) continue;
+    const GpuMesh& m = mesh(item);
+    auto place = [&](const glm::mat4& transform) {
+      for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local(corner & 1 ? m.high.x : m.low.x, corner & 2 ? m.high.y : m.low.y,
+                              corner & 4 ? m.high.z : m.low.z);
+        const float y = (transform * glm::vec4(local, 1)).y;
+        lowest = lowest ? std::min(*lowest, y) : y;
+      }
+    };
+    if (!item.instanced) place(item.transform);
+    for (const glm::mat4& instance : item.instances) place(item.transform * instance);
+  }
+  return lowest;
 }
 
 void Renderer::contactShadowPass(const Scene& scene) {
@@ -583,16 +685,26 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   const glm::vec3 eye(camera.position());
 
   const FrameLighting lighting = frameLighting(scene, view, projection, eye);
-  // While the camera rests (and on the first frame, before it ever moved), the picture is
-  // drawn at its resting level and the still items are kept as a picture (drawn again when
-  // the lights change).
-  const bool atRest =
-      keepStill_ && (!lastLighting_ || lastLighting_->sameCamera(lighting));
+  // While the camera and the shadows rest (and on the first frame, before anything moved),
+  // the picture is drawn at its resting level and the still items are kept as a picture
+  // (drawn again when the lights change).
+  const bool cameraResting = !lastLighting_ || lastLighting_->sameCamera(lighting);
   lastLighting_ = lighting;
   if (keepStill_)
     stillItems_.observe(scene.items);
   else
     stillItems_.clear();
+  // Casters that moved alone (a turning rotor) change the kept picture only where their
+  // shadows fell and fall; shadows redrawn frame after frame for other reasons would have it
+  // drawn anew at every frame.
+  std::optional<glm::vec4> shadowPatch;
+  if (keepStill_ && stats_.shadowsRedrawn && shadowsMovedOnly_)
+    shadowPatch = movedShadowArea(scene, projection * view);
+  // The casters moved since the shadow map was drawn are now all in it.
+  if (stats_.shadowsRedrawn) stillItems_.forgetChangedCasters();
+  const bool shadowsMoving = stats_.shadowsRedrawn && shadowsRedrawnLastFrame_ && !shadowPatch;
+  shadowsRedrawnLastFrame_ = stats_.shadowsRedrawn;
+  const bool atRest = keepStill_ && cameraResting && !shadowsMoving;
 
   // At rest only what moves is drawn each frame, so the picture can afford its finer level.
   const QualityLevel& level = atRest ? restingQuality_ : quality_;
@@ -705,14 +817,43 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
     for (std::size_t i : opaque) (stillItems_.still(i) ? still : moving).push_back(i);
     const int samples = offscreen ? scaled_.samples : 0;
     const GLenum depthFormat = offscreen ? scaled_.depthFormat : targetDepth;
-    const bool current = stillLighting_ && stillLighting_->shows(lighting) && stillShown_ == still &&
-                         still_.width == drawWidth && still_.height == drawHeight &&
-                         still_.samples == samples && still_.depthFormat == depthFormat;
+    const bool sameItems = stillLighting_ && stillShown_ == still && still_.width == drawWidth &&
+                           still_.height == drawHeight && still_.samples == samples &&
+                           still_.depthFormat == depthFormat;
+    const bool current = sameItems && stillLighting_->shows(lighting);
+    // All the same but the shadows of casters that moved this frame.
+    bool patch = false;
+    if (!current && sameItems && shadowPatch &&
+        stillLighting_->shadowVersion + 1 == lighting.shadowVersion) {
+      FrameLighting before = lighting;
+      before.shadowVersion = stillLighting_->shadowVersion;
+      patch = stillLighting_->shows(before);
+    }
     const bool redrawn =
         !current && prepareOffscreen(still_, drawWidth, drawHeight, samples, depthFormat);
-    if (redrawn) {
+    if (redrawn && patch) {
+      // Normalised coordinates to whole pixels, a pixel wider for rounding and filtering.
+      const glm::vec4& area = *shadowPatch;
+      auto pixel = [](float ndc, int size, float outward) {
+        return std::clamp(
+            static_cast<int>(std::floor((ndc + 1) / 2 * static_cast<float>(size) + outward)), 0,
+            size);
+      };
+      const int x0 = pixel(area.x, drawWidth, -2), x1 = pixel(area.z, drawWidth, 2);
+      const int y0 = pixel(area.y, drawHeight, -2), y1 = pixel(area.w, drawHeight, 2);
+      if (x1 > x0 && y1 > y0) {
+        f.glEnable(GL_SCISSOR_TEST);
+        f.glScissor(x0, y0, x1 - x0, y1 - y0);
+        begin(still_.target.id());
+        for (std::size_t i : still) drawItem(i);
+        f.glDisable(GL_SCISSOR_TEST);
+      }
+      stillLighting_ = lighting;
+      stats_.stillPicturePatched = true;
+    } else if (redrawn) {
       begin(still_.target.id());
       for (std::size_t i : still) drawItem(i);
+      stillFloor_ = lowestReceiver(scene, still);
       stillShown_ = std::move(still);
       stillLighting_ = lighting;
       stats_.stillPictureRedrawn = true;

@@ -34,6 +34,7 @@ struct RenderStats {
   bool contactShadowsRedrawn = false;
   bool stillPictureUsed = false;      // the still items came from the kept picture
   bool stillPictureRedrawn = false;   // which was drawn anew this frame
+  bool stillPicturePatched = false;   // only where moved shadows fell, this frame
   std::size_t cachedMeshes = 0;
   std::size_t cachedPictures = 0;
 };
@@ -91,6 +92,7 @@ class Renderer {
     gl::Buffer vertices;
     gl::Buffer indices;
     GLsizei count = 0;
+    glm::vec3 low{0.0f}, high{0.0f};  // the vertices' bounds
     std::uint64_t lastFrame = 0;
   };
   struct GpuPicture {
@@ -131,6 +133,12 @@ class Renderer {
                               const glm::mat4& projection, const glm::vec3& eye) const;
   void setFrameUniforms(ProgramInfo& p, const FrameLighting& lighting);
   void shadowPass(const Scene& scene);
+  // Where in the picture (x0, y0, x1, y1 in normalised device coordinates) the casters that
+  // changed this frame cast shadows on the kept picture's items, before and now; none where
+  // that cannot be bounded.
+  std::optional<glm::vec4> movedShadowArea(const Scene& scene, const glm::mat4& viewProjection);
+  // The lowest point of the kept picture's shadow receivers.
+  std::optional<float> lowestReceiver(const Scene& scene, const std::vector<std::size_t>& items);
   void contactShadowPass(const Scene& scene);
   void drawContactShadows(const Scene& scene, const glm::mat4& view, const glm::mat4& projection);
   void drawGrid(const Scene& scene, const glm::mat4& view, const glm::mat4& projection,
@@ -150,12 +158,15 @@ class Renderer {
   std::uint64_t shadowShapes_ = 0, shadowMotion_ = 0;  // what the shadow map shows
   glm::mat4 lightSpace_{1.0f};
   std::uint64_t shadowVersion_ = 0;
+  bool shadowsRedrawnLastFrame_ = false;
+  bool shadowsMovedOnly_ = false;  // this frame's redraw, for casters that moved alone
   // The kept picture of the still opaque items, with its depth, and what it shows.
   bool keepStill_ = false;
   StillItems stillItems_;
   Offscreen still_;
   std::vector<std::size_t> stillShown_;
   std::optional<FrameLighting> stillLighting_, lastLighting_;
+  std::optional<float> stillFloor_;  // lowestReceiver() of the kept picture
   // Contact shadows: two ping-pong targets, redrawn only when the still shapes change.
   gl::Texture contactTexture_[2];
   gl::Framebuffer contactTarget_[2];

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/still_items.h"
 
+#include <algorithm>
+
 namespace vw {
 
 bool StillItems::sameLook(const Look& look, const SceneItem& item) {
@@ -19,9 +21,15 @@ void StillItems::observe(const std::vector<SceneItem>& items) {
     // Instances written anew every frame (version 0) are never still.
     const bool streamed = item.instanced && item.instanceVersion == 0;
     if (look.changed != 0 && !streamed && sameLook(look, item)) continue;
+    const bool listed = std::any_of(changedCasters_.begin(), changedCasters_.end(),
+                                    [&](const FormerCaster& c) { return c.item == i; });
+    if (look.changed != 0 && item.castShadow && !listed)
+      changedCasters_.push_back({i, look.meshKey, look.transform, item.instanced,
+                                 std::move(look.casterInstances), look.visible});
     look = {item.meshKey,          item.transform,   item.material,
             item.visible,          item.solid,       item.receiveShadow,
             item.instanceVersion,  item.tintVersion, frame_};
+    if (item.castShadow && item.instanced) look.casterInstances = item.instances;
   }
 }
 

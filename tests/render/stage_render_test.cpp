@@ -60,6 +60,18 @@ QColor meanAround(const QImage& image, QPoint at, int r = 2) {
   return QColor(int(sum[0] / n), int(sum[1] / n), int(sum[2] / n));
 }
 
+// Pixels whose colours differ by more than 2 of 255 in a channel.
+int differingPixels(const QImage& a, const QImage& b) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      differing += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                             std::abs(p.blue() - q.blue())}) > 2;
+    }
+  return differing;
+}
+
 class StageRender : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -330,21 +342,61 @@ TEST_F(StageRender, KeptStillPictureMatchesDrawingEverythingAnew) {
       fresh.render(stage.scene(), camera, kWidth, kHeight, freshTarget.handle());
       used += kept.stats().stillPictureUsed;
       if (frame >= 20) redrawnAfterChange += kept.stats().stillPictureRedrawn;
-      const QImage a = keptTarget.toImage(), b = freshTarget.toImage();
-      int differing = 0;
-      for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-          const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-          differing += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                                 std::abs(p.blue() - q.blue())}) > 2;
-        }
-      EXPECT_LE(differing, kWidth * kHeight / 2000) << "level " << level << ", frame " << frame;
+      EXPECT_LE(differingPixels(keptTarget.toImage(), freshTarget.toImage()),
+                kWidth * kHeight / 2000)
+          << "level " << level << ", frame " << frame;
     }
     EXPECT_GT(used, 10) << "level " << level;
     EXPECT_GT(redrawnAfterChange, 0) << "level " << level;
     kept.release();
     fresh.release();
   }
+  widget.doneCurrent();
+}
+
+// A turning rotor moves its shadow at every frame: the kept picture is drawn again only
+// where that shadow fell and falls, and still shows what drawing everything anew shows.
+TEST_F(StageRender, KeptPictureFollowsTheShadowOfATurningRotor) {
+  widget.makeCurrent();
+  constexpr int kWidth = 480, kHeight = 300;
+  Renderer kept, fresh;
+  QString error;
+  ASSERT_TRUE(kept.initialize(&error) && fresh.initialize(&error)) << error.toStdString();
+  kept.setKeepStillPicture(true);
+  for (Renderer* r : {&kept, &fresh}) r->setQuality(qualityLevel(1));
+  QOpenGLFramebufferObject keptTarget(kWidth, kHeight,
+                                      QOpenGLFramebufferObject::CombinedDepthStencil);
+  QOpenGLFramebufferObject freshTarget(kWidth, kHeight,
+                                       QOpenGLFramebufferObject::CombinedDepthStencil);
+  StageInput in;
+  for (const SampleProject& p : makeSampleProjects())
+    if (p.id == "dc-motor") in.circuit = p.circuit;
+  in.powerOn = true;
+  MotorRecord motor;
+  for (const Part& part : in.circuit.parts)
+    if (part.kind == "motor") motor.id = part.id;
+  motor.on = true;
+  motor.speed = 0.6;
+  in.sim.motors.set(motor.id, motor);
+  Stage stage;
+  stage.setInput(in);
+  OrbitCamera camera;
+  const Vec3 at = stage.board().holePosition("F14");  // the motor, up close
+  camera.frameSphere({at.x, at.y, at.z}, 1.2, double(kWidth) / kHeight);
+  for (int i = 0; i < 400 && camera.update(1 / 60.0); ++i) {
+  }
+  int patched = 0;
+  for (int frame = 0; frame < 24; ++frame) {
+    stage.step(frame / 60.0, 1 / 60.0);
+    kept.render(stage.scene(), camera, kWidth, kHeight, keptTarget.handle());
+    fresh.render(stage.scene(), camera, kWidth, kHeight, freshTarget.handle());
+    patched += kept.stats().stillPicturePatched;
+    EXPECT_LE(differingPixels(keptTarget.toImage(), freshTarget.toImage()), kWidth * kHeight / 2000)
+        << "frame " << frame;
+  }
+  EXPECT_GT(patched, 10);
+  kept.release();
+  fresh.release();
   widget.doneCurrent();
 }
 

@@ -51,5 +51,26 @@ TEST(StillItems, ItemsCountAsStillOnceTheyKeepTheirLook) {
   EXPECT_FALSE(still.still(0));
 }
 
+// A shadow caster that changes is listed as it stood when first changed, once, until the
+// renderer has drawn its shadows anew.
+TEST(StillItems, ChangedCastersKeepTheirFormerPlaceUntilForgotten) {
+  StillItems still;
+  std::vector<SceneItem> items = bench();
+  items[0].castShadow = true;
+  still.observe(items);
+  EXPECT_TRUE(still.changedCasters().empty());  // seen for the first time
+  const glm::mat4 first = items[0].transform;
+  for (int step = 0; step < 3; ++step) {
+    items[0].transform = glm::translate(items[0].transform, {0.1f, 0, 0});
+    still.observe(items);
+  }
+  ASSERT_EQ(still.changedCasters().size(), 1u);
+  EXPECT_EQ(still.changedCasters()[0].item, 0u);
+  EXPECT_EQ(still.changedCasters()[0].transform, first);
+  still.forgetChangedCasters();
+  still.observe(items);
+  EXPECT_TRUE(still.changedCasters().empty());
+}
+
 }  // namespace
 }  // namespace vw
