@@ -832,7 +832,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
     const bool redrawn =
         !current && prepareOffscreen(still_, drawWidth, drawHeight, samples, depthFormat);
     if (redrawn && patch) {
-      // Normalised coordinates to whole pixels, a pixel wider for rounding and filtering.
+      // Normalised coordinates to whole pixels, two wider on each side for rounding.
       const glm::vec4& area = *shadowPatch;
       auto pixel = [](float ndc, int size, float outward) {
         return std::clamp(

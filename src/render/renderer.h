@@ -134,10 +134,10 @@ class Renderer {
   void setFrameUniforms(ProgramInfo& p, const FrameLighting& lighting);
   void shadowPass(const Scene& scene);
   // Where in the picture (x0, y0, x1, y1 in normalised device coordinates) the casters that
-  // changed this frame cast shadows on the kept picture's items, before and now; none where
-  // that cannot be bounded.
+  // changed since the shadow map was last drawn cast shadows on the kept picture's items,
+  // then and now; none where that cannot be bounded.
   std::optional<glm::vec4> movedShadowArea(const Scene& scene, const glm::mat4& viewProjection);
-  // The lowest point of the kept picture's shadow receivers.
+  // The lowest point of the shadow receivers among `items`.
   std::optional<float> lowestReceiver(const Scene& scene, const std::vector<std::size_t>& items);
   void contactShadowPass(const Scene& scene);
   void drawContactShadows(const Scene& scene, const glm::mat4& view, const glm::mat4& projection);
