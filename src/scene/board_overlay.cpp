@@ -32,9 +32,9 @@ Color voltageScaleColor(double fraction) {
 
 Color unreachedColor() { return colorFromHex("#64748b"); }
 
-std::map<std::string, HoleTint> boardOverlayTints(const Board& board, const BoardOverlay& overlay,
-                                                  const std::vector<std::string>& markedHoles) {
-  std::map<std::string, HoleTint> tints;
+HoleTints boardOverlayTints(const Board& board, const BoardOverlay& overlay,
+                            const std::vector<std::string>& markedHoles) {
+  HoleTints tints;
   // The first layer to claim a hole keeps it.
   for (const std::string& hole : markedHoles)
     if (board.hasHole(hole)) tints.try_emplace(hole, HoleTint{colorFromHex("#f472b6"), kMarkStrength});

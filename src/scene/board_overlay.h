@@ -4,7 +4,6 @@
 // of a strip in use in the colour of its voltage, the holes of one net, and the holes a
 // breadboard check points at.
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,7 @@ struct BoardOverlay {
 
 // The tints of the overlay's holes. A hole shows one colour: a check's mark before the net
 // highlight, the net highlight before the strip's voltage.
-std::map<std::string, HoleTint> boardOverlayTints(const Board& board, const BoardOverlay& overlay,
-                                                  const std::vector<std::string>& markedHoles);
+HoleTints boardOverlayTints(const Board& board, const BoardOverlay& overlay,
+                            const std::vector<std::string>& markedHoles);
 
 }  // namespace vw

@@ -3,7 +3,6 @@
 // The workbench scene: floor, grid, lights, breadboard, bench supply, markers, wires with
 // their current flow, and smoke; built from a plain StageInput and animated frame by frame.
 
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -27,6 +26,9 @@ struct HoleTint {
   double strength = 1;
   friend bool operator==(const HoleTint&, const HoleTint&) = default;
 };
+// Tinted holes by name. Hashed: the voltage overlay tints every hole of the strips in use,
+// laid again at each pointer move.
+using HoleTints = std::unordered_map<std::string, HoleTint>;
 
 // Everything the stage shows, as plain values taken from the editor and the last result.
 struct StageInput {
@@ -46,7 +48,7 @@ struct StageInput {
   // The potentiometer whose knob is being dragged.
   std::optional<std::string> knobDragPart;
   // Tinted holes by name; changing them touches nothing but the holes' colours.
-  std::map<std::string, HoleTint> holeTints;
+  HoleTints holeTints;
 };
 
 // The supply display's picture for the current voltage and power switch.
