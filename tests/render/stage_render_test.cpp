@@ -355,7 +355,8 @@ TEST_F(StageRender, KeptStillPictureMatchesDrawingEverythingAnew) {
 }
 
 // A turning rotor moves its shadow at every frame: the kept picture is drawn again only
-// where that shadow fell and falls, and still shows what drawing everything anew shows.
+// where that shadow fell and falls, and still shows what drawing everything anew shows, also
+// after a still part changes and after the view turns.
 TEST_F(StageRender, KeptPictureFollowsTheShadowOfATurningRotor) {
   widget.makeCurrent();
   constexpr int kWidth = 480, kHeight = 300;
@@ -386,7 +387,20 @@ TEST_F(StageRender, KeptPictureFollowsTheShadowOfATurningRotor) {
   for (int i = 0; i < 400 && camera.update(1 / 60.0); ++i) {
   }
   int patched = 0;
-  for (int frame = 0; frame < 24; ++frame) {
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame == 20) {  // a still part: selected, it changes colour
+      in.selectedId = in.circuit.parts.back().id;
+      stage.setInput(in);
+    }
+    if (frame == 30) {  // the view turns a little for a frame, then rests
+      camera.beginDrag(PointerButton::Left);
+      camera.drag(6, 0, kHeight);
+      camera.endDrag();
+      camera.update(1 / 60.0);
+    }
+    if (frame == 31)
+      while (camera.update(1 / 60.0)) {
+      }
     stage.step(frame / 60.0, 1 / 60.0);
     kept.render(stage.scene(), camera, kWidth, kHeight, keptTarget.handle());
     fresh.render(stage.scene(), camera, kWidth, kHeight, freshTarget.handle());
@@ -394,7 +408,7 @@ TEST_F(StageRender, KeptPictureFollowsTheShadowOfATurningRotor) {
     EXPECT_LE(differingPixels(keptTarget.toImage(), freshTarget.toImage()), kWidth * kHeight / 2000)
         << "frame " << frame;
   }
-  EXPECT_GT(patched, 10);
+  EXPECT_GT(patched, 15);
   kept.release();
   fresh.release();
   widget.doneCurrent();
