@@ -107,6 +107,7 @@ void Renderer::release() {
   stillLighting_.reset();
   lastLighting_.reset();
   stillFloor_.reset();
+  straightCopyRefused_ = false;
   stillItems_.clear();
   shadowMap_.reset();
   shadowTarget_.reset();
@@ -726,7 +727,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
                     });
   // Multisampled or smaller than the view, the picture is drawn offscreen and then resolved
   // and scaled into the target; so is a kept picture the target cannot take as it is.
-  const GLenum targetDepth = keepStill ? copyableDepthFormat(target) : 0;
+  const GLenum targetDepth = keepStill && !straightCopyRefused_ ? copyableDepthFormat(target) : 0;
   const bool offscreen =
       (level.samples > 0 || drawWidth != width || drawHeight != height ||
        (keepStill && !targetDepth)) &&
@@ -864,8 +865,20 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
       f.glDepthMask(GL_TRUE);
       f.glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.target.id());
       f.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawTarget);
+      // Errors left from before, so that the copy's own can be told apart.
+      if (!offscreen)
+        for (int i = 0; i < 8 && f.glGetError() != GL_NO_ERROR; ++i) {
+        }
       f.glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, drawWidth, drawHeight,
                           GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      // A driver that will not copy depths into the view's own format after all: the picture
+      // is drawn whole this time and kept offscreen from now on.
+      if (!offscreen && f.glGetError() != GL_NO_ERROR) {
+        straightCopyRefused_ = true;
+        keepStill = false;
+      }
+    }
+    if (keepStill) {
       f.glBindFramebuffer(GL_FRAMEBUFFER, drawTarget);
       f.glViewport(0, 0, drawWidth, drawHeight);
       for (std::size_t i : moving) drawItem(i);

@@ -167,6 +167,7 @@ class Renderer {
   std::vector<std::size_t> stillShown_;
   std::optional<FrameLighting> stillLighting_, lastLighting_;
   std::optional<float> stillFloor_;  // lowestReceiver() of the kept picture
+  bool straightCopyRefused_ = false;  // the view's framebuffer would not take the copy
   // Contact shadows: two ping-pong targets, redrawn only when the still shapes change.
   gl::Texture contactTexture_[2];
   gl::Framebuffer contactTarget_[2];
