@@ -7,7 +7,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <limits>
-#include <numeric>
 
 #include "render/shaders.h"
 #include "render/text_picture_image.h"
@@ -41,6 +40,21 @@ bool isTransparent(const Material& m) {
 bool isAdditive(const Material& m) {
   const auto* u = std::get_if<UnlitMaterial>(&m);
   return u && u->additive;
+}
+
+// The world box around a local box placed by `transform`.
+std::pair<glm::vec3, glm::vec3> placedBox(const glm::vec3& low, const glm::vec3& high,
+                                          const glm::mat4& transform) {
+  glm::vec3 worldLow(std::numeric_limits<float>::max());
+  glm::vec3 worldHigh(std::numeric_limits<float>::lowest());
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 local(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                          corner & 4 ? high.z : low.z);
+    const glm::vec3 p(transform * glm::vec4(local, 1));
+    worldLow = glm::min(worldLow, p);
+    worldHigh = glm::max(worldHigh, p);
+  }
+  return {worldLow, worldHigh};
 }
 
 // The depth format a picture needs to be copied, colours and depths, straight into the
@@ -106,7 +120,6 @@ void Renderer::release() {
   stillShown_.clear();
   stillLighting_.reset();
   lastLighting_.reset();
-  stillFloor_.reset();
   straightCopyRefused_ = false;
   stillItems_.clear();
   shadowMap_.reset();
@@ -443,16 +456,9 @@ void Renderer::shadowPass(const Scene& scene) {
 std::optional<glm::vec4> Renderer::movedShadowArea(const Scene& scene,
                                                    const glm::mat4& viewProjection) {
   if (shadowLight_ < 0 || shadowSize_ == 0) return std::nullopt;
-  // Before a picture is kept, every receiver counts: the area then only decides whether one
-  // can be kept while these casters move.
-  if (!stillFloor_) {
-    std::vector<std::size_t> all(scene.items.size());
-    std::iota(all.begin(), all.end(), std::size_t{0});
-    if (const std::optional<float> lowest = lowestReceiver(scene, all))
-      stillFloor_ = lowest;
-    else
-      return std::nullopt;
-  }
+  // Every receiver counts, not only the kept picture's: lower is only farther to be safe.
+  const std::optional<float> floor = lowestReceiver(scene);
+  if (!floor) return std::nullopt;
   const DirectionalLight& light = scene.directionalLights[static_cast<std::size_t>(shadowLight_)];
   const glm::vec3 travel = -glm::normalize(glm::vec3(light.position));
   if (travel.y > -1e-3f) return std::nullopt;  // a grazing light's shadows reach anywhere
@@ -466,22 +472,13 @@ std::optional<glm::vec4> Renderer::movedShadowArea(const Scene& scene,
   auto add = [&](const std::string& meshKey, const glm::mat4& transform) {
     const auto it = meshes_.find(meshKey);
     if (it == meshes_.end()) return false;
-    const GpuMesh& m = it->second;
-    glm::vec3 boxLow(std::numeric_limits<float>::max()),
-        boxHigh(std::numeric_limits<float>::lowest());
-    for (int corner = 0; corner < 8; ++corner) {
-      const glm::vec3 local(corner & 1 ? m.high.x : m.low.x, corner & 2 ? m.high.y : m.low.y,
-                            corner & 4 ? m.high.z : m.low.z);
-      const glm::vec3 p(transform * glm::vec4(local, 1));
-      boxLow = glm::min(boxLow, p);
-      boxHigh = glm::max(boxHigh, p);
-    }
+    auto [boxLow, boxHigh] = placedBox(it->second.low, it->second.high, transform);
     boxLow -= margin;
     boxHigh += margin;
     for (int corner = 0; corner < 8; ++corner) {
       const glm::vec3 p(corner & 1 ? boxHigh.x : boxLow.x, corner & 2 ? boxHigh.y : boxLow.y,
                         corner & 4 ? boxHigh.z : boxLow.z);
-      const float reach = std::max(0.0f, (p.y - *stillFloor_) / -travel.y);
+      const float reach = std::max(0.0f, (p.y - *floor) / -travel.y);
       for (const glm::vec3& q : {p, p + travel * reach}) {
         const glm::vec4 clip = viewProjection * glm::vec4(q, 1);
         if (clip.w < 1e-4f) return false;  // behind the eye
@@ -512,20 +509,14 @@ std::optional<glm::vec4> Renderer::movedShadowArea(const Scene& scene,
   return glm::vec4(low, high);
 }
 
-std::optional<float> Renderer::lowestReceiver(const Scene& scene,
-                                              const std::vector<std::size_t>& items) {
+std::optional<float> Renderer::lowestReceiver(const Scene& scene) {
   std::optional<float> lowest;
-  for (std::size_t i : items) {
-    const SceneItem& item = scene.items[i];
+  for (const SceneItem& item : scene.items) {
     if (!item.receiveShadow) continue;
     const GpuMesh& m = mesh(item);
     auto place = [&](const glm::mat4& transform) {
-      for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 local(corner & 1 ? m.high.x : m.low.x, corner & 2 ? m.high.y : m.low.y,
-                              corner & 4 ? m.high.z : m.low.z);
-        const float y = (transform * glm::vec4(local, 1)).y;
-        lowest = lowest ? std::min(*lowest, y) : y;
-      }
+      const float y = placedBox(m.low, m.high, transform).first.y;
+      lowest = lowest ? std::min(*lowest, y) : y;
     };
     if (!item.instanced) place(item.transform);
     for (const glm::mat4& instance : item.instances) place(item.transform * instance);
@@ -742,10 +733,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   const glm::vec3 background = display(scene.background);
   auto begin = [&](GLuint framebuffer) {
     f.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (offscreen)
-      f.glViewport(0, 0, drawWidth, drawHeight);
-    else
-      f.glViewport(0, 0, width, height);
+    f.glViewport(0, 0, drawWidth, drawHeight);  // the view's own size when not offscreen
     f.glDepthMask(GL_TRUE);
     f.glClearColor(background.r, background.g, background.b, 1);
     f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -854,7 +842,6 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
     } else if (redrawn) {
       begin(still_.target.id());
       for (std::size_t i : still) drawItem(i);
-      stillFloor_ = lowestReceiver(scene, still);
       stillShown_ = std::move(still);
       stillLighting_ = lighting;
       stats_.stillPictureRedrawn = true;

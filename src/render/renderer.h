@@ -137,8 +137,8 @@ class Renderer {
   // changed since the shadow map was last drawn cast shadows on the kept picture's items,
   // then and now; none where that cannot be bounded.
   std::optional<glm::vec4> movedShadowArea(const Scene& scene, const glm::mat4& viewProjection);
-  // The lowest point of the shadow receivers among `items`.
-  std::optional<float> lowestReceiver(const Scene& scene, const std::vector<std::size_t>& items);
+  // The lowest point of the scene's shadow receivers.
+  std::optional<float> lowestReceiver(const Scene& scene);
   void contactShadowPass(const Scene& scene);
   void drawContactShadows(const Scene& scene, const glm::mat4& view, const glm::mat4& projection);
   void drawGrid(const Scene& scene, const glm::mat4& view, const glm::mat4& projection,
@@ -166,7 +166,6 @@ class Renderer {
   Offscreen still_;
   std::vector<std::size_t> stillShown_;
   std::optional<FrameLighting> stillLighting_, lastLighting_;
-  std::optional<float> stillFloor_;  // lowestReceiver() of the kept picture
   bool straightCopyRefused_ = false;  // the view's framebuffer would not take the copy
   // Contact shadows: two ping-pong targets, redrawn only when the still shapes change.
   gl::Texture contactTexture_[2];

@@ -21,15 +21,18 @@ void StillItems::observe(const std::vector<SceneItem>& items) {
     // Instances written anew every frame (version 0) are never still.
     const bool streamed = item.instanced && item.instanceVersion == 0;
     if (look.changed != 0 && !streamed && sameLook(look, item)) continue;
-    const bool listed = std::any_of(changedCasters_.begin(), changedCasters_.end(),
-                                    [&](const FormerCaster& c) { return c.item == i; });
-    if (look.changed != 0 && item.castShadow && !listed)
+    // A caster is listed once, where it stood when it first changed.
+    auto listed = [&] {
+      return std::any_of(changedCasters_.begin(), changedCasters_.end(),
+                         [&](const FormerCaster& c) { return c.item == i; });
+    };
+    if (look.changed != 0 && item.castShadow && !listed())
       changedCasters_.push_back({i, look.meshKey, look.transform, item.instanced,
                                  std::move(look.casterInstances), look.visible});
-    look = {item.meshKey,          item.transform,   item.material,
-            item.visible,          item.solid,       item.receiveShadow,
-            item.instanceVersion,  item.tintVersion, frame_};
-    if (item.castShadow && item.instanced) look.casterInstances = item.instances;
+    look = {item.meshKey,         item.transform,   item.material,
+            item.visible,         item.solid,       item.receiveShadow,
+            item.instanceVersion, item.tintVersion, frame_,
+            item.castShadow && item.instanced ? item.instances : std::vector<glm::mat4>{}};
   }
 }
 
