@@ -8,14 +8,26 @@
 namespace vw::shell {
 
 QImage captureWindow(QWidget& window) {
-  QImage image = window.grab().toImage();
-  QPainter painter(&image);
+  QList<QOpenGLWidget*> views;
+  QRegion widgetArea(window.rect());
   for (QOpenGLWidget* view : window.findChildren<QOpenGLWidget*>()) {
     if (!view->isVisible()) continue;
+    views << view;
+    widgetArea -= QRect(view->mapTo(&window, QPoint(0, 0)), view->size());
+  }
+  const qreal ratio = window.devicePixelRatioF();
+  QImage image(window.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  // The widgets around the views; each view's own picture is read once, below (rendering a
+  // view as a widget would draw its scene a second time).
+  window.render(&painter, QPoint(), widgetArea);
+  for (QOpenGLWidget* view : views) {
     painter.drawImage(QRect(view->mapTo(&window, QPoint(0, 0)), view->size()),
                       view->grabFramebuffer());
     // Widgets stacked above the view, at every level up to the window (overlays, panels,
-    // modal cards), go back on top, without the window background so translucent layers stay
+    // modal cards), go on top, without the window background so translucent layers stay
     // translucent.
     for (QWidget* node = view; node != &window && node->parentWidget();
          node = node->parentWidget()) {

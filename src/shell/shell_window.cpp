@@ -23,7 +23,13 @@ ShellWindow::ShellWindow(QWidget* content) {
   // The Circuit Lab draws with OpenGL. A hidden OpenGL view, there from the start, has the window
   // made for OpenGL at once; opening the lab later would re-create it, blank for as long as the
   // first 3D frame takes.
-  if (StageWidget::openGlAvailable()) (new QOpenGLWidget(this))->hide();
+  // At no size it never makes a context of its own, not even when a screenshot of the window
+  // lays out every hidden widget.
+  if (StageWidget::openGlAvailable()) {
+    auto* view = new QOpenGLWidget(this);
+    view->resize(0, 0);
+    view->hide();
+  }
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
