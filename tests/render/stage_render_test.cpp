@@ -260,6 +260,12 @@ TEST_F(StageRender, TintedHolesShowTheirColour) {
   const QColor tinted = meanAround(image, at, 1);
   EXPECT_GT(tinted.green(), plain.green() + 40);
   EXPECT_GT(tinted.green(), tinted.red() + 30);
+  // And the tint goes when the overlay does.
+  in.holeTints.clear();
+  image = frame(in);
+  const QColor cleared = meanAround(image, at, 1);
+  EXPECT_NEAR(cleared.green(), plain.green(), 3);
+  EXPECT_NEAR(cleared.red(), plain.red(), 3);
 }
 
 TEST_F(StageRender, EveryQualityLevelShowsTheSameBench) {
