@@ -173,8 +173,9 @@ int main(int argc, char** argv) {
       importFailed = !workspace.lastActionRefused();  // a refusal has its own notice
   }
 
-  auto* frame = new vw::app::AppFrame(route, context);
-  vw::shell::ShellWindow window(frame);
+  vw::shell::ShellWindow window;
+  auto* frame = new vw::app::AppFrame(route, context, &window);
+  window.setContent(frame);
   dialogs.setWindow(&window);
   vw::shell::FileDropImporter dropImporter(workspace, dialogs, frame->router());
   app.installEventFilter(&dropImporter);

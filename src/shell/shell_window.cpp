@@ -9,7 +9,7 @@
 
 namespace vw::shell {
 
-ShellWindow::ShellWindow(QWidget* content) {
+ShellWindow::ShellWindow() {
   setObjectName("main");
   setWindowTitle(QString::fromUtf8("Voltwright \u2013 Design. Simulate. Innovate."));
   QIcon icon;
@@ -33,7 +33,11 @@ ShellWindow::ShellWindow(QWidget* content) {
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(content);
+}
+
+void ShellWindow::setContent(QWidget* content) {
+  Q_ASSERT(content->parentWidget() == this);
+  layout()->addWidget(content);
 }
 
 }  // namespace vw::shell

@@ -15,8 +15,11 @@ class ShellWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Takes ownership of the content (the application frame).
-  explicit ShellWindow(QWidget* content);
+  ShellWindow();
+  // Fills the window with its content (the application frame). Made with the window as its
+  // parent: a finished tree of widgets moved into the window would have every widget styled
+  // a second time.
+  void setContent(QWidget* content);
 };
 
 }  // namespace vw::shell

@@ -45,8 +45,9 @@ class ScreenshotTest : public QObject {
 
  private slots:
   void viewsWidgetsAndOverlaysEachDrawnOnce() {
-    auto* content = filled(nullptr, Qt::blue);
-    vw::shell::ShellWindow window(content);
+    vw::shell::ShellWindow window;
+    auto* content = filled(&window, Qt::blue);
+    window.setContent(content);
     window.resize(vw::shell::kMinimumWidth, vw::shell::kMinimumHeight);
     auto* view = new GreenView(content);
     view->setGeometry(100, 100, 400, 300);

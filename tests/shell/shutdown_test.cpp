@@ -49,8 +49,9 @@ struct Program {
                            [](app::PageContext& page, QWidget* parent) -> app::Page* {
                              return new lab::LabPage(page, parent);
                            });
-    frame = new app::AppFrame(route, context);
-    window = std::make_unique<shell::ShellWindow>(frame);
+    window = std::make_unique<shell::ShellWindow>();
+    frame = new app::AppFrame(route, context, window.get());
+    window->setContent(frame);
     shutdown = std::make_unique<shell::CleanShutdown>(*window, *frame);
     window->show();
     // Without a window manager nothing activates the window; shortcuts need an active one.
