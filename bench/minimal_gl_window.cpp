@@ -63,10 +63,11 @@ int main(int argc, char** argv) {
   const QString path = argc > pathArg ? QString::fromLocal8Bit(argv[pathArg]) : QString();
 
   // Prints and saves the view's first frame, then ends the program.
-  auto watch = [&path](ClearView* view) {
-    QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [view, &path] {
-      if (view->property("shown").toBool()) return;
-      view->setProperty("shown", true);
+  bool shown = false;
+  auto watch = [&path, &shown](ClearView* view) {
+    QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [view, &path, &shown] {
+      if (shown) return;
+      shown = true;
       if (const auto age = vw::shell::processAgeMs())
         std::printf("first frame since start: %.0f ms\n", *age);
       if (!path.isEmpty() && !view->grabFramebuffer().save(path, "PNG")) {

@@ -42,15 +42,18 @@ bool isAdditive(const Material& m) {
   return u && u->additive;
 }
 
+// Corner 0 … 7 of the box from `low` to `high`.
+glm::vec3 boxCorner(const glm::vec3& low, const glm::vec3& high, int corner) {
+  return {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z};
+}
+
 // The world box around a local box placed by `transform`.
 std::pair<glm::vec3, glm::vec3> placedBox(const glm::vec3& low, const glm::vec3& high,
                                           const glm::mat4& transform) {
   glm::vec3 worldLow(std::numeric_limits<float>::max());
   glm::vec3 worldHigh(std::numeric_limits<float>::lowest());
   for (int corner = 0; corner < 8; ++corner) {
-    const glm::vec3 local(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
-                          corner & 4 ? high.z : low.z);
-    const glm::vec3 p(transform * glm::vec4(local, 1));
+    const glm::vec3 p(transform * glm::vec4(boxCorner(low, high, corner), 1));
     worldLow = glm::min(worldLow, p);
     worldHigh = glm::max(worldHigh, p);
   }
@@ -476,8 +479,7 @@ std::optional<glm::vec4> Renderer::movedShadowArea(const Scene& scene,
     boxLow -= margin;
     boxHigh += margin;
     for (int corner = 0; corner < 8; ++corner) {
-      const glm::vec3 p(corner & 1 ? boxHigh.x : boxLow.x, corner & 2 ? boxHigh.y : boxLow.y,
-                        corner & 4 ? boxHigh.z : boxLow.z);
+      const glm::vec3 p = boxCorner(boxLow, boxHigh, corner);
       const float reach = std::max(0.0f, (p.y - *floor) / -travel.y);
       for (const glm::vec3& q : {p, p + travel * reach}) {
         const glm::vec4 clip = viewProjection * glm::vec4(q, 1);

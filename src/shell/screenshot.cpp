@@ -8,12 +8,15 @@
 namespace vw::shell {
 
 QImage captureWindow(QWidget& window) {
+  auto areaOf = [&window](QWidget* widget) {
+    return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+  };
   QList<QOpenGLWidget*> views;
   QRegion widgetArea(window.rect());
   for (QOpenGLWidget* view : window.findChildren<QOpenGLWidget*>()) {
     if (!view->isVisible()) continue;
     views << view;
-    widgetArea -= QRect(view->mapTo(&window, QPoint(0, 0)), view->size());
+    widgetArea -= areaOf(view);
   }
   const qreal ratio = window.devicePixelRatioF();
   QImage image(window.size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -24,8 +27,7 @@ QImage captureWindow(QWidget& window) {
   // view as a widget would draw its scene a second time).
   window.render(&painter, QPoint(), widgetArea);
   for (QOpenGLWidget* view : views) {
-    painter.drawImage(QRect(view->mapTo(&window, QPoint(0, 0)), view->size()),
-                      view->grabFramebuffer());
+    painter.drawImage(areaOf(view), view->grabFramebuffer());
     // Widgets stacked above the view, at every level up to the window (overlays, panels,
     // modal cards), go on top, without the window background so translucent layers stay
     // translucent.

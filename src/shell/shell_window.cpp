@@ -22,9 +22,8 @@ ShellWindow::ShellWindow() {
 
   // The Circuit Lab draws with OpenGL. A hidden OpenGL view, there from the start, has the window
   // made for OpenGL at once; opening the lab later would re-create it, blank for as long as the
-  // first 3D frame takes.
-  // At no size it never makes a context of its own, not even when a screenshot of the window
-  // lays out every hidden widget.
+  // first 3D frame takes. At no size that view never makes a context of its own, not even when
+  // a screenshot of the window lays out every hidden widget.
   if (StageWidget::openGlAvailable()) {
     auto* view = new QOpenGLWidget(this);
     view->resize(0, 0);
