@@ -12,11 +12,11 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include "app/library_page.h"
-#include "app/local_library.h"
-#include "app/pdf_thumbnails.h"
 #include "editor/editor_store.h"
 #include "fake_dialogs.h"
+#include "library/library_page.h"
+#include "library/local_library.h"
+#include "library/pdf_thumbnails.h"
 #include "model/key_value_store.h"
 #include "model/workspace_store.h"
 

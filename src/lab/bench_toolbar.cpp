@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "app/icons.h"
 #include "editor/editor_store.h"
-#include "lab/checks_panel.h"
 #include "lab/lab_style.h"
+#include "lab/panels/checks_panel.h"
 #include "lab/readout_format.h"
 #include "sim/number_format.h"
+#include "widgets/icons.h"
 
 namespace vw::lab {
 

@@ -5,7 +5,7 @@
 
 #include <QFrame>
 
-#include "app/number_field.h"
+#include "widgets/number_field.h"
 
 class QLabel;
 class QToolButton;

@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/icons.h"
-#include "app/ui_kit.h"
 #include "lab/lab_style.h"
+#include "widgets/icons.h"
+#include "widgets/ui_kit.h"
 
 namespace vw::lab {
 namespace {

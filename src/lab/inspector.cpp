@@ -12,16 +12,16 @@
 #include <cmath>
 #include <memory>
 
-#include "app/bound_field.h"
-#include "app/ui_kit.h"
 #include "editor/editor_store.h"
 #include "lab/lab_style.h"
-#include "app/number_field.h"
 #include "lab/readout_format.h"
 #include "model/catalogue.h"
 #include "model/inductance.h"
 #include "model/number_text.h"
 #include "sim/number_format.h"
+#include "widgets/bound_field.h"
+#include "widgets/number_field.h"
+#include "widgets/ui_kit.h"
 
 namespace vw::lab {
 namespace {

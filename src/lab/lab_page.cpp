@@ -18,22 +18,22 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/icons.h"
-#include "app/ui_kit.h"
 #include "editor/editor_store.h"
 #include "lab/help_window.h"
 #include "lab/lab_rules.h"
 #include "lab/lab_style.h"
-#include "lab/output_monitor.h"
-#include "lab/scope_panel.h"
 #include "lab/palette.h"
 #include "lab/palette_sidebar.h"
+#include "lab/panels/output_monitor.h"
+#include "lab/panels/scope_panel.h"
 #include "lab/workbench.h"
 #include "model/catalogue.h"
 #include "model/profile.h"
 #include "model/workspace_store.h"
 #include "schematic_view/schematic_view.h"
 #include "sim/verdict.h"
+#include "widgets/icons.h"
+#include "widgets/ui_kit.h"
 
 namespace vw::lab {
 namespace {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "app/page.h"
 #include "editor/editor_state.h"
 #include "lab/workbench.h"
 #include "model/notifier.h"
+#include "navigation/page.h"
 
 class QLabel;
 class QPushButton;

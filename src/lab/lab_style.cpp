@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "app/ui_kit.h"
+#include "widgets/ui_kit.h"
 
 namespace vw::lab {
 

@@ -15,11 +15,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/glyphs.h"
-#include "app/icons.h"
-#include "app/ui_kit.h"
 #include "lab/lab_style.h"
 #include "model/board.h"
+#include "widgets/glyphs.h"
+#include "widgets/icons.h"
+#include "widgets/ui_kit.h"
 
 namespace vw::lab {
 namespace {

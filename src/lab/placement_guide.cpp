@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/ui_kit.h"
 #include "lab/placement_guide_text.h"
+#include "widgets/ui_kit.h"
 
 namespace vw::lab {
 namespace {

@@ -14,18 +14,18 @@
 #include "editor/store_actions.h"
 #include "lab/bench_readouts.h"
 #include "lab/bench_toolbar.h"
-#include "lab/checks_panel.h"
 #include "lab/inspector.h"
-#include "lab/output_monitor.h"
 #include "lab/lab_style.h"
-#include "lab/scope_panel.h"
+#include "lab/panels/checks_panel.h"
+#include "lab/panels/output_monitor.h"
+#include "lab/panels/scope_panel.h"
 #include "lab/placement_guide.h"
 #include "lab/voltage_legend.h"
 #include "model/board.h"
 #include "render/stage_widget.h"
-#include "sim/net_view.h"
 #include "scene/camera.h"
 #include "scene/picking.h"
+#include "sim/net_view.h"
 
 namespace vw::lab {
 namespace {

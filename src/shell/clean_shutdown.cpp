@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <csignal>
 
-#include "app/app_frame.h"
+#include "frame/app_frame.h"
 
 namespace vw::shell {
 namespace {

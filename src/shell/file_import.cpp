@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/project_import.h"
+#include "navigation/project_import.h"
 
 namespace vw::shell {
 namespace {

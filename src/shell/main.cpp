@@ -13,14 +13,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/app_frame.h"
-#include "app/page_factory.h"
-#include "app/project_import.h"
-#include "app/theme.h"
 #include "editor/editor_store.h"
+#include "frame/app_frame.h"
 #include "lab/lab_page.h"
 #include "model/clock.h"
 #include "model/workspace_store.h"
+#include "navigation/project_import.h"
+#include "pages/page_factory.h"
 #include "shell/clean_shutdown.h"
 #include "shell/file_import.h"
 #include "shell/fonts.h"
@@ -32,6 +31,7 @@
 #include "shell/stage_bench.h"
 #include "shell/workspace_notices.h"
 #include "storage/sqlite_key_value_store.h"
+#include "widgets/theme.h"
 
 namespace {
 

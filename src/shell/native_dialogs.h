@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "app/app_context.h"
+#include "navigation/app_context.h"
 
 namespace vw::shell {
 

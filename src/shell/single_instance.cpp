@@ -14,10 +14,10 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "app/app_context.h"
-#include "app/project_import.h"
-#include "app/routes.h"
 #include "model/workspace_store.h"
+#include "navigation/app_context.h"
+#include "navigation/project_import.h"
+#include "navigation/routes.h"
 #include "shell/options.h"
 
 namespace vw::shell {

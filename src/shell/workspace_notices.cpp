@@ -3,8 +3,8 @@
 
 #include <QTimer>
 
-#include "app/app_context.h"
 #include "model/clock.h"
+#include "navigation/app_context.h"
 #include "storage/unreadable_copy.h"
 
 namespace vw::shell {

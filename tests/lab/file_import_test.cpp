@@ -9,10 +9,10 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "../app/fake_dialogs.h"
-#include "app/project_import.h"
-#include "app/routes.h"
+#include "../navigation/fake_dialogs.h"
 #include "model/workspace_store.h"
+#include "navigation/project_import.h"
+#include "navigation/routes.h"
 
 using namespace vw;
 

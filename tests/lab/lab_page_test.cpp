@@ -15,20 +15,19 @@
 #include <QtTest>
 #include <glm/glm.hpp>
 
-#include "../app/fake_dialogs.h"
+#include "../navigation/fake_dialogs.h"
 #include "editor/editor_store.h"
 #include "lab/bench_readouts.h"
 #include "lab/bench_toolbar.h"
-#include "lab/checks_panel.h"
 #include "lab/help_window.h"
 #include "lab/inspector.h"
-#include "app/number_field.h"
-#include "lab/output_monitor.h"
 #include "lab/palette_sidebar.h"
+#include "lab/panels/checks_panel.h"
+#include "lab/panels/output_monitor.h"
+#include "lab/panels/scope_panel.h"
+#include "lab/panels/scope_plot.h"
 #include "lab/placement_guide.h"
 #include "lab/voltage_legend.h"
-#include "lab/scope_panel.h"
-#include "lab/scope_plot.h"
 #include "lab/workbench.h"
 #include "model/board.h"
 #include "model/catalogue.h"
@@ -38,6 +37,7 @@
 #include "render/stage_widget.h"
 #include "scene/camera.h"
 #include "schematic_view/schematic_view.h"
+#include "widgets/number_field.h"
 
 using namespace vw;
 using namespace vw::app;

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "lab/lab_rules.h"
-#include "lab/monitor_text.h"
 #include "lab/palette.h"
+#include "lab/panels/monitor_text.h"
 #include "lab/placement_guide_text.h"
 #include "lab/readout_format.h"
 

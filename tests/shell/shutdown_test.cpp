@@ -16,15 +16,15 @@
 #include <functional>
 #include <memory>
 
-#include "../app/fake_dialogs.h"
-#include "app/app_frame.h"
-#include "app/page_factory.h"
-#include "app/projects_page.h"
+#include "../navigation/fake_dialogs.h"
 #include "editor/editor_store.h"
+#include "frame/app_frame.h"
 #include "lab/inspector.h"
 #include "lab/lab_page.h"
 #include "lab/workbench.h"
 #include "model/workspace_store.h"
+#include "pages/page_factory.h"
+#include "pages/projects_page.h"
 #include "render/stage_widget.h"
 #include "shell/clean_shutdown.h"
 #include "shell/shell_window.h"

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The output monitor: the LCD's and the OLED's text as the simulation shows them, and the
+// editor of the microcontroller's sketch.
+
+#include <QFrame>
+#include <QSyntaxHighlighter>
+#include <memory>
+#include <string>
+
+#include "widgets/bound_field.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+class QWidget;
+
+namespace vw {
+struct EditorState;
+class EditorStore;
+}  // namespace vw
+
+namespace vw::lab {
+
+// Colours keywords, strings, numbers and comments of a sketch.
+class SketchHighlighter : public QSyntaxHighlighter {
+ public:
+  explicit SketchHighlighter(QTextDocument* document);
+
+ protected:
+  void highlightBlock(const QString& text) override;
+};
+
+class OutputMonitor : public QFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 360;
+  static constexpr int kSketchMinHeight = 220;
+  OutputMonitor(EditorStore& editor, QWidget* parent = nullptr);
+
+  void showState(const EditorState& state);
+  QStringList lcdLines() const;
+  QStringList oledLines() const;
+  QPlainTextEdit* sketchEditor() const { return sketch_; }
+  QString editingText() const;
+
+ signals:
+  void closeRequested();
+
+ protected:
+  // The grip under the sketch editor resizes it vertically.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  EditorStore& editor_;
+  QLabel* lcd_ = nullptr;
+  QLabel* lcdNote_ = nullptr;
+  QLabel* oled_ = nullptr;
+  QLabel* oledNote_ = nullptr;
+  QWidget* sketchSection_ = nullptr;
+  QLabel* editing_ = nullptr;
+  QPlainTextEdit* sketch_ = nullptr;
+  QLabel* noMcu_ = nullptr;
+  std::string mcuId_;  // the microcontroller whose sketch the editor holds
+  std::unique_ptr<app::BoundField<std::string>> sketchBinding_;
+  double gripStartY_ = 0;
+  int gripStartHeight_ = 0;
+};
+
+}  // namespace vw::lab
