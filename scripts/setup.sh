@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
   fonts-inter fonts-dejavu-core fonts-symbola ngspice
+  gcc-avr avr-libc arduino-core-avr arduino-ctags
   dpkg-dev appstream desktop-file-utils gzip
 )
 

@@ -80,4 +80,15 @@ std::optional<double> parseNumberText(std::string_view text) {
   return parseFiniteNumber(text);
 }
 
+std::string groupedWholeNumber(long long value) {
+  std::string digits = std::to_string(value < 0 ? -static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value));
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return value < 0 ? "-" + out : out;
+}
+
 }  // namespace vw

@@ -25,4 +25,7 @@ std::string engineeringText(double value, std::string_view unit);
 // trimmed ("+5", " 4.7e3 ").
 std::optional<double> parseNumberText(std::string_view text);
 
+// A whole number with its thousands grouped by commas: "32,256", "-1,000", "512".
+std::string groupedWholeNumber(long long value);
+
 }  // namespace vw
