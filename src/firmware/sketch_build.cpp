@@ -64,16 +64,23 @@ std::vector<fs::path> sourcesIn(const fs::path& dir) {
   return sources;
 }
 
-std::vector<fs::path> librarySources(const fs::path& librariesDir, const fs::path& wire) {
-  std::vector<fs::path> sources = sourcesIn(wire);
-  for (const auto& s : sourcesIn(wire / "utility")) sources.push_back(s);
-  std::vector<fs::path> folders;
+// Every library folder: those shipped beside the core, then ours in name order.
+std::vector<fs::path> libraryFolders(const Toolchain& toolchain, const fs::path& librariesDir) {
+  std::vector<fs::path> ours;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(librariesDir, ec))
-    if (entry.is_directory()) folders.push_back(entry.path());
-  std::sort(folders.begin(), folders.end());
+    if (entry.is_directory()) ours.push_back(entry.path());
+  std::sort(ours.begin(), ours.end());
+  std::vector<fs::path> folders = toolchain.coreLibraries;
+  folders.insert(folders.end(), ours.begin(), ours.end());
+  return folders;
+}
+
+std::vector<fs::path> librarySources(const std::vector<fs::path>& folders) {
+  std::vector<fs::path> sources;
   for (const auto& folder : folders)
-    for (const auto& s : sourcesIn(folder)) sources.push_back(s);
+    for (const auto& dir : {folder, folder / "utility"})
+      for (const auto& s : sourcesIn(dir)) sources.push_back(s);
   return sources;
 }
 
@@ -211,21 +218,16 @@ SketchBuilder::SketchBuilder(SketchBuildOptions options, std::optional<Toolchain
 
 std::vector<std::string> SketchBuilder::includeFlags() const {
   std::vector<std::string> flags = {"-I" + toolchain_->core.string(),
-                                    "-I" + toolchain_->variant.string(),
-                                    "-I" + toolchain_->wire.string()};
-  std::vector<fs::path> folders;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(options_.librariesDir, ec))
-    if (entry.is_directory()) folders.push_back(entry.path());
-  std::sort(folders.begin(), folders.end());
-  for (const auto& f : folders) flags.push_back("-I" + f.string());
+                                    "-I" + toolchain_->variant.string()};
+  for (const auto& f : libraryFolders(*toolchain_, options_.librariesDir))
+    flags.push_back("-I" + f.string());
   return flags;
 }
 
 const std::string& SketchBuilder::librariesKey() {
   if (librariesKey_.empty()) {
     ContentHash hash;
-    for (const fs::path& dir : {options_.librariesDir, toolchain_->wire}) {
+    for (const fs::path& dir : libraryFolders(*toolchain_, options_.librariesDir)) {
       std::vector<fs::path> files;
       std::error_code ec;
       for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
@@ -302,7 +304,7 @@ SketchBuildResult SketchBuilder::build(std::string_view sketch, const std::atomi
   const fs::path libraries = root / ("libraries-" + librariesKey().substr(0, 16) + ".a");
   try {
     if (!ensureArchive(stage, core, sourcesIn(toolchain_->core)) ||
-        !ensureArchive(stage, libraries, librarySources(options_.librariesDir, toolchain_->wire)))
+        !ensureArchive(stage, libraries, librarySources(libraryFolders(*toolchain_, options_.librariesDir))))
       return finish();
 
     const fs::path scratch = scratchFolder(sketches);

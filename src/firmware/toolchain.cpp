@@ -52,11 +52,13 @@ std::optional<Toolchain> findToolchain() {
   const fs::path avr = kArduinoAvr;
   t.core = avr / "cores/arduino";
   t.variant = avr / "variants/standard";
-  t.wire = avr / "libraries/Wire/src";
+  for (const char* library : {"Wire", "SPI", "EEPROM", "SoftwareSerial"})
+    t.coreLibraries.push_back(avr / "libraries" / library / "src");
   std::error_code ec;
   if (t.gcc.empty() || t.gxx.empty() || t.archiver.empty() ||
       !fs::is_regular_file(t.core / "Arduino.h", ec) ||
       !fs::is_regular_file(t.variant / "pins_arduino.h", ec) ||
+      !fs::is_regular_file(t.coreLibraries.front() / "Wire.h", ec) ||
       !fs::is_regular_file(kAvrLibcVersionHeader, ec))
     return std::nullopt;
   ChildOutcome compiler = runChild({{t.gcc.string(), "-dumpversion"}, {}},

@@ -21,7 +21,9 @@ struct Toolchain {
   std::filesystem::path ctags;    // arduino-ctags; empty: sketches get no prototypes
   std::filesystem::path core;     // .../cores/arduino
   std::filesystem::path variant;  // .../variants/standard
-  std::filesystem::path wire;     // the Wire library's sources, shipped beside the core
+  // The sources of the libraries shipped beside the core that sketches may use (Wire, SPI,
+  // EEPROM, SoftwareSerial), each a folder of sources with an optional utility/ folder.
+  std::vector<std::filesystem::path> coreLibraries;
   std::string version;            // compiler, C library and core versions, one line each
 };
 
