@@ -56,6 +56,14 @@ const std::vector<CliCommand>& cliCommands() {
         "The sketch interpreter's state and pin events for a sketch text on a powered board.",
         {}},
        sketchCommand},
+      {{"build", "FILE|-",
+        "Build the sketch of the first microcontroller into firmware for its ATmega328P with "
+        "the AVR toolchain (gcc-avr, avr-libc, arduino-core-avr, arduino-ctags); prints "
+        "{\"ok\", \"seconds\", \"bytes\", \"messages\"} with each message's line and column "
+        "in the sketch, severity and text. Exit 1 when the sketch does not build, 3 without the "
+        "toolchain. Builds are kept in $XDG_CACHE_HOME/voltwright (else ~/.cache/voltwright).",
+        {}},
+       buildCommand},
       {{"actions", "FILE|-",
         "Editor store actions applied in order to {\"circuit\": ..., \"steps\": [...]}; prints "
         "the final editor state and its simulation result.",
@@ -97,10 +105,10 @@ const about::ProgramHelp& cliProgramHelp() {
     program.summary = "the Voltwright circuit engine without the window";
     program.synopsis = "[--now MS] COMMAND [ARGUMENTS...]";
     program.description =
-        "Runs Voltwright's circuit simulator, editor store, sketch interpreter and schematic "
-        "on files, for batch checks, grading and tests. FILE is a project file, a circuit or a "
-        "simulation input in JSON; \"-\" reads standard input. Output is JSON on standard "
-        "output; an error is one line on standard error.";
+        "Runs Voltwright's circuit simulator, editor store, sketch interpreter, sketch builds "
+        "and schematic on files, for batch checks, grading and tests. FILE is a project file, "
+        "a circuit or a simulation input in JSON; \"-\" reads standard input. Output is JSON "
+        "on standard output; an error is one line on standard error.";
     program.options = {
         {"--now", "MS",
          "Fix the clock at MS milliseconds since the epoch, for identifiers and timestamps. May "
@@ -112,8 +120,9 @@ const about::ProgramHelp& cliProgramHelp() {
     program.sections = {
         {"Exit status",
          "0 when the command did its work (whatever verdict a check gives); 1 when the input "
-         "cannot be read or the command fails; 2 for an unknown command or option, or "
-         "arguments that do not fit the command's usage."},
+         "cannot be read or the command fails (for build: the sketch does not build); 2 for an "
+         "unknown command or option, or arguments that do not fit the command's usage; 3 when "
+         "build finds no AVR toolchain."},
         {"Examples",
          "voltwright-cli check examples/battery.json\n\n"
          "voltwright-cli schematic examples/led-blink.json --svg led-blink.svg\n\n"

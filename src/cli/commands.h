@@ -16,6 +16,7 @@ int simulateCommand(const Args& args);
 int spiceCommand(const Args& args);
 int transientCommand(const Args& args);
 int sketchCommand(const Args& args);
+int buildCommand(const Args& args);
 int actionsCommand(const Args& args);
 int checkCommand(const Args& args);
 int schematicCommand(const Args& args);
