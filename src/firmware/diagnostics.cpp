@@ -94,7 +94,13 @@ std::vector<BuildMessage> parseDiagnostics(std::string_view output, std::string_
       continue;
     }
     auto at = location(line);
-    if (!at) continue;
+    if (!at) {
+      // Code the linker made itself (a function inlined into main) has no line of its own.
+      std::size_t undefined = line.find(": undefined reference to ");
+      if (undefined != std::string_view::npos)
+        add({0, 0, "error", std::string(line.substr(undefined + 2))});
+      continue;
+    }
     auto [severity, text] = severityOf(at->rest);
     const bool inSketch = at->file == sketchPath;
     if (severity.empty()) {

@@ -84,17 +84,25 @@ std::string field(std::string_view fields, std::string_view key) {
   return {};
 }
 
-// "(int v = 2, char c)" -> "(int v, char c)".
+// "(int v = 2, char c = ',')" -> "(int v, char c)".
 std::string withoutDefaults(std::string_view signature) {
   std::string out;
   int depth = 0;
   bool skipping = false;
-  for (char c : signature) {
+  char quote = 0;
+  for (std::size_t i = 0; i < signature.size(); ++i) {
+    const char c = signature[i];
+    if (quote) {
+      if (c == '\\') ++i;
+      else if (c == quote) quote = 0;
+      continue;  // literals only occur in default values
+    }
+    if (c == '\'' || c == '"') quote = c;
     if (c == '(' || c == '[' || c == '<' || c == '{') ++depth;
     if (c == ')' || c == ']' || c == '>' || c == '}') --depth;
     if (skipping && ((c == ',' && depth == 1) || depth == 0)) skipping = false;
     if (c == '=' && depth == 1) skipping = true;
-    if (!skipping) out += c;
+    if (!skipping && !quote) out += c;
   }
   std::string tidy;
   for (char c : out) {
