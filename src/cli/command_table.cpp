@@ -57,7 +57,7 @@ const std::vector<CliCommand>& cliCommands() {
         {}},
        sketchCommand},
       {{"build", "FILE|-",
-        "Build the sketch of the first microcontroller into firmware for its ATmega328P with "
+        "The sketch of the first microcontroller built into firmware for its ATmega328P with "
         "the AVR toolchain (gcc-avr, avr-libc, arduino-core-avr, arduino-ctags); prints "
         "{\"ok\", \"seconds\", \"bytes\", \"messages\"} with each message's line and column "
         "in the sketch, severity and text. Exit 1 when the sketch does not build, 3 without the "
