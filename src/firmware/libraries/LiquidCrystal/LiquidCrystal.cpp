@@ -79,7 +79,7 @@ void LiquidCrystal::begin(uint8_t cols, uint8_t lines, uint8_t dotsize) {
     command(LCD_FUNCTIONSET | _displayfunction);
   }
   command(LCD_FUNCTIONSET | _displayfunction);
-  _displaycontrol = LCD_DISPLAYON | LCD_CURSOROFF | LCD_BLINKOFF;
+  _displaycontrol = LCD_CURSOROFF | LCD_BLINKOFF;
   display();
   clear();
   _displaymode = LCD_ENTRYLEFT | LCD_ENTRYSHIFTDECREMENT;
@@ -110,50 +110,30 @@ void LiquidCrystal::setCursor(uint8_t col, uint8_t row) {
   command(LCD_SETDDRAMADDR | (col + _row_offsets[row]));
 }
 
-void LiquidCrystal::noDisplay() {
-  _displaycontrol &= ~LCD_DISPLAYON;
+void LiquidCrystal::setDisplayControl(uint8_t flag, bool on) {
+  _displaycontrol = on ? (_displaycontrol | flag) : (_displaycontrol & ~flag);
   command(LCD_DISPLAYCONTROL | _displaycontrol);
 }
-void LiquidCrystal::display() {
-  _displaycontrol |= LCD_DISPLAYON;
-  command(LCD_DISPLAYCONTROL | _displaycontrol);
-}
-void LiquidCrystal::noCursor() {
-  _displaycontrol &= ~LCD_CURSORON;
-  command(LCD_DISPLAYCONTROL | _displaycontrol);
-}
-void LiquidCrystal::cursor() {
-  _displaycontrol |= LCD_CURSORON;
-  command(LCD_DISPLAYCONTROL | _displaycontrol);
-}
-void LiquidCrystal::noBlink() {
-  _displaycontrol &= ~LCD_BLINKON;
-  command(LCD_DISPLAYCONTROL | _displaycontrol);
-}
-void LiquidCrystal::blink() {
-  _displaycontrol |= LCD_BLINKON;
-  command(LCD_DISPLAYCONTROL | _displaycontrol);
-}
+
+void LiquidCrystal::noDisplay() { setDisplayControl(LCD_DISPLAYON, false); }
+void LiquidCrystal::display() { setDisplayControl(LCD_DISPLAYON, true); }
+void LiquidCrystal::noCursor() { setDisplayControl(LCD_CURSORON, false); }
+void LiquidCrystal::cursor() { setDisplayControl(LCD_CURSORON, true); }
+void LiquidCrystal::noBlink() { setDisplayControl(LCD_BLINKON, false); }
+void LiquidCrystal::blink() { setDisplayControl(LCD_BLINKON, true); }
 
 void LiquidCrystal::scrollDisplayLeft() { command(LCD_CURSORSHIFT | LCD_DISPLAYMOVE | LCD_MOVELEFT); }
 void LiquidCrystal::scrollDisplayRight() { command(LCD_CURSORSHIFT | LCD_DISPLAYMOVE | LCD_MOVERIGHT); }
 
-void LiquidCrystal::leftToRight() {
-  _displaymode |= LCD_ENTRYLEFT;
+void LiquidCrystal::setEntryMode(uint8_t flag, bool on) {
+  _displaymode = on ? (_displaymode | flag) : (_displaymode & ~flag);
   command(LCD_ENTRYMODESET | _displaymode);
 }
-void LiquidCrystal::rightToLeft() {
-  _displaymode &= ~LCD_ENTRYLEFT;
-  command(LCD_ENTRYMODESET | _displaymode);
-}
-void LiquidCrystal::autoscroll() {
-  _displaymode |= LCD_ENTRYSHIFTINCREMENT;
-  command(LCD_ENTRYMODESET | _displaymode);
-}
-void LiquidCrystal::noAutoscroll() {
-  _displaymode &= ~LCD_ENTRYSHIFTINCREMENT;
-  command(LCD_ENTRYMODESET | _displaymode);
-}
+
+void LiquidCrystal::leftToRight() { setEntryMode(LCD_ENTRYLEFT, true); }
+void LiquidCrystal::rightToLeft() { setEntryMode(LCD_ENTRYLEFT, false); }
+void LiquidCrystal::autoscroll() { setEntryMode(LCD_ENTRYSHIFTINCREMENT, true); }
+void LiquidCrystal::noAutoscroll() { setEntryMode(LCD_ENTRYSHIFTINCREMENT, false); }
 
 void LiquidCrystal::createChar(uint8_t location, const uint8_t charmap[]) {
   location &= 0x7;

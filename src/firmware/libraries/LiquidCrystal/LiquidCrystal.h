@@ -90,6 +90,8 @@ class LiquidCrystal : public Print {
  private:
   void init(uint8_t fourbitmode, uint8_t rs, uint8_t rw, uint8_t enable, uint8_t d0, uint8_t d1,
             uint8_t d2, uint8_t d3, uint8_t d4, uint8_t d5, uint8_t d6, uint8_t d7);
+  void setDisplayControl(uint8_t flag, bool on);
+  void setEntryMode(uint8_t flag, bool on);
   void send(uint8_t value, uint8_t mode);
   void writeBits(uint8_t value, uint8_t count);
   void pulseEnable();
