@@ -174,6 +174,31 @@ std::string firstLine(std::string_view text) {
   return std::string(text.substr(0, std::min<std::size_t>(text.find('\n'), 300)));
 }
 
+// The compiler's messages on the sketch, and the firmware's size against the chip's memories.
+void judgeFirmware(SketchBuildResult& result, const ChildOutcome& compiled, const fs::path& ino,
+                   const fs::path& elf) {
+  const std::string& output = compiled.output;
+  result.messages = parseDiagnostics(output, ino.string());
+  if (compiled.succeeded()) {
+    auto size = firmwareSize(elf);
+    if (!size) {
+      result.messages.push_back({0, 0, "error", "the linker wrote no firmware"});
+      return;
+    }
+    result.bytes = size->flash;
+    result.ramBytes = size->ram;
+    if (size->flash > kFlashBytes) result.messages.push_back(tooBig(size->flash));
+    if (size->ram > kRamBytes) result.messages.push_back(notEnoughRam(size->ram));
+    result.ok = size->flash <= kFlashBytes && size->ram <= kRamBytes;
+    return;
+  }
+  if (auto bytes = regionOverflow(output, "text")) result.messages.push_back(tooBig(*bytes));
+  if (auto bytes = regionOverflow(output, "data")) result.messages.push_back(notEnoughRam(*bytes));
+  if (std::none_of(result.messages.begin(), result.messages.end(),
+                   [](auto& m) { return m.severity == "error"; }))
+    result.messages.push_back({0, 0, "error", "the build failed: " + firstLine(output)});
+}
+
 }  // namespace
 
 // What one build shares between its steps: the deadline, the cancel flag and what happened.
@@ -181,35 +206,32 @@ struct SketchBuilder::Stage {
   ChildLimits limits;
   SketchBuildResult& result;
   std::chrono::milliseconds timeLimit;
+  bool stopped = false;  // cancelled or past the time limit: the build ends at once
 
-  // Runs the commands and answers whether all succeeded; a stop or a failure becomes a message.
-  bool run(const std::vector<ChildCommand>& commands, std::vector<ChildOutcome>* outcomes,
-           std::string_view what) {
-    auto done = runChildren(commands, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
-                            limits);
-    result.toolRuns += static_cast<int>(std::count_if(
-        done.begin(), done.end(), [](const ChildOutcome& o) { return o.end != ChildEnd::NotStarted; }));
-    bool ok = std::all_of(done.begin(), done.end(), [](auto& o) { return o.succeeded(); });
+  // Runs the commands and answers whether all succeeded. A stop becomes the build's message;
+  // so does a failure when `failure` names what failed.
+  std::vector<ChildOutcome> run(const std::vector<ChildCommand>& commands,
+                                std::string_view failure = {}) {
+    const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    auto done = runChildren(commands, jobs, limits);
     for (const auto& o : done) {
-      if (o.end == ChildEnd::Cancelled) {
-        result.cancelled = true;
-        result.messages.push_back({0, 0, "error", "the build was cancelled"});
-        return false;
-      }
-      if (o.end == ChildEnd::TimedOut) {
-        result.messages.push_back(
-            {0, 0, "error",
-             "the build took longer than " + std::to_string(timeLimit.count() / 1000) +
-                 " s and was stopped"});
-        return false;
-      }
+      if (o.end != ChildEnd::NotStarted) ++result.toolRuns;
+      if (stopped || (o.end != ChildEnd::Cancelled && o.end != ChildEnd::TimedOut)) continue;
+      stopped = true;
+      result.cancelled = o.end == ChildEnd::Cancelled;
+      result.messages.push_back(
+          {0, 0, "error",
+           result.cancelled ? std::string("the build was cancelled")
+                            : "the build took longer than " +
+                                  std::to_string(timeLimit.count() / 1000) + " s and was stopped"});
     }
-    if (!ok && !what.empty()) {
-      auto failed = std::find_if(done.begin(), done.end(), [](auto& o) { return !o.succeeded(); });
-      result.messages.push_back({0, 0, "error", std::string(what) + ": " + firstLine(failed->output)});
-    }
-    if (outcomes) *outcomes = std::move(done);
-    return ok;
+    auto failed = std::find_if(done.begin(), done.end(), [](auto& o) { return !o.succeeded(); });
+    if (!stopped && failed != done.end() && !failure.empty())
+      result.messages.push_back({0, 0, "error", std::string(failure) + ": " + firstLine(failed->output)});
+    return done;
+  }
+  static bool succeeded(const std::vector<ChildOutcome>& done) {
+    return std::all_of(done.begin(), done.end(), [](auto& o) { return o.succeeded(); });
   }
 };
 
@@ -261,12 +283,24 @@ bool SketchBuilder::ensureArchive(Stage& stage, const fs::path& archive,
     compiles.push_back({std::move(argv), scratch});
     archiveCommand.push_back(object.string());
   }
-  bool ok = stage.run(compiles, nullptr, "the Arduino core and libraries did not build") &&
-            stage.run({{archiveCommand, scratch}}, nullptr, "the Arduino core could not be archived");
+  bool ok = Stage::succeeded(stage.run(compiles, "the Arduino core and libraries did not build")) &&
+            Stage::succeeded(stage.run({{archiveCommand, scratch}},
+                                       "the Arduino core could not be archived"));
   std::error_code ec;
   if (ok) fs::rename(scratch / "archive.a", archive, ec);
   fs::remove_all(scratch, ec);
   return ok && fs::is_regular_file(archive);
+}
+
+std::optional<std::vector<Prototype>> SketchBuilder::prototypesOf(Stage& stage, const fs::path& ino) {
+  if (toolchain_->ctags.empty()) return std::vector<Prototype>{};
+  auto tags = stage.run({{{toolchain_->ctags.string(), "-u", "--language-force=c++", "-f", "-",
+                           "--c++-kinds=svpf", "--fields=KSTtzns", "--line-directives",
+                           ino.string()},
+                          ino.parent_path()}});
+  if (stage.stopped) return std::nullopt;
+  if (!Stage::succeeded(tags)) return std::vector<Prototype>{};
+  return prototypesFromTags(tags.front().output);
 }
 
 SketchBuildResult SketchBuilder::build(std::string_view sketch, const std::atomic<bool>* cancel) {
@@ -284,8 +318,8 @@ SketchBuildResult SketchBuilder::build(std::string_view sketch, const std::atomi
   result.messages = refusedIncludes(sketch);
   if (!result.messages.empty()) return finish();
 
-  const std::string flagsKey =
-      std::string(kCacheFormat) + joined(targetFlags()) + joined(cFlags()) + joined(cxxFlags()) + joined(linkFlags());
+  const std::string flagsKey = std::string(kCacheFormat) + joined(targetFlags()) +
+                               joined(cFlags()) + joined(cxxFlags()) + joined(linkFlags());
   const std::string toolchainKey =
       ContentHash().add(toolchain_->version).add(flagsKey).hex().substr(0, 16);
   const fs::path root = options_.cacheDir / "firmware" / toolchainKey;
@@ -304,59 +338,32 @@ SketchBuildResult SketchBuilder::build(std::string_view sketch, const std::atomi
   const fs::path libraries = root / ("libraries-" + librariesKey().substr(0, 16) + ".a");
   try {
     if (!ensureArchive(stage, core, sourcesIn(toolchain_->core)) ||
-        !ensureArchive(stage, libraries, librarySources(libraryFolders(*toolchain_, options_.librariesDir))))
+        !ensureArchive(stage, libraries,
+                       librarySources(libraryFolders(*toolchain_, options_.librariesDir))))
       return finish();
 
     const fs::path scratch = scratchFolder(sketches);
     const fs::path ino = scratch / "sketch.ino";
-    writeFile(ino, sketch);
-    std::vector<Prototype> prototypes;
-    if (!toolchain_->ctags.empty()) {
-      std::vector<ChildOutcome> tags;
-      if (!stage.run({{{toolchain_->ctags.string(), "-u", "--language-force=c++", "-f", "-",
-                        "--c++-kinds=svpf", "--fields=KSTtzns", "--line-directives", ino.string()},
-                       scratch}},
-                     &tags, "") &&
-          (result.cancelled || !result.messages.empty())) {
-        fs::remove_all(scratch);
-        return finish();
-      }
-      if (!tags.empty() && tags.front().succeeded()) prototypes = prototypesFromTags(tags.front().output);
-    }
     const fs::path cpp = scratch / "sketch.ino.cpp";
     const fs::path elf = scratch / "sketch.elf";
-    writeFile(cpp, wrapSketch(sketch, prototypes, ino.string()));
-    std::vector<std::string> argv = {toolchain_->gxx.string()};
-    append(argv, targetFlags());
-    append(argv, cxxFlags());
-    append(argv, includeFlags());
-    append(argv, linkFlags());
-    append(argv, {cpp.string(), libraries.string(), core.string(), "-lm", "-o", elf.string()});
-    std::vector<ChildOutcome> outcomes;
-    const bool linked = stage.run({{argv, scratch}}, &outcomes, "");
-    if (result.cancelled || outcomes.empty()) {
+    writeFile(ino, sketch);
+    auto prototypes = prototypesOf(stage, ino);
+    std::vector<ChildOutcome> compiled;
+    if (prototypes) {
+      writeFile(cpp, wrapSketch(sketch, *prototypes, ino.string()));
+      std::vector<std::string> argv = {toolchain_->gxx.string()};
+      append(argv, targetFlags());
+      append(argv, cxxFlags());
+      append(argv, includeFlags());
+      append(argv, linkFlags());
+      append(argv, {cpp.string(), libraries.string(), core.string(), "-lm", "-o", elf.string()});
+      compiled = stage.run({{argv, scratch}});
+    }
+    if (stage.stopped || compiled.empty()) {
       fs::remove_all(scratch);
       return finish();
     }
-    const std::string& output = outcomes.front().output;
-    result.messages = parseDiagnostics(output, ino.string());
-    if (linked) {
-      auto size = firmwareSize(elf);
-      if (size) {
-        result.bytes = size->flash;
-        result.ramBytes = size->ram;
-      }
-      if (size && size->flash > kFlashBytes) result.messages.push_back(tooBig(size->flash));
-      if (size && size->ram > kRamBytes) result.messages.push_back(notEnoughRam(size->ram));
-      result.ok = size && size->flash <= kFlashBytes && size->ram <= kRamBytes;
-      if (!size) result.messages.push_back({0, 0, "error", "the linker wrote no firmware"});
-    } else {
-      if (auto bytes = regionOverflow(output, "text")) result.messages.push_back(tooBig(*bytes));
-      if (auto bytes = regionOverflow(output, "data")) result.messages.push_back(notEnoughRam(*bytes));
-      bool anyError = std::any_of(result.messages.begin(), result.messages.end(),
-                                  [](auto& m) { return m.severity == "error"; });
-      if (!anyError) result.messages.push_back({0, 0, "error", "the build failed: " + firstLine(output)});
-    }
+    judgeFirmware(result, compiled.front(), ino, elf);
     // Keep what the compiler said, whether it built or not; the next build of this text is free.
     writeFile(scratch / kResultFile, resultJson(result).dump());
     std::error_code ec;

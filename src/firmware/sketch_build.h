@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "firmware/diagnostics.h"
+#include "firmware/sketch_wrapper.h"
 #include "firmware/toolchain.h"
 
 namespace vw::firmware {
@@ -54,6 +55,9 @@ class SketchBuilder {
   struct Stage;
   bool ensureArchive(Stage& stage, const std::filesystem::path& archive,
                      const std::vector<std::filesystem::path>& sources);
+  // None when the build was stopped; empty without arduino-ctags (functions must then stand
+  // above their first use).
+  std::optional<std::vector<Prototype>> prototypesOf(Stage& stage, const std::filesystem::path& ino);
   std::vector<std::string> includeFlags() const;
   const std::string& librariesKey();
 
