@@ -42,6 +42,15 @@ foreach(library libc6 libstdc\\+\\+6 libqt6widgets6 libqt6svg6 libsqlite3-0 libq
   endif()
 endforeach()
 
+# Sketches build with the AVR toolchain, which the program runs but does not need to start.
+execute_process(COMMAND dpkg-deb -f ${debs} Recommends OUTPUT_VARIABLE recommends
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+foreach(package gcc-avr avr-libc arduino-core-avr arduino-ctags)
+  if(NOT recommends MATCHES "(^|, )${package}(,|$)")
+    message(FATAL_ERROR "Recommends lacks ${package}: ${recommends}")
+  endif()
+endforeach()
+
 foreach(path
     usr/share/man/man1/voltwright.1.gz
     usr/share/man/man1/voltwright-cli.1.gz
@@ -50,7 +59,12 @@ foreach(path
     usr/share/icons/hicolor/scalable/apps/rava.voltwright.desktop.svg
     usr/share/metainfo/rava.voltwright.desktop.metainfo.xml
     usr/share/doc/voltwright/copyright
-    usr/share/doc/voltwright/THIRD-PARTY.md)
+    usr/share/doc/voltwright/THIRD-PARTY.md
+    usr/share/voltwright/libraries/LiquidCrystal/LiquidCrystal.h
+    usr/share/voltwright/libraries/Adafruit_SSD1306/Adafruit_SSD1306.h
+    usr/share/voltwright/libraries/Adafruit_GFX/Adafruit_GFX.h
+    usr/share/voltwright/libraries/U8g2/U8g2lib.h
+    usr/share/voltwright/libraries/Servo/Servo.h)
   if(NOT EXISTS "${root}/${path}")
     message(FATAL_ERROR "the package lacks /${path}")
   endif()

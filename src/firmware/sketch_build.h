@@ -34,7 +34,9 @@ struct SketchBuildResult {
   std::size_t bytes = 0;       // flash taken (program and initial data)
   std::size_t ramBytes = 0;    // RAM taken before the stack
   std::vector<BuildMessage> messages;
-  std::filesystem::path elf;   // when ok: the firmware, in the cache folder
+  // When ok: the firmware in the cache folder. The cache keeps the 200 latest builds, so load
+  // it soon after the build rather than keep the path.
+  std::filesystem::path elf;
   int toolRuns = 0;            // compiler, archiver and ctags runs (0 for a cached build)
 };
 

@@ -98,8 +98,9 @@ std::string withoutDefaults(std::string_view signature) {
       continue;  // literals only occur in default values
     }
     if (c == '\'' || c == '"') quote = c;
-    if (c == '(' || c == '[' || c == '<' || c == '{') ++depth;
-    if (c == ')' || c == ']' || c == '>' || c == '}') --depth;
+    // Angle brackets are not counted: "1 << 2" is more likely in a default than a template.
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') --depth;
     if (skipping && ((c == ',' && depth == 1) || depth == 0)) skipping = false;
     if (c == '=' && depth == 1) skipping = true;
     if (!skipping && !quote) out += c;

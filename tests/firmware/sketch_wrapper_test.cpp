@@ -54,8 +54,9 @@ constexpr const char* kTags =
     "m\ts.ino\t/^struct P { int q; void m() {} };$/;\"\tkind:function\tline:6\tstruct:P\t"
     "signature:()\treturntype:void\n"
     "loop\ts.ino\t/^void loop()$/;\"\tkind:function\tline:7\tsignature:()\treturntype:void\n"
-    "foo\ts.ino\t/^foo(int v = 2, char c = ',') { return v; }$/;\"\tkind:function\tline:11\t"
-    "signature:(int v = 2, char c = ',')\treturntype:unsigned long\n"
+    "foo\ts.ino\t/^foo(int v = 2, char c = ',', int m = 1 << 3) { return v; }$/;\"\t"
+    "kind:function\tline:11\tsignature:(int v = 2, char c = ',', int m = 1 << 3)\t"
+    "returntype:unsigned long\n"
     "proto\ts.ino\t/^int proto(int);$/;\"\tkind:prototype\tline:12\tsignature:(int)\treturntype:int\n"
     "proto\ts.ino\t/^int proto(int z) { return z; }$/;\"\tkind:function\tline:13\t"
     "signature:(int z)\treturntype:int\n"
@@ -68,7 +69,7 @@ TEST(Prototypes, FreeFunctionsNotYetDeclared) {
                                     {4, "static int bar(int a, char *b);"},
                                     {5, "template <typename T> T twice(T v);"},
                                     {7, "void loop();"},
-                                    {11, "unsigned long foo(int v, char c);"}}));
+                                    {11, "unsigned long foo(int v, char c, int m);"}}));
 }
 
 TEST(WrapSketch, PrototypesAboveTheFirstDefinitionWithLineDirectives) {
