@@ -78,8 +78,16 @@ const std::array<TimerRegisters, 3> kTimers = {{
     {'2', &kTimer2Shape, 0xB0, 0xB1, 0xB3, 0xB4, 0, 0x70, {11, 3}},
 }};
 
-constexpr uint16_t kUcsr0b = 0xC1;
-constexpr uint8_t kRxen0 = 1 << 4;
+// USART0: UCSR0A, UCSR0B, UCSR0C, UBRR0L, UBRR0H.
+constexpr std::array<uint16_t, 5> kUartRegisters = {0xC0, 0xC1, 0xC2, 0xC4, 0xC5};
+constexpr uint16_t kUcsr0a = 0xC0, kUcsr0b = 0xC1, kUcsr0c = 0xC2, kUbrr0 = 0xC4;
+constexpr uint8_t kRxen0 = 1 << 4, kTxen0 = 1 << 3, kU2x0 = 1 << 1, kUcsz02 = 1 << 2;
+constexpr int kUartOwner = 3;
+constexpr int kTwiOwner = 4;
+constexpr uint16_t kTwcr = 0xBC;
+// Master-transmitter status codes: address or data byte, acknowledged or not.
+constexpr uint8_t kSlaWriteAck = 0x18, kSlaWriteNack = 0x20, kDataAck = 0x28, kDataNack = 0x30;
+constexpr int kTxPin = 1;
 constexpr uint16_t kStackPointer = 0x5D;
 constexpr uint16_t kRamStart = 0x100;
 constexpr std::array<uint8_t, 2> kOledAddresses = {0x3C, 0x3D};
@@ -123,7 +131,7 @@ struct EmulatedChip::Impl {
   struct SavedWrite {
     avr_io_write_t write = nullptr;
     void* param = nullptr;
-    int timer = -1;
+    int owner = -1;  // a timer's index, or kUartOwner
   };
   struct Hook {
     Impl* impl;
@@ -150,6 +158,10 @@ struct EmulatedChip::Impl {
   std::array<avr_timer_t*, 3> timers{};
   std::array<SavedWrite, MAX_IOs> savedWrites{};
   std::array<Hook, 3> portHooks{}, timerHooks{};
+  std::array<Hook, 6> compareHooks{};
+  std::array<bool, 6> compareLevel{};  // simavr's OCnA/OCnB outputs, by timer * 2 + channel
+  avr_uart_t* uart = nullptr;
+  avr_twi_t* twi = nullptr;
 
   std::vector<PinChange> changes;
   std::vector<SerialByte> serialOut;
@@ -219,13 +231,15 @@ struct EmulatedChip::Impl {
       avr_irq_register_notify(avr_io_getirq(avr, ctl, IOPORT_IRQ_REG_PORT), onPortRegister,
                               &portHooks[static_cast<size_t>(p)]);
     }
-    const uint32_t uart = AVR_IOCTL_UART_GETIRQ('0');
-    avr_irq_register_notify(avr_io_getirq(avr, uart, UART_IRQ_OUTPUT), onUartByte, this);
-    avr_irq_register_notify(avr_io_getirq(avr, uart, UART_IRQ_OUT_XON), onUartRoom, this);
-    avr_irq_register_notify(avr_io_getirq(avr, uart, UART_IRQ_OUT_XOFF), onUartFull, this);
+    const uint32_t uartIrqs = AVR_IOCTL_UART_GETIRQ('0');
+    avr_irq_register_notify(avr_io_getirq(avr, uartIrqs, UART_IRQ_OUTPUT), onUartByte, this);
+    avr_irq_register_notify(avr_io_getirq(avr, uartIrqs, UART_IRQ_OUT_XON), onUartRoom, this);
+    avr_irq_register_notify(avr_io_getirq(avr, uartIrqs, UART_IRQ_OUT_XOFF), onUartFull, this);
     avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_OUTPUT),
                             onTwiMessage, this);
-    hookTimers();
+    watchModules();
+    // simavr's reset turns the transmitter on (for its debug console); the board's does not.
+    avr->data[kUcsr0b] = 0x00;
   }
 
   void applyVcc() {
@@ -233,9 +247,38 @@ struct EmulatedChip::Impl {
     avr->vcc = avr->avcc = avr->aref = millivolts;
   }
 
-  // ---- timers ------------------------------------------------------------------------------
-  void hookTimers() {
+  // ---- register watches ----------------------------------------------------------------------
+  // simavr's own write handler runs first; then the chip takes what it needs from the registers.
+  void watchWrites(uint16_t address, int owner) {
+    auto& io = avr->io[AVR_DATA_TO_IO(address)];
+    savedWrites[AVR_DATA_TO_IO(address)] = {io.w.c, io.w.param, owner};
+    io.w.c = onWatchedWrite;
+    io.w.param = this;
+  }
+
+  static void onWatchedWrite(avr_t* avr, avr_io_addr_t address, uint8_t value, void* param) {
+    auto* self = static_cast<Impl*>(param);
+    const SavedWrite& saved = self->savedWrites[AVR_DATA_TO_IO(address)];
+    const uint8_t stateBefore = self->twi ? self->twi->state : 0;
+    if (saved.write)
+      saved.write(avr, address, value, saved.param);
+    else
+      avr->data[address] = value;
+    if (saved.owner == kUartOwner)
+      self->uartChanged();
+    else if (saved.owner == kTwiOwner)
+      self->twiControlWritten(stateBefore);
+    else
+      self->timerChanged(saved.owner);
+  }
+
+  void watchModules() {
     for (avr_io_t* io = avr->io_port; io; io = io->next) {
+      if (std::strcmp(io->kind, "uart") == 0) {
+        auto* candidate = reinterpret_cast<avr_uart_t*>(io);
+        if (candidate->name == '0') uart = candidate;
+      }
+      if (std::strcmp(io->kind, "twi") == 0) twi = reinterpret_cast<avr_twi_t*>(io);
       if (std::strcmp(io->kind, "timer") != 0) continue;
       auto* timer = reinterpret_cast<avr_timer_t*>(io);
       for (size_t t = 0; t < kTimers.size(); ++t)
@@ -244,32 +287,26 @@ struct EmulatedChip::Impl {
     for (size_t t = 0; t < kTimers.size(); ++t) {
       timerHooks[t] = {this, static_cast<int>(t)};
       const TimerRegisters& r = kTimers[t];
-      std::vector<uint16_t> addresses = {r.controlA, r.controlB, r.compareA, r.compareB,
-                                         r.interruptMask};
+      for (uint16_t address : {r.controlA, r.controlB, r.compareA, r.compareB, r.interruptMask})
+        watchWrites(address, static_cast<int>(t));
       if (r.shape->sixteenBit) {
-        addresses.insert(addresses.end(), {static_cast<uint16_t>(r.compareA + 1),
-                                           static_cast<uint16_t>(r.compareB + 1), r.inputCapture,
-                                           static_cast<uint16_t>(r.inputCapture + 1)});
+        for (uint16_t address : {r.compareA, r.compareB, r.inputCapture, r.inputCapture})
+          watchWrites(static_cast<uint16_t>(address + 1), static_cast<int>(t));
+        watchWrites(r.inputCapture, static_cast<int>(t));
       }
-      for (uint16_t address : addresses) {
-        auto& io = avr->io[AVR_DATA_TO_IO(address)];
-        savedWrites[AVR_DATA_TO_IO(address)] = {io.w.c, io.w.param, static_cast<int>(t)};
-        io.w.c = onTimerRegisterWrite;
-        io.w.param = this;
+      // Where simavr runs the waveform itself (fast PWM, CTC), its compare outputs say the level.
+      for (int channel = 0; channel < 2; ++channel) {
+        compareHooks[t * 2 + static_cast<size_t>(channel)] = {this, static_cast<int>(t * 2) + channel};
+        avr_irq_register_notify(
+            avr_io_getirq(avr, AVR_IOCTL_TIMER_GETIRQ(r.name), TIMER_IRQ_OUT_COMP + channel),
+            onCompareOutput, &compareHooks[t * 2 + static_cast<size_t>(channel)]);
       }
     }
+    for (uint16_t address : kUartRegisters) watchWrites(address, kUartOwner);
+    watchWrites(kTwcr, kTwiOwner);
   }
 
-  static void onTimerRegisterWrite(avr_t* avr, avr_io_addr_t address, uint8_t value, void* param) {
-    auto* self = static_cast<Impl*>(param);
-    const SavedWrite& saved = self->savedWrites[AVR_DATA_TO_IO(address)];
-    if (saved.write)
-      saved.write(avr, address, value, saved.param);
-    else
-      avr->data[address] = value;
-    self->timerChanged(saved.timer);
-  }
-
+  // ---- timers ------------------------------------------------------------------------------
   uint16_t word(uint16_t address, bool sixteenBit) const {
     return static_cast<uint16_t>(avr->data[address] |
                                  (sixteenBit ? avr->data[address + 1] << 8 : 0));
@@ -298,6 +335,14 @@ struct EmulatedChip::Impl {
     updatePins(kPortD, avr->cycle);
   }
 
+  static void onCompareOutput(avr_irq_t*, uint32_t value, void* param) {
+    const auto* hook = static_cast<Hook*>(param);
+    Impl* self = hook->impl;
+    self->compareLevel[static_cast<size_t>(hook->index)] = (value & 1) != 0;
+    self->updatePins(kPortB, self->avr->cycle);
+    self->updatePins(kPortD, self->avr->cycle);
+  }
+
   void cancelCoreTimerEvents(int t) {
     avr_timer_t* timer = timers[static_cast<size_t>(t)];
     if (!timer) return;
@@ -319,13 +364,19 @@ struct EmulatedChip::Impl {
   PinDrive driveOf(int pin, uint64_t cycle) {
     const auto [p, bit] = portBitOf(pin);
     const bool portBit = (port[static_cast<size_t>(p)] >> bit) & 1;
+    // The UART's transmitter takes TXD over, idling high.
+    if (pin == kTxPin && (avr->data[kUcsr0b] & kTxen0)) return PinDrive::High;
     if (!((ddr[static_cast<size_t>(p)] >> bit) & 1)) return portBit ? PinDrive::PullUp : PinDrive::Floating;
     for (size_t t = 0; t < kTimers.size(); ++t)
-      for (int channel = 0; channel < 2; ++channel)
-        if (kTimers[t].pins[static_cast<size_t>(channel)] == pin) {
+      for (int channel = 0; channel < 2; ++channel) {
+        if (kTimers[t].pins[static_cast<size_t>(channel)] != pin) continue;
+        if (pwm[t].active()) {
           if (const auto level = pwm[t].level(channel, cycle))
             return *level ? PinDrive::High : PinDrive::Low;
+        } else if ((avr->data[kTimers[t].controlA] >> (channel == 0 ? 6 : 4)) & 3) {
+          return compareLevel[t * 2 + static_cast<size_t>(channel)] ? PinDrive::High : PinDrive::Low;
         }
+      }
     return portBit ? PinDrive::High : PinDrive::Low;
   }
 
@@ -420,6 +471,23 @@ struct EmulatedChip::Impl {
   static void onUartFull(avr_irq_t*, uint32_t value, void* param) {
     static_cast<Impl*>(param)->uartFull = value != 0;
   }
+  void uartChanged() {
+    // simavr counts a parity bit into every frame; the board sends start, data, parity only
+    // when enabled, and stop bits.
+    if (uart) {
+      const uint8_t control = avr->data[kUcsr0c];
+      const int sizeBits = ((control >> 1) & 3) | ((avr->data[kUcsr0b] & kUcsz02) ? 4 : 0);
+      constexpr std::array<int, 8> kDataBits = {5, 6, 7, 8, 8, 8, 8, 9};
+      const int frameBits = 1 + kDataBits[static_cast<size_t>(sizeBits)] +
+                            (((control >> 4) & 3) != 0 ? 1 : 0) + ((control & 0x08) ? 2 : 1);
+      const uint32_t divisor = (avr->data[kUbrr0] | ((avr->data[kUbrr0 + 1] & 0x0F) << 8)) + 1u;
+      const uint32_t cyclesPerBit = divisor * ((avr->data[kUcsr0a] & kU2x0) ? 8 : 16);
+      uart->cycles_per_byte = cyclesPerBit * static_cast<uint32_t>(frameBits);
+    }
+    updatePins(kPortD, avr->cycle);
+    feedSerial();
+  }
+
   void feedSerial() {
     // simavr drops bytes while the receiver is off, so they wait here until it is on.
     while (!serialIn.empty() && !uartFull && (avr->data[kUcsr0b] & kRxen0)) {
@@ -433,6 +501,16 @@ struct EmulatedChip::Impl {
   void twiReply(uint8_t condition, uint8_t address, uint8_t data) {
     avr_raise_irq(avr_io_getirq(avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_INPUT),
                   avr_twi_irq_msg(condition, address, data));
+  }
+
+  // simavr 1.6 answers the address byte of a write with the data byte's status (0x28/0x30
+  // instead of 0x18/0x20), so a sketch that checks for an absent device is misled (Wire's
+  // endTransmission says 3 instead of 2). The status is still pending here: put it right.
+  void twiControlWritten(uint8_t stateBefore) {
+    if (!twi || (stateBefore & TWI_COND_ADDR) || !(twi->state & TWI_COND_ADDR)) return;
+    if (twi->peer_addr & 1) return;
+    if (twi->next_twstate == kDataAck) twi->next_twstate = kSlaWriteAck;
+    if (twi->next_twstate == kDataNack) twi->next_twstate = kSlaWriteNack;
   }
 
   static void onTwiMessage(avr_irq_t*, uint32_t value, void* param) {

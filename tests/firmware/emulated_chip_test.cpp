@@ -124,15 +124,21 @@ TEST_F(ChipTest, InputsHaveHysteresisAndRaiseInterrupts) {
     runTo(*chip, t + 0.0005);
     EXPECT_EQ(chip->pinDrive(d13), step.led) << step.volts << " V";
   }
-  // Three level changes, one of them falling.
-  EXPECT_EQ(changesOf(d12).size(), 3u);
-  EXPECT_EQ(changesOf(d11).size(), 1u);
-  // A voltage set ahead of the chip arrives at its time.
+  // Three level changes, one of them falling (after the outputs' first setting at power-on).
+  const auto toggles = [&](int pin) {
+    const auto of = changesOf(pin);
+    return std::count_if(of.begin(), of.end(), [](const PinChange& c) { return c.time > 0.0015; });
+  };
+  EXPECT_EQ(toggles(d12), 3);
+  EXPECT_EQ(toggles(d11), 1);
+  // A voltage set ahead of the chip arrives at its time: the pin-change interrupt answers
+  // after INT0's handler, which has the higher priority.
   chip->setNetVoltage(d2, 0.0, 0.0100);
   runTo(*chip, 0.011);
-  const auto led = changesOf(d13);
-  EXPECT_NEAR(led.back().time, 0.0100, 2e-6);
-  EXPECT_EQ(led.back().drive, PinDrive::Low);
+  const auto interrupt = changesOf(d12);
+  EXPECT_GT(interrupt.back().time, 0.0100);
+  EXPECT_LT(interrupt.back().time, 0.0100 + 5e-6);
+  EXPECT_EQ(chip->pinDrive(d13), PinDrive::Low);
   // A net pulled low overrides the pull-up.
   chip->setNetVoltage(d4, 0.2, chip->now());
   runTo(*chip, 0.012);
@@ -196,6 +202,7 @@ TEST_F(ChipTest, UartBytesComeOutTimedAndGoIn) {
   chip->powerOn(0.0, 5.0);
   runTo(*chip, 0.01);
   ASSERT_EQ(serialText(), "hi\n");
+  EXPECT_EQ(chip->pinDrive(1), PinDrive::High) << "TXD idles high";
   // Back to back at 9600 baud: ten bits a byte.
   EXPECT_NEAR(serial[1].time - serial[0].time, 10.0 / 9600, 10.0 / 9600 * 0.02);
   chip->sendSerial("abc");
@@ -228,6 +235,9 @@ TEST_F(ChipTest, OledNotWiredDoesNotAnswer) {
   chip->powerOn(0.0, 5.0);
   runTo(*chip, 0.02);
   EXPECT_EQ(chip->pinDrive(d12), PinDrive::High) << "the sketch saw a NACK";
+  // As on a board: the address byte was not acknowledged (status 0x20, on d5).
+  for (int pin = 0; pin < 8; ++pin)
+    EXPECT_EQ(chip->pinDrive(pin), pin == 5 ? PinDrive::High : PinDrive::Low) << "d" << pin;
   EXPECT_FALSE(chip->oled().displayOn());
 }
 
@@ -269,12 +279,17 @@ TEST_F(ChipTest, PowerOffStopsTheChipAndFloatsItsPins) {
   std::vector<PinChange> led;
   for (size_t i = before; i < changes.size(); ++i)
     if (changes[i].pin == d13) led.push_back(changes[i]);
-  ASSERT_EQ(led.size(), 2u);
-  EXPECT_NEAR(led[0].time, 3.0, 1e-4);
-  EXPECT_NEAR(led[1].time, 4.0, 1e-4);
-  const auto first = changesOf(d13);
-  EXPECT_EQ(first[2].drive, PinDrive::Floating);
-  EXPECT_DOUBLE_EQ(first[2].time, 1.5);
+  // Made an output (low), set high, then low a second later.
+  ASSERT_EQ(led.size(), 3u);
+  EXPECT_EQ(led[1].drive, PinDrive::High);
+  EXPECT_NEAR(led[1].time, 3.0, 1e-4);
+  EXPECT_EQ(led[2].drive, PinDrive::Low);
+  EXPECT_NEAR(led[2].time, 4.0, 1e-4);
+  const auto all = changesOf(d13);
+  const auto off = std::find_if(all.begin(), all.end(),
+                                [](const PinChange& c) { return c.drive == PinDrive::Floating; });
+  ASSERT_NE(off, all.end());
+  EXPECT_DOUBLE_EQ(off->time, 1.5);
 }
 
 }  // namespace

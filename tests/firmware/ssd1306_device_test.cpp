@@ -81,7 +81,8 @@ TEST(Ssd1306Device, ControlByteCoBitTakesOneByteAtATime) {
 
 TEST(Ssd1306Device, GlassShowsTheMemoryThroughTheDisplaySettings) {
   Ssd1306Device oled;
-  transfer(oled, {0x00, 0x20, 0x00, 0x40, 0x01});  // horizontal mode, pixel (0, 0) in RAM
+  transfer(oled, {0x00, 0x20, 0x00});  // horizontal mode
+  transfer(oled, {0x40, 0x01});        // pixel (0, 0) in RAM
   EXPECT_FALSE(oled.litPixel(0, 0)) << "display still off";
   transfer(oled, {0x00, 0xAF});
   // Without segment remap and reversed COM scan, column 0 / row 0 sit at the far corner.

@@ -1,8 +1,14 @@
 // Writes to an SSD1306 at 0x3C over TWI (100 kHz): commands, then display data.
-// d13 goes high when every transfer was acknowledged, d12 when one was not.
+// d13 goes high when every transfer was acknowledged; otherwise d12 goes high and PORTD (d0-d7)
+// shows the first NACK status (0x20 for an address nobody answers).
 #include <avr/io.h>
 
-static unsigned char acked = 1;
+static unsigned char nack;
+
+static void check(void) {
+  const unsigned char status = TWSR & 0xF8;
+  if (!nack && (status == 0x20 || status == 0x30)) nack = status;
+}
 
 static void twiWait(void) { while (!(TWCR & _BV(TWINT))) {} }
 
@@ -12,14 +18,14 @@ static void twiStart(unsigned char address) {
   TWDR = (unsigned char)(address << 1);
   TWCR = _BV(TWINT) | _BV(TWEN);
   twiWait();
-  if ((TWSR & 0xF8) != 0x18) acked = 0;
+  check();
 }
 
 static void twiWrite(unsigned char byte) {
   TWDR = byte;
   TWCR = _BV(TWINT) | _BV(TWEN);
   twiWait();
-  if ((TWSR & 0xF8) != 0x28) acked = 0;
+  check();
 }
 
 static void twiStop(void) { TWCR = _BV(TWINT) | _BV(TWSTO) | _BV(TWEN); }
@@ -45,6 +51,8 @@ int main(void) {
   send(vertical, sizeof vertical);
   static const unsigned char block[] = {0x40, 0x01, 0x02, 0x04, 0x08};
   send(block, sizeof block);
-  PORTB = acked ? _BV(PB5) : _BV(PB4);
+  PORTB = nack ? _BV(PB4) : _BV(PB5);
+  DDRD = 0xFF;
+  PORTD = nack;
   for (;;) {}
 }
