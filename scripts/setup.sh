@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev
   qt6-multimedia-dev qt6-webengine-dev qt6-pdf-dev libxkbcommon-dev libgl-dev
-  libglm-dev nlohmann-json3-dev libsqlite3-dev
+  libglm-dev nlohmann-json3-dev libsqlite3-dev libsimavr-dev libelf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
   fonts-inter fonts-dejavu-core fonts-symbola ngspice
