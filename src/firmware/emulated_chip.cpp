@@ -28,7 +28,7 @@
 
 #include "firmware/phase_correct_pwm.h"
 
-namespace vw {
+namespace vw::firmware {
 
 namespace {
 
@@ -755,4 +755,4 @@ uint64_t EmulatedChip::cycles() const {
   return impl_->avr ? impl_->avr->cycle - impl_->originCycle : 0;
 }
 
-}  // namespace vw
+}  // namespace vw::firmware

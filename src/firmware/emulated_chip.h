@@ -14,7 +14,7 @@
 
 #include "firmware/ssd1306_device.h"
 
-namespace vw {
+namespace vw::firmware {
 
 // d0-d13 then a0-a5, as pin indices 0-19.
 inline constexpr int kArduinoPinCount = 20;
@@ -101,4 +101,4 @@ class EmulatedChip {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace vw
+}  // namespace vw::firmware

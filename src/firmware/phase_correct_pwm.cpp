@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace vw {
+namespace vw::firmware {
 
 const TimerShape kTimer0Shape{false, {0, 1, 8, 64, 256, 1024, 0, 0}};
 const TimerShape kTimer1Shape{true, {0, 1, 8, 64, 256, 1024, 0, 0}};
@@ -126,4 +126,4 @@ std::optional<uint64_t> PhaseCorrectPwm::nextEvent(uint64_t cycle) const {
   return next;
 }
 
-}  // namespace vw
+}  // namespace vw::firmware

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace vw {
+namespace vw::firmware {
 
 // What the timer's registers say, read after every write to one of them.
 struct TimerRegisterValues {
@@ -63,4 +63,4 @@ class PhaseCorrectPwm {
   uint64_t origin_ = 0;  // a cycle at which the counter is at BOTTOM, counting up
 };
 
-}  // namespace vw
+}  // namespace vw::firmware

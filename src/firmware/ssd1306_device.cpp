@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace vw {
+namespace vw::firmware {
 
 namespace {
 
@@ -152,4 +152,4 @@ bool Ssd1306Device::litPixel(int x, int y) const {
   return ramPixel(column, row) != inverted_;
 }
 
-}  // namespace vw
+}  // namespace vw::firmware

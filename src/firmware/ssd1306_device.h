@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-namespace vw {
+namespace vw::firmware {
 
 class Ssd1306Device {
  public:
@@ -61,4 +61,4 @@ class Ssd1306Device {
   bool chargePump_ = false;
 };
 
-}  // namespace vw
+}  // namespace vw::firmware

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace vw {
+namespace vw::firmware {
 namespace {
 
 constexpr int d2 = 2, d3 = 3, d4 = 4, d6 = 6, d7 = 7, d9 = 9, d10 = 10, d11 = 11, d12 = 12,
@@ -293,4 +293,4 @@ TEST_F(ChipTest, PowerOffStopsTheChipAndFloatsItsPins) {
 }
 
 }  // namespace
-}  // namespace vw
+}  // namespace vw::firmware

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace vw {
+namespace vw::firmware {
 namespace {
 
 TEST(PhaseCorrectSettings, DecodesTheModesThatCountUpAndDown) {
@@ -86,4 +86,4 @@ TEST(PhaseCorrectPwm, NewCompareValueWaitsForTop) {
 }
 
 }  // namespace
-}  // namespace vw
+}  // namespace vw::firmware

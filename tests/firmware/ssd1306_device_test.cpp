@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace vw {
+namespace vw::firmware {
 namespace {
 
 // One I2C transfer: the bytes after the address.
@@ -103,4 +103,4 @@ TEST(Ssd1306Device, GlassShowsTheMemoryThroughTheDisplaySettings) {
 }
 
 }  // namespace
-}  // namespace vw
+}  // namespace vw::firmware
