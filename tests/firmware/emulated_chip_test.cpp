@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "firmware/emulated_chip.h"
 
+#include "chip_recording.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,31 +32,10 @@ class ChipTest : public ::testing::Test {
     return chip;
   }
 
-  // Runs slice by slice (each ending at a pin change) to `until`, keeping what comes out.
-  void runTo(EmulatedChip& chip, double until) {
-    for (double reached = chip.now(); reached < until;) {
-      reached = chip.runUntil(until);
-      for (const PinChange& change : chip.takePinChanges()) changes.push_back(change);
-      for (const SerialByte& byte : chip.takeSerial()) serial.push_back(byte);
-      if (!chip.running()) break;
-    }
-  }
+  void runTo(EmulatedChip& chip, double until) { out.runTo(chip, until); }
+  std::vector<PinChange> changesOf(int pin) const { return out.of(pin); }
 
-  std::vector<PinChange> changesOf(int pin) const {
-    std::vector<PinChange> of;
-    for (const PinChange& change : changes)
-      if (change.pin == pin) of.push_back(change);
-    return of;
-  }
-
-  std::string serialText() const {
-    std::string text;
-    for (const SerialByte& byte : serial) text += static_cast<char>(byte.value);
-    return text;
-  }
-
-  std::vector<PinChange> changes;
-  std::vector<SerialByte> serial;
+  ChipRecording out;
 };
 
 #define LOAD_OR_SKIP(chip, program)                                                  \
@@ -87,7 +68,7 @@ TEST(EmulatedChipLoad, MissingOrForeignFileIsAnError) {
 TEST_F(ChipTest, BlinkTogglesEverySecond) {
   for (const char* program : {"blink_busy", "blink_timer"}) {
     SCOPED_TRACE(program);
-    changes.clear();
+    out.changes.clear();
     LOAD_OR_SKIP(chip, program);
     chip->powerOn(0.0, 5.0);
     runTo(*chip, 5.5);
@@ -153,12 +134,12 @@ TEST_F(ChipTest, AnalogReadsConvertAgainstVcc) {
   const std::vector<Case> cases = {{5.0, {0.0, 1.0, 2.5, 3.3, 4.99, 5.0}},
                                    {3.3, {0.1, 0.5, 1.65, 2.0, 3.0, 3.3}}};
   for (const Case& c : cases) {
-    serial.clear();
+    out.serial.clear();
     LOAD_OR_SKIP(chip, "adc");
     for (int i = 0; i < 6; ++i) chip->setNetVoltage(a0 + i, c.volts[static_cast<size_t>(i)], 0.0);
     chip->powerOn(0.0, c.vcc);
     runTo(*chip, 0.05);
-    std::istringstream text(serialText());
+    std::istringstream text(out.serialText());
     for (int i = 0; i < 6; ++i) {
       int reading = -1;
       text >> reading;
@@ -182,17 +163,11 @@ TEST_F(ChipTest, PwmEdgesHaveTheBoardsFrequencyAndDuty) {
       {d11, 490.196, 64.0 / 510}, {d6, 976.5625, 129.0 / 256}};
   for (const Case& c : cases) {
     SCOPED_TRACE(arduinoPinName(c.pin));
-    std::vector<double> rises, falls;
-    for (const PinChange& change : changesOf(c.pin)) {
-      if (change.time < 0.01) continue;  // the compare values latch at the first TOP
-      (change.drive == PinDrive::High ? rises : falls).push_back(change.time);
-    }
-    ASSERT_GE(rises.size(), 50u);
-    const double period = (rises.back() - rises.front()) / static_cast<double>(rises.size() - 1);
-    EXPECT_NEAR(1.0 / period, c.hertz, c.hertz * 1e-4);
-    const auto fall = std::upper_bound(falls.begin(), falls.end(), rises[5]);
-    ASSERT_NE(fall, falls.end());
-    EXPECT_NEAR((*fall - rises[5]) / period, c.duty, 0.005);
+    // After 10 ms: the compare values latch at the first TOP.
+    const auto figures = pwmFigures(out, c.pin, 0.01, 50);
+    ASSERT_TRUE(figures);
+    EXPECT_NEAR(figures->hertz, c.hertz, c.hertz * 1e-4);
+    EXPECT_NEAR(figures->duty, c.duty, 0.005);
   }
   EXPECT_TRUE(chip->nextKnownPinChange().has_value());
 }
@@ -201,13 +176,13 @@ TEST_F(ChipTest, UartBytesComeOutTimedAndGoIn) {
   LOAD_OR_SKIP(chip, "uart_echo");
   chip->powerOn(0.0, 5.0);
   runTo(*chip, 0.01);
-  ASSERT_EQ(serialText(), "hi\n");
+  ASSERT_EQ(out.serialText(), "hi\n");
   EXPECT_EQ(chip->pinDrive(1), PinDrive::High) << "TXD idles high";
   // Back to back at 9600 baud: ten bits a byte.
-  EXPECT_NEAR(serial[1].time - serial[0].time, 10.0 / 9600, 10.0 / 9600 * 0.02);
+  EXPECT_NEAR(out.serial[1].time - out.serial[0].time, 10.0 / 9600, 10.0 / 9600 * 0.02);
   chip->sendSerial("abc");
   runTo(*chip, 0.03);
-  EXPECT_EQ(serialText(), "hi\nbcd");
+  EXPECT_EQ(out.serialText(), "hi\nbcd");
 }
 
 TEST_F(ChipTest, OledTakesCommandsAndDataOverI2c) {
@@ -269,16 +244,16 @@ TEST_F(ChipTest, PowerOffStopsTheChipAndFloatsItsPins) {
   chip->powerOff(1.5);
   EXPECT_FALSE(chip->running());
   EXPECT_EQ(chip->pinDrive(d13), PinDrive::Floating);
-  for (const PinChange& change : chip->takePinChanges()) changes.push_back(change);
-  const size_t before = changes.size();
+  for (const PinChange& change : chip->takePinChanges()) out.changes.push_back(change);
+  const size_t before = out.changes.size();
   EXPECT_DOUBLE_EQ(chip->runUntil(3.0), 3.0);
   EXPECT_TRUE(chip->takePinChanges().empty());
   // Power on again: the sketch starts from the top.
   chip->powerOn(3.0, 5.0);
   runTo(*chip, 4.5);
   std::vector<PinChange> led;
-  for (size_t i = before; i < changes.size(); ++i)
-    if (changes[i].pin == d13) led.push_back(changes[i]);
+  for (size_t i = before; i < out.changes.size(); ++i)
+    if (out.changes[i].pin == d13) led.push_back(out.changes[i]);
   // Made an output (low), set high, then low a second later.
   ASSERT_EQ(led.size(), 3u);
   EXPECT_EQ(led[1].drive, PinDrive::High);

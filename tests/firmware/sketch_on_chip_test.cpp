@@ -11,6 +11,8 @@
 #include "firmware/sketch_build.h"
 #include "mcu/lcd_controller.h"
 
+#include "chip_recording.h"
+
 namespace vw::firmware {
 namespace {
 
@@ -38,24 +40,9 @@ class SketchOnChip : public ::testing::Test {
     return chip;
   }
 
-  void runTo(EmulatedChip& chip, double until) {
-    for (double reached = chip.now(); reached < until && chip.running();) {
-      reached = chip.runUntil(until);
-      for (const PinChange& change : chip.takePinChanges()) changes.push_back(change);
-      for (const SerialByte& byte : chip.takeSerial()) serial += static_cast<char>(byte.value);
-    }
-  }
+  void runTo(EmulatedChip& chip, double until) { out.runTo(chip, until); }
 
-  std::vector<double> edges(int pin, PinDrive drive, double after = 0.0) const {
-    std::vector<double> times;
-    for (const PinChange& change : changes)
-      if (change.pin == pin && change.drive == drive && change.time > after)
-        times.push_back(change.time);
-    return times;
-  }
-
-  std::vector<PinChange> changes;
-  std::string serial;
+  ChipRecording out;
 };
 
 TEST_F(SketchOnChip, BlinkWithDelayTogglesEverySecond) {
@@ -71,8 +58,8 @@ void loop() {
   ASSERT_TRUE(chip);
   runTo(*chip, 6.5);
   std::vector<double> toggles;
-  for (const PinChange& change : changes)
-    if (change.pin == d13 && change.drive != PinDrive::Floating) toggles.push_back(change.time);
+  for (const PinChange& change : out.of(d13))
+    if (change.drive != PinDrive::Floating) toggles.push_back(change.time);
   ASSERT_GE(toggles.size(), 7u);
   for (size_t i = 2; i < toggles.size(); ++i)
     EXPECT_NEAR(toggles[i] - toggles[i - 1], 1.0, 1e-4) << "toggle " << i;
@@ -108,10 +95,10 @@ void loop() {
 )");
   ASSERT_TRUE(chip);
   for (double volts : {0.0, 1.1, 2.2, 3.7, 5.0}) {
-    serial.clear();
+    out.serial.clear();
     chip->setNetVoltage(a0, volts, chip->now());
     runTo(*chip, chip->now() + 0.05);
-    std::istringstream lines(serial);
+    std::istringstream lines(out.serialText());
     int reading = -1;
     lines >> reading;  // the first line may still be the old value
     lines >> reading;
@@ -143,14 +130,10 @@ void loop() {}
                                    {5, 976.5625, 129.0 / 256}, {6, 976.5625, 129.0 / 256}};
   for (const Case& c : cases) {
     SCOPED_TRACE("d" + std::to_string(c.pin));
-    const auto rises = edges(c.pin, PinDrive::High, 0.02);
-    const auto falls = edges(c.pin, PinDrive::Low, 0.02);
-    ASSERT_GE(rises.size(), 40u);
-    const double period = (rises.back() - rises.front()) / static_cast<double>(rises.size() - 1);
-    EXPECT_NEAR(1.0 / period, c.hertz, c.hertz * 1e-4);
-    const auto fall = std::upper_bound(falls.begin(), falls.end(), rises[3]);
-    ASSERT_NE(fall, falls.end());
-    EXPECT_NEAR((*fall - rises[3]) / period, c.duty, 0.005);
+    const auto figures = pwmFigures(out, c.pin, 0.02, 40);
+    ASSERT_TRUE(figures);
+    EXPECT_NEAR(figures->hertz, c.hertz, c.hertz * 1e-4);
+    EXPECT_NEAR(figures->duty, c.duty, 0.005);
   }
 }
 
@@ -167,12 +150,12 @@ void loop() {}
 )");
   ASSERT_TRUE(chip);
   runTo(*chip, 0.5);
-  const auto toneRises = edges(d8, PinDrive::High, 0.1);
+  const auto toneRises = out.times(d8, PinDrive::High, 0.1);
   ASSERT_GE(toneRises.size(), 100u);
   const double toneHz = static_cast<double>(toneRises.size() - 1) / (toneRises.back() - toneRises.front());
   EXPECT_NEAR(toneHz, 440.0, 440.0 * 0.005);
-  const auto pulseStarts = edges(d9, PinDrive::High, 0.1);
-  const auto pulseEnds = edges(d9, PinDrive::Low, 0.1);
+  const auto pulseStarts = out.times(d9, PinDrive::High, 0.1);
+  const auto pulseEnds = out.times(d9, PinDrive::Low, 0.1);
   ASSERT_GE(pulseStarts.size(), 10u);
   EXPECT_NEAR(pulseStarts[5] - pulseStarts[4], 0.020, 1e-4);  // 50 Hz frames
   const auto end = std::upper_bound(pulseEnds.begin(), pulseEnds.end(), pulseStarts[4]);
@@ -198,7 +181,7 @@ void loop() {
   runTo(*chip, 1.2);
   vw::LcdController lcd;
   vw::LcdBus bus;
-  for (const PinChange& change : changes) {
+  for (const PinChange& change : out.changes) {
     vw::LcdBus next = bus;
     const int level = change.drive == PinDrive::High || change.drive == PinDrive::PullUp;
     switch (change.pin) {
@@ -237,7 +220,7 @@ void loop() {}
   auto chip = start(sketch, true);
   ASSERT_TRUE(chip);
   runTo(*chip, 0.5);
-  EXPECT_EQ(serial, "2\r\n") << "an absent device NACKs its address, as on a board";
+  EXPECT_EQ(out.serialText(), "2\r\n") << "an absent device NACKs its address, as on a board";
   const Ssd1306Device& oled = chip->oled();
   EXPECT_TRUE(oled.displayOn());
   int lit = 0;
