@@ -323,12 +323,12 @@ struct EmulatedChip::Impl {
     const auto settings = phaseCorrectSettings(*r.shape, values);
     // simavr 1.6 has no phase-correct mode: it would raise a meaningless overflow every TOP+1
     // = 1 prescaled tick (every 64 cycles for analogWrite's timers), which slows the whole
-    // chip. Drop those events while no interrupt of this timer is enabled.
-    if (settings && avr->data[r.interruptMask] == 0) cancelCoreTimerEvents(t);
+    // chip. Its events go; the waveform below raises the timer's flags and interrupts instead.
+    if (settings) cancelCoreTimerEvents(t);
     PhaseCorrectPwm& wave = pwm[static_cast<size_t>(t)];
     wave.configure(avr->cycle, settings);
     avr_cycle_timer_cancel(avr, onPwmEvent, &timerHooks[static_cast<size_t>(t)]);
-    if (const auto next = wave.nextEvent(avr->cycle))
+    if (const auto next = wave.nextEvent(avr->cycle, interruptsWanted(t)))
       avr_cycle_timer_register(avr, *next - avr->cycle, onPwmEvent,
                                &timerHooks[static_cast<size_t>(t)]);
     updatePins(kPortB, avr->cycle);
@@ -352,12 +352,27 @@ struct EmulatedChip::Impl {
     for (avr_cycle_timer_t event : events) avr_cycle_timer_cancel(avr, event, timer);
   }
 
-  static avr_cycle_count_t onPwmEvent(avr_t*, avr_cycle_count_t when, void* param) {
+  // Only while one of the timer's interrupts is enabled are BOTTOM and every compare match
+  // worth an event; the flags then read right too.
+  bool interruptsWanted(int t) const { return avr->data[kTimers[static_cast<size_t>(t)].interruptMask] != 0; }
+
+  static avr_cycle_count_t onPwmEvent(avr_t* avr, avr_cycle_count_t when, void* param) {
     const auto* hook = static_cast<Hook*>(param);
     Impl* self = hook->impl;
+    const auto t = static_cast<size_t>(hook->index);
+    PhaseCorrectPwm& wave = self->pwm[t];
+    wave.advanceTo(when);
     self->updatePins(kPortB, when);
     self->updatePins(kPortD, when);
-    return self->pwm[static_cast<size_t>(hook->index)].nextEvent(when).value_or(0);
+    const bool interrupts = self->interruptsWanted(hook->index);
+    if (avr_timer_t* timer = self->timers[t]; timer && interrupts) {
+      const auto events = wave.eventsAt(when);
+      if (events.bottom) avr_raise_interrupt(avr, &timer->overflow);
+      for (int channel = 0; channel < 2; ++channel)
+        if (events.match[static_cast<size_t>(channel)])
+          avr_raise_interrupt(avr, &timer->comp[channel].interrupt);
+    }
+    return wave.nextEvent(when, interrupts).value_or(0);
   }
 
   // ---- pins out ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "firmware/phase_correct_pwm.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vw::firmware {
 
@@ -73,7 +74,7 @@ void PhaseCorrectPwm::configure(uint64_t cycle, std::optional<PhaseCorrectSettin
     latchCycle_.reset();
     return;
   }
-  latchUpTo(cycle);
+  advanceTo(cycle);
   settings_->outputMode = settings->outputMode;
   pendingCompare_ = settings->compare;
   if (pendingCompare_ == settings_->compare) {
@@ -86,8 +87,8 @@ void PhaseCorrectPwm::configure(uint64_t cycle, std::optional<PhaseCorrectSettin
                               : origin_ + toTop + ((since - toTop) / period() + 1) * period();
 }
 
-void PhaseCorrectPwm::latchUpTo(uint64_t cycle) {
-  if (latchCycle_ && cycle >= *latchCycle_) {
+void PhaseCorrectPwm::advanceTo(uint64_t cycle) {
+  if (settings_ && latchCycle_ && cycle >= *latchCycle_) {
     settings_->compare = pendingCompare_;
     latchCycle_.reset();
   }
@@ -95,7 +96,7 @@ void PhaseCorrectPwm::latchUpTo(uint64_t cycle) {
 
 std::optional<bool> PhaseCorrectPwm::level(int channel, uint64_t cycle) {
   if (!settings_) return std::nullopt;
-  latchUpTo(cycle);
+  advanceTo(cycle);
   const uint8_t mode = settings_->outputMode[channel];
   if (mode < 2) return std::nullopt;
   const uint32_t top = settings_->top;
@@ -106,22 +107,40 @@ std::optional<bool> PhaseCorrectPwm::level(int channel, uint64_t cycle) {
   return mode == 2 ? !low : low;
 }
 
-std::optional<uint64_t> PhaseCorrectPwm::nextEvent(uint64_t cycle) const {
-  if (!settings_) return std::nullopt;
-  std::optional<uint64_t> next = latchCycle_;
+PhaseCorrectPwm::CounterEvents PhaseCorrectPwm::eventsAt(uint64_t cycle) const {
+  CounterEvents events;
+  if (!settings_ || cycle <= origin_ || (cycle - origin_) % settings_->prescaler != 0) return events;
   const uint64_t top = settings_->top;
-  const uint64_t prescaler = settings_->prescaler;
-  const uint64_t periodStart = origin_ + (cycle - origin_) / period() * period();
-  for (int channel = 0; channel < 2; ++channel) {
+  const uint64_t tick = (cycle - origin_) / settings_->prescaler % (2 * top);
+  events.bottom = tick == 0;
+  for (size_t channel = 0; channel < 2; ++channel) {
     const uint64_t compare = settings_->compare[channel];
-    if (settings_->outputMode[channel] < 2 || compare == 0 || compare >= top) continue;
-    for (uint64_t tick : {compare, 2 * top - compare, 2 * top + compare, 4 * top - compare}) {
-      const uint64_t at = periodStart + tick * prescaler;
-      if (at > cycle) {
-        if (!next || at < *next) next = at;
-        break;
-      }
+    events.match[channel] = compare <= top && (tick == compare || tick == (2 * top - compare) % (2 * top));
+  }
+  return events;
+}
+
+std::optional<uint64_t> PhaseCorrectPwm::nextEvent(uint64_t cycle, bool counterEvents) const {
+  if (!settings_) return std::nullopt;
+  const uint64_t top = settings_->top;
+  // Ticks within a period (0 to 2 TOP) at which something happens.
+  std::vector<uint64_t> ticks;
+  if (counterEvents) ticks.push_back(2 * top);
+  for (size_t channel = 0; channel < 2; ++channel) {
+    const uint64_t compare = settings_->compare[channel];
+    const bool edges = settings_->outputMode[channel] >= 2 && compare > 0 && compare < top;
+    if (edges || (counterEvents && compare <= top)) {
+      ticks.push_back(compare == 0 ? 2 * top : compare);
+      ticks.push_back(2 * top - compare);
     }
+  }
+  std::optional<uint64_t> next;
+  if (latchCycle_ && *latchCycle_ > cycle) next = latchCycle_;
+  const uint64_t periodStart = origin_ + (cycle - origin_) / period() * period();
+  for (uint64_t tick : ticks) {
+    uint64_t at = periodStart + tick * settings_->prescaler;
+    if (at <= cycle) at += period();
+    if (!next || at < *next) next = at;
   }
   return next;
 }

@@ -49,13 +49,22 @@ class PhaseCorrectPwm {
   // at BOTTOM; a change of compare values waits for the next TOP.
   void configure(uint64_t cycle, std::optional<PhaseCorrectSettings> settings);
   bool active() const { return settings_.has_value(); }
+  // Moves to `cycle`: a compare value waiting for TOP takes effect once TOP is passed.
+  void advanceTo(uint64_t cycle);
   // The level a channel puts on its pin at `cycle`, or empty when it does not drive the pin.
   std::optional<bool> level(int channel, uint64_t cycle);
-  // The first cycle after `cycle` at which a level can change or a compare value latches.
-  std::optional<uint64_t> nextEvent(uint64_t cycle) const;
+  // What the counter passes at `cycle`: BOTTOM (the overflow flag) and each channel's compare
+  // match (its flag, while counting up or down; channel A's at TOP when OCRnA is TOP).
+  struct CounterEvents {
+    bool bottom = false;
+    std::array<bool, 2> match{};
+  };
+  CounterEvents eventsAt(uint64_t cycle) const;
+  // The first cycle after `cycle` at which a level can change or a compare value latches; with
+  // `counterEvents`, also the next BOTTOM or compare match (for the timer's interrupts).
+  std::optional<uint64_t> nextEvent(uint64_t cycle, bool counterEvents = false) const;
 
  private:
-  void latchUpTo(uint64_t cycle);
   uint64_t period() const { return 2ull * settings_->top * settings_->prescaler; }
   std::optional<PhaseCorrectSettings> settings_;
   std::array<uint16_t, 2> pendingCompare_{};

@@ -172,6 +172,31 @@ TEST_F(ChipTest, PwmEdgesHaveTheBoardsFrequencyAndDuty) {
   EXPECT_TRUE(chip->nextKnownPinChange().has_value());
 }
 
+// simavr has no phase-correct mode; the timer's interrupts come from the worked-out counter.
+TEST_F(ChipTest, PhaseCorrectTimerRaisesItsInterruptsOnTime) {
+  LOAD_OR_SKIP(chip, "pwm_interrupts");
+  chip->powerOn(0.0, 5.0);
+  runTo(*chip, 0.05);
+  constexpr double kTick = 64.0 / 16e6;
+  const auto intervals = [&](int pin) {
+    std::vector<double> gaps;
+    const auto of = changesOf(pin);
+    for (size_t i = 2; i < of.size(); ++i) gaps.push_back(of[i].time - of[i - 1].time);
+    return gaps;
+  };
+  const auto overflow = intervals(d13);
+  ASSERT_GE(overflow.size(), 20u);
+  for (double gap : overflow) EXPECT_NEAR(gap, 510 * kTick, 1e-6);
+  // Matches at tick 100 counting up and tick 410 counting down.
+  const auto match = intervals(d12);
+  ASSERT_GE(match.size(), 40u);
+  for (size_t i = 1; i < match.size(); ++i)
+    EXPECT_NEAR(match[i] + match[i - 1], 510 * kTick, 1e-6);
+  const auto [shorter, longer] = std::minmax(match[4], match[5]);
+  EXPECT_NEAR(shorter, 200 * kTick, 1e-6);
+  EXPECT_NEAR(longer, 310 * kTick, 1e-6);
+}
+
 TEST_F(ChipTest, UartBytesComeOutTimedAndGoIn) {
   LOAD_OR_SKIP(chip, "uart_echo");
   chip->powerOn(0.0, 5.0);

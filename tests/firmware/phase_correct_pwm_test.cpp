@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace vw::firmware {
@@ -83,6 +84,24 @@ TEST(PhaseCorrectPwm, NewCompareValueWaitsForTop) {
   EXPECT_EQ(wave.nextEvent(250), 300u);   // the latch at TOP
   EXPECT_EQ(wave.level(0, 379), false);
   EXPECT_EQ(wave.level(0, 380), true);  // new value: set at tick 200 - 20 of the period
+}
+
+TEST(PhaseCorrectPwm, CounterEventsFallOnBottomAndBothMatches) {
+  PhaseCorrectPwm wave;
+  // TOP 10, prescaler 2; channel A matches at 3 (ticks 3 and 17), channel B at TOP only.
+  wave.configure(0, PhaseCorrectSettings{2, 10, {0, 0}, {3, 10}});
+  EXPECT_EQ(wave.nextEvent(0), std::nullopt) << "no pin driven: nothing to see";
+  std::vector<std::tuple<uint64_t, bool, bool, bool>> seen;
+  for (auto at = wave.nextEvent(0, true); at && *at <= 80; at = wave.nextEvent(*at, true)) {
+    const auto events = wave.eventsAt(*at);
+    seen.emplace_back(*at, events.bottom, events.match[0], events.match[1]);
+  }
+  const std::vector<std::tuple<uint64_t, bool, bool, bool>> expected = {
+      {6, false, true, false},  {20, false, false, true}, {34, false, true, false},
+      {40, true, false, false}, {46, false, true, false}, {60, false, false, true},
+      {74, false, true, false}, {80, true, false, false}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_FALSE(wave.eventsAt(7).match[0]) << "between prescaled ticks";
 }
 
 }  // namespace
