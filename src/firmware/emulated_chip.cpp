@@ -131,7 +131,7 @@ struct EmulatedChip::Impl {
   struct SavedWrite {
     avr_io_write_t write = nullptr;
     void* param = nullptr;
-    int owner = -1;  // a timer's index, or kUartOwner
+    int owner = -1;  // a timer's index, kUartOwner or kTwiOwner
   };
   struct Hook {
     Impl* impl;
@@ -588,7 +588,9 @@ struct EmulatedChip::Impl {
       if (sp >= kRamStart && sp <= avr->ramend) return false;
       char message[96];
       std::snprintf(message, sizeof message,
-                    "the stack ran out of RAM into the registers (stack pointer 0x%04x)", sp);
+                    sp < kRamStart ? "the stack ran out of RAM into the registers (stack pointer 0x%04x)"
+                                   : "the stack pointer left RAM (0x%04x): more returns than calls",
+                    sp);
       fault = message;
     }
     idleTime = timeAt(avr->cycle);
