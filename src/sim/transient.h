@@ -21,7 +21,9 @@ struct TransientOptions {
   // Holes to record; none records every hole that carries a part pin.
   std::optional<std::vector<std::string>> probes;
   const std::atomic<bool>* cancel = nullptr;  // checked between steps
-  std::size_t maxSteps = 200000;
+  // Most accepted steps; default a budget that grows with the cycles of the circuit's
+  // fastest ring and the steps each of them costs.
+  std::optional<std::size_t> maxSteps;
 };
 
 struct TransientEvent {
@@ -43,6 +45,7 @@ struct TransientResult {
   double stop = 0;
   bool cancelled = false;
   bool truncated = false;  // the step budget ran out before the stop time
+  double stoppedAt() const { return time.empty() ? 0 : time.back(); }
 };
 
 // Every hole that carries a part pin, in part and pin order, each once.
