@@ -36,6 +36,10 @@ constexpr double kRunTolerance = 1e-4;  // error a run accumulates, relative to 
 // resistance; it keeps capacitors in parallel from being two voltage sources in one loop.
 constexpr double kCapacitorSeriesResistance = kMinResistance;
 constexpr std::size_t kBaseStepBudget = 200000;
+// While a ring lasts (five of its decay times since it was struck), each cycle is drawn
+// with at least this many points, though far fewer keep it exact.
+constexpr double kPointsPerCycle = 24;
+constexpr double kRingLasts = 5;
 constexpr double kLargestStepBudget = 2e7;
 constexpr double kLeakOnly = 1e8;        // ohms: a capacitor only the leaks reach never charges
 constexpr double kShortedCapacitor = 1e6;  // siemens: a capacitor seen as a short
@@ -354,6 +358,7 @@ class TransientRun {
 
     const std::size_t budget = options_.maxSteps.value_or(stepBudget(stop, horizon));
     double h = firstStep;
+    double struck = 0;  // the last discontinuity
     std::size_t steps = 0;
     Solution accepted = solution_;
     while (t < stop) {
@@ -365,12 +370,12 @@ class TransientRun {
         result.truncated = true;
         break;
       }
-      h = std::min(h, maxStep);
+      ensureLinear();
+      h = std::min({h, maxStep, ringStep(t, struck)});
       if (stop - t <= h + resolution) h = stop - t;
 
       // One step against two half steps: the step's error is a fifteenth of their difference
       // (fourth order), and the two halves are kept.
-      ensureLinear();
       const std::vector<double> x0 = storage_.stateVector();
       std::vector<double> coarse = x0, x = x0;
       stepper_.step(coarse, h);
@@ -428,6 +433,7 @@ class TransientRun {
       emitEvents(result, t, before);
       record(result, t, dt);
       accepted = solution_;
+      if (changed) struck = t;
       if (changed)
         h = std::max(resolution, std::min(h, firstStep));
       else
@@ -626,6 +632,20 @@ class TransientRun {
       for (std::size_t i = 0; i < n; ++i) a[i * n + j] = column[i];
     }
     stepper_.setSystem(std::move(a), std::move(b));
+    rings_.clear();
+    for (auto mode : stepper_.modes())
+      if (std::fabs(mode.imag()) > std::fabs(mode.real()) && std::isfinite(mode.imag()) &&
+          mode.imag() > 0)
+        rings_.push_back({mode.imag(), -mode.real()});
+  }
+
+  // The longest step that draws the rings still sounding at t, struck at `struck`.
+  double ringStep(double t, double struck) const {
+    double longest = std::numeric_limits<double>::infinity();
+    for (const auto& ring : rings_)
+      if (ring.decay <= 0 || t - struck < kRingLasts / ring.decay)
+        longest = std::min(longest, 2 * M_PI / (ring.omega * kPointsPerCycle));
+    return longest;
   }
 
   // The linear system solved for the stored quantities x (and the sources when asked).
@@ -716,14 +736,12 @@ class TransientRun {
   // cycle costs to keep the run's error in bounds, twice over, on top of a base.
   std::size_t stepBudget(double stop, double horizon) const {
     double fastest = 0;
-    for (auto mode : stepper_.modes())
-      if (std::fabs(mode.imag()) > std::fabs(mode.real()) && std::isfinite(mode.imag()))
-        fastest = std::max(fastest, std::fabs(mode.imag()));
+    for (const auto& ring : rings_) fastest = std::max(fastest, ring.omega);
     // Phase error per step (ωh)^5/720 against the step's share of the tolerance.
     double perRadian = 0;
     if (fastest > 0) {
       double omegaH = std::pow(720 * kRunTolerance / (fastest * horizon), 0.25);
-      perRadian = 1 / std::min(omegaH, 1.0);
+      perRadian = std::max(1 / std::min(omegaH, 1.0), kPointsPerCycle / (2 * M_PI));
     }
     double budget = kBaseStepBudget + 2 * stop * fastest * perRadian;
     return static_cast<std::size_t>(std::min(budget, kLargestStepBudget));
@@ -980,6 +998,11 @@ class TransientRun {
   std::vector<char> linearConducting_;
   std::vector<int> sourceRow_;  // per capacitor: its row in linearLu_, -1 when it stores nothing
   std::size_t linearRows_ = 0;
+  struct Ring {
+    double omega = 0;  // rad/s
+    double decay = 0;  // 1/s
+  };
+  std::vector<Ring> rings_;  // the oscillating modes of the network in force
 };
 
 // Five slowest time constants, to three significant digits (the leaks of the nets shift a
