@@ -24,7 +24,9 @@ TEST_F(CliTest, TransientPrintsTheRcSampleCharging) {
   Json json = Json::parse(r.out);
   std::vector<std::string> keys;
   for (const auto& [key, value] : json.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"time", "probes", "supplyCurrent", "events"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"time", "probes", "supplyCurrent", "events",
+                                            "truncated"}));
+  EXPECT_EQ(json["truncated"], false);
   const auto& time = json["time"];
   ASSERT_GT(time.size(), 10u);
   EXPECT_EQ(time.front(), 0);
@@ -77,6 +79,36 @@ TEST_F(CliTest, TransientOptionsAndTheirErrors) {
       EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
   }
   EXPECT_NE(cli("transient").status, 0);
+}
+
+// 1 µF from the positive rail to a node, 22 mH and 1 MΩ from it to the negative rail: it rings
+// for thousands of cycles.
+const char* const kTank = R"({"psuPositive": "tp1", "psuNegative": "tn1", "parts": [
+    {"id": "c", "kind": "capacitor", "pins": {"a": "tp3", "b": "E10"}, "props": {"capacitance": 1e-6}},
+    {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "tn3"}, "props": {"inductance": 0.022}},
+    {"id": "r", "kind": "resistor", "pins": {"a": "B10", "b": "tn4"}, "props": {"resistance": 1e6}}]})";
+
+TEST_F(CliTest, TransientThatRunsOutOfItsBudgetSaysSo) {
+  fs::path file = write("tank.json", kTank);
+  // By default the budget grows with the rings' cycles: the run reaches its stop time.
+  Outcome full = cli("transient " + file.string() + " --probe E10");
+  ASSERT_EQ(full.status, 0) << err();
+  Json json = Json::parse(full.out);
+  EXPECT_EQ(json["truncated"], false);
+  EXPECT_FALSE(json.contains("stoppedAt"));
+  EXPECT_DOUBLE_EQ(json["time"].back().get<double>(), 22);  // five of the ring's decay times
+
+  // An RC has no ring to widen the base budget: a longest step of 1 µs over 5 s cannot be
+  // covered, and the run ends early and says where.
+  Outcome cut = cli(std::string("transient ") + VOLTWRIGHT_EXAMPLES +
+                    "/rc-lpf.json --probe E15 --max-step 1e-6");
+  EXPECT_EQ(WEXITSTATUS(cut.status), 4);
+  json = Json::parse(cut.out);
+  EXPECT_EQ(json["truncated"], true);
+  const double stoppedAt = json["stoppedAt"].get<double>();
+  EXPECT_EQ(stoppedAt, json["time"].back().get<double>());
+  EXPECT_NEAR(stoppedAt, 0.2, 1e-6);  // 200,000 steps of 1 µs
+  EXPECT_NE(err().find("step budget"), std::string::npos) << err();
 }
 
 TEST_F(CliTest, SpiceTranWritesCapacitorsInductorsAndTheRun) {
