@@ -38,7 +38,12 @@ const std::vector<CliCommand>& cliCommands() {
         "The evaluated network as a SPICE netlist, for cross-checks in a SPICE simulator.",
         {{"--tran", "STOP",
           "Write capacitors, inductors and a \".tran\" run of the power-on transient up to STOP "
-          "seconds instead of \".op\".",
+          "seconds instead of \".op\", with the supply switched on as the product does it and "
+          "options tight enough to agree with \"transient\" within 0.1 % of the supply.",
+          ""},
+         {"--probe", "HOLE",
+          "With --tran, save and print this hole's voltage; repeat for more (default every "
+          "hole that carries a part pin).",
           ""}}},
        spiceCommand},
       {{"transient", "FILE|-",

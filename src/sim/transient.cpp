@@ -321,6 +321,11 @@ class TransientRun {
     return out;
   }
 
+  std::vector<TransientRing> rings() {
+    ensureLinear();
+    return rings_;
+  }
+
   TransientResult run(const TimeScales& scales, double stop) {
     TransientResult result;
     result.stop = stop;
@@ -998,11 +1003,7 @@ class TransientRun {
   std::vector<char> linearConducting_;
   std::vector<int> sourceRow_;  // per capacitor: its row in linearLu_, -1 when it stores nothing
   std::size_t linearRows_ = 0;
-  struct Ring {
-    double omega = 0;  // rad/s
-    double decay = 0;  // 1/s
-  };
-  std::vector<Ring> rings_;  // the oscillating modes of the network in force
+  std::vector<TransientRing> rings_;  // the oscillating modes of the network in force
 };
 
 // Five slowest time constants, to three significant digits (the leaks of the nets shift a
@@ -1023,6 +1024,12 @@ std::vector<std::string> partPinHoles(const CircuitRecord& circuit) {
       if (!hole.empty() && std::find(holes.begin(), holes.end(), hole) == holes.end())
         holes.push_back(hole);
   return holes;
+}
+
+std::vector<TransientRing> powerOnRings(const Board& board, const CircuitRecord& circuit) {
+  TransientOptions options;
+  TransientRun run(board, circuit, true, options);
+  return run.rings();
 }
 
 double defaultStopTime(const Board& board, const CircuitRecord& circuit) {

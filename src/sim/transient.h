@@ -48,6 +48,16 @@ struct TransientResult {
   double stoppedAt() const { return time.empty() ? 0 : time.back(); }
 };
 
+// An oscillating mode of a circuit: its angular frequency (rad/s) and the decay rate of its
+// envelope (1/s).
+struct TransientRing {
+  double omega = 0;
+  double decay = 0;
+};
+
+// The rings of the circuit just after power-on, every forward-voltage element still off.
+std::vector<TransientRing> powerOnRings(const Board& board, const CircuitRecord& circuit);
+
 // Every hole that carries a part pin, in part and pin order, each once.
 std::vector<std::string> partPinHoles(const CircuitRecord& circuit);
 
