@@ -36,10 +36,10 @@ constexpr double kRunTolerance = 1e-4;  // error a run accumulates, relative to 
 // resistance; it keeps capacitors in parallel from being two voltage sources in one loop.
 constexpr double kCapacitorSeriesResistance = kMinResistance;
 constexpr std::size_t kBaseStepBudget = 200000;
-// While a ring lasts (five of its decay times since it was struck), each cycle is drawn
-// with at least this many points, though far fewer keep it exact.
-constexpr double kPointsPerCycle = 24;
-constexpr double kRingLasts = 5;
+// How far, relative to each quantity's scale, the trace may sag from the straight line drawn
+// between two points: far fewer points keep a ring exact than draw it (a full-scale ring gets
+// about 31 a cycle, and fewer as it dies away).
+constexpr double kDrawTolerance = 5e-3;
 constexpr double kLargestStepBudget = 2e7;
 constexpr double kLeakOnly = 1e8;        // ohms: a capacitor only the leaks reach never charges
 constexpr double kShortedCapacitor = 1e6;  // siemens: a capacitor seen as a short
@@ -363,7 +363,6 @@ class TransientRun {
 
     const std::size_t budget = options_.maxSteps.value_or(stepBudget(stop, horizon));
     double h = firstStep;
-    double struck = 0;  // the last discontinuity
     std::size_t steps = 0;
     Solution accepted = solution_;
     while (t < stop) {
@@ -375,25 +374,33 @@ class TransientRun {
         result.truncated = true;
         break;
       }
-      ensureLinear();
-      h = std::min({h, maxStep, ringStep(t, struck)});
+      h = std::min(h, maxStep);
       if (stop - t <= h + resolution) h = stop - t;
 
       // One step against two half steps: the step's error is a fifteenth of their difference
-      // (fourth order), and the two halves are kept.
+      // (fourth order), and the two halves are kept; the first half's end against the
+      // middle of the straight line between the points is how the drawn trace sags.
+      ensureLinear();
       const std::vector<double> x0 = storage_.stateVector();
-      std::vector<double> coarse = x0, x = x0;
+      std::vector<double> coarse = x0, middle = x0;
       stepper_.step(coarse, h);
+      stepper_.step(middle, h / 2);
+      std::vector<double> x = middle;
       stepper_.step(x, h / 2);
-      stepper_.step(x, h / 2);
-      double error = 0;
+      double error = 0, sag = 0;
       for (std::size_t v = 0; v < x.size(); ++v) {
         scale[v] = std::max(scale[v], std::fabs(x[v]));
         error = std::max(error, std::fabs(coarse[v] - x[v]) / 15 / scale[v]);
+        sag = std::max(sag, std::fabs(middle[v] - (x0[v] + x[v]) / 2) / scale[v]);
       }
-      const double ratio = error / (kRunTolerance * std::min(1.0, h / horizon));
-      if (ratio > 1 && h > resolution) {
-        h = std::max(resolution, h * std::max(0.2, 0.9 * std::pow(ratio, -0.25)));
+      const double errorRatio = error / (kRunTolerance * std::min(1.0, h / horizon));
+      const double sagRatio = sag / kDrawTolerance;
+      // The factor that brings both to 0.9 of their bounds (error ~ h^5 against its share
+      // ~ h, sag ~ h^2), at most 4.
+      const double resize = std::min({4.0, errorRatio > 0 ? 0.9 * std::pow(errorRatio, -0.25) : 4.0,
+                                      sagRatio > 0 ? 0.9 * std::pow(sagRatio, -0.5) : 4.0});
+      if ((errorRatio > 1 || sagRatio > 1) && h > resolution) {
+        h = std::max(resolution, h * std::max(0.2, resize));
         continue;
       }
       evaluate(x, next);
@@ -438,11 +445,10 @@ class TransientRun {
       emitEvents(result, t, before);
       record(result, t, dt);
       accepted = solution_;
-      if (changed) struck = t;
       if (changed)
         h = std::max(resolution, std::min(h, firstStep));
       else
-        h *= ratio > 0 ? std::min(4.0, 0.9 * std::pow(ratio, -0.25)) : 4.0;
+        h *= resize;
     }
     return result;
   }
@@ -644,15 +650,6 @@ class TransientRun {
         rings_.push_back({mode.imag(), -mode.real()});
   }
 
-  // The longest step that draws the rings still sounding at t, struck at `struck`.
-  double ringStep(double t, double struck) const {
-    double longest = std::numeric_limits<double>::infinity();
-    for (const auto& ring : rings_)
-      if (ring.decay <= 0 || t - struck < kRingLasts / ring.decay)
-        longest = std::min(longest, 2 * M_PI / (ring.omega * kPointsPerCycle));
-    return longest;
-  }
-
   // The linear system solved for the stored quantities x (and the sources when asked).
   std::vector<double> solveLinear(const std::vector<double>& x, bool withSources) const {
     const Topology& t = topology_;
@@ -746,7 +743,8 @@ class TransientRun {
     double perRadian = 0;
     if (fastest > 0) {
       double omegaH = std::pow(720 * kRunTolerance / (fastest * horizon), 0.25);
-      perRadian = std::max(1 / std::min(omegaH, 1.0), kPointsPerCycle / (2 * M_PI));
+      // A full-scale ring sags by (ωh)²/8 between two points.
+      perRadian = 1 / std::min({omegaH, std::sqrt(8 * kDrawTolerance), 1.0});
     }
     double budget = kBaseStepBudget + 2 * stop * fastest * perRadian;
     return static_cast<std::size_t>(std::min(budget, kLargestStepBudget));
