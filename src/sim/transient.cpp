@@ -130,7 +130,8 @@ PinNets pinNets(Nets& nets, const Part& part, std::initializer_list<std::string_
 }
 
 Topology buildTopology(const Board& board, const CircuitRecord& circuit, const Devices& devices,
-                       const Switches& switches) {
+                       const Switches& switches,
+                       const std::unordered_map<std::string, PinDrive>& drives) {
   SimulationInput input;
   for (std::size_t i = 0; i < devices.gated.size(); ++i)
     if (switches.gates[i] == Gate::Latched) input.prevLatched.insert(devices.gated[i]->id);
@@ -208,6 +209,12 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
       touch(c.a);
       touch(c.b);
     }
+    for (const auto& [hole, pin] : drives) {
+      if (pin.kind == PinDrive::Kind::Floating) continue;
+      if (auto net = t.nets.netOf(hole)) touch(*net);
+      if (pin.kind == PinDrive::Kind::PullUp)
+        if (auto vcc = t.nets.netOf(pin.pullUpHole)) touch(*vcc);
+    }
   }
   return t;
 }
@@ -228,11 +235,17 @@ struct Margins {
   std::vector<double> values;  // per switch: positive keeps its state, crossing 0 changes it
 };
 
+}  // namespace
+
+// The session's engine: the network, its stored quantities and the stepping.
 class TransientRun {
  public:
-  TransientRun(const Board& board, const CircuitRecord& circuit, bool powerOn,
-               const TransientOptions& options)
-      : board_(board), circuit_(circuit), powerOn_(powerOn), options_(options), devices_(circuit) {
+  TransientRun(const Board& board, CircuitRecord circuit, bool powerOn, TransientOptions options)
+      : board_(board),
+        circuit_(std::move(circuit)),
+        powerOn_(powerOn),
+        options_(std::move(options)),
+        devices_(circuit_) {
     switches_.relayClosed.assign(devices_.relays.size(), 0);
     switches_.gates.assign(devices_.gated.size(), Gate::Released);
     switches_.diacOn.assign(devices_.diacs.size(), 0);
@@ -326,56 +339,79 @@ class TransientRun {
     return rings_;
   }
 
-  TransientResult run(const TimeScales& scales, double stop) {
-    TransientResult result;
-    result.stop = stop;
+  // Power-on at t = 0 for a run whose nominal length `stop` sets its resolution, its longest
+  // step and the time over which its error may add up.
+  void begin(double stop) {
+    TimeScales scales = timeScales();
+    stop_ = stop;
+    result_.stop = stop;
     std::vector<std::string> holes = options_.probes.value_or(partPinHoles(circuit_));
-    for (const auto& hole : holes) result.probes.push_back({hole, {}});
+    for (const auto& hole : holes) result_.probes.push_back({hole, {}});
     probeHoles_.clear();
     for (const auto& hole : holes) probeHoles_.push_back(board_.holeIndex(hole).value_or(-1));
 
-    const double maxStep = std::min(stop, options_.maxStep.value_or(stop / kStepsPerStop));
-    const double resolution = std::max(stop * kEventResolution, 1e-15);
-    const double firstStep =
-        std::clamp(std::isfinite(scales.fastest) ? scales.fastest * 1e-3 : maxStep, resolution,
-                   maxStep);
-    std::vector<double> scale(storage_.capacitorVolts.size(), std::max(std::fabs(voltage()), 1e-3));
-    for (double amps : scales.inductorAmpScale) scale.push_back(std::max(amps, 1e-9));
-
-    // Each step may add its share of the error the run may accumulate: an error older than
-    // the slowest time constant has died away with the mode that carries it.
-    const double horizon = scales.slowest > 0 ? std::min(stop, scales.slowest) : stop;
+    maxStep_ = std::min(stop, options_.maxStep.value_or(stop / kStepsPerStop));
+    resolution_ = std::max(stop * kEventResolution, 1e-15);
+    firstStep_ = std::clamp(std::isfinite(scales.fastest) ? scales.fastest * 1e-3 : maxStep_,
+                            resolution_, maxStep_);
+    rescale(scales);
 
     // t = 0: the supply has stepped, capacitors hold 0 V and inductors 0 A.
-    Storage next;
     Switches initial = switches_;
-    restart(storage_, next, resolution);
-    settle(next, resolution);
+    discontinuity();
+    emitEvents(result_, t_, initial);
+    record(result_, t_, 0);
+    budget_ = options_.maxSteps.value_or(stepBudget(stop, horizon_));
+  }
+
+  // Each quantity's scale for the step's error, and the time over which errors add up: an
+  // error older than the slowest time constant has died away with the mode that carries it.
+  void rescale(const TimeScales& scales) {
+    scale_.assign(storage_.capacitorVolts.size(), std::max(std::fabs(voltage()), 1e-3));
+    for (double amps : scales.inductorAmpScale) scale_.push_back(std::max(amps, 1e-9));
+    horizon_ = scales.slowest > 0 ? std::min(stop_, scales.slowest) : stop_;
+  }
+
+  // The network changed at t_: modes much faster than the resolution come to rest, the
+  // switching devices settle, and the steps start again from a short one.
+  void discontinuity() {
+    Storage next;
+    restart(storage_, next, resolution_);
+    settle(next, resolution_);
     storage_ = next;
-    double t = 0;
-    emitEvents(result, t, initial);
-    record(result, t, 0);
+    accepted_ = solution_;
+    h_ = h_ > 0 ? std::max(resolution_, std::min(h_, firstStep_)) : firstStep_;
+  }
 
+  double time() const { return t_; }
+  TransientResult& result() { return result_; }
+  const TransientResult& result() const { return result_; }
+  std::size_t solves() const { return solves_; }
+
+  // Steps on to `until`, on which a step ends exactly.
+  void advanceTo(double until) {
+    if (result_.truncated || result_.cancelled || !(until > t_)) return;
     if (!dynamic()) {
-      if (stop > 0) record(result, stop, stop);
-      return result;
+      double dt = until - t_;
+      t_ = until;
+      record(result_, t_, dt);
+      return;
     }
-
-    const std::size_t budget = options_.maxSteps.value_or(stepBudget(stop, horizon));
-    double h = firstStep;
-    std::size_t steps = 0;
-    Solution accepted = solution_;
-    while (t < stop) {
+    Storage next;
+    double& h = h_;
+    double& t = t_;
+    const double resolution = resolution_;
+    while (t < until) {
       if (options_.cancel && options_.cancel->load(std::memory_order_relaxed)) {
-        result.cancelled = true;
+        result_.cancelled = true;
         break;
       }
-      if (steps >= budget) {
-        result.truncated = true;
+      if (steps_ >= budget_) {
+        result_.truncated = true;
         break;
       }
-      h = std::min(h, maxStep);
-      if (stop - t <= h + resolution) h = stop - t;
+      h = std::min(h, maxStep_);
+      if (until - t <= h + resolution) h = until - t;
 
       // One step against two half steps: the step's error is a fifteenth of their difference
       // (fourth order), and the two halves are kept; the first half's end against the
@@ -389,11 +425,11 @@ class TransientRun {
       stepper_.step(x, h / 2);
       double error = 0, sag = 0;
       for (std::size_t v = 0; v < x.size(); ++v) {
-        scale[v] = std::max(scale[v], std::fabs(x[v]));
-        error = std::max(error, std::fabs(coarse[v] - x[v]) / 15 / scale[v]);
-        sag = std::max(sag, std::fabs(middle[v] - (x0[v] + x[v]) / 2) / scale[v]);
+        scale_[v] = std::max(scale_[v], std::fabs(x[v]));
+        error = std::max(error, std::fabs(coarse[v] - x[v]) / 15 / scale_[v]);
+        sag = std::max(sag, std::fabs(middle[v] - (x0[v] + x[v]) / 2) / scale_[v]);
       }
-      const double errorRatio = error / (kRunTolerance * std::min(1.0, h / horizon));
+      const double errorRatio = error / (kRunTolerance * std::min(1.0, h / horizon_));
       const double sagRatio = sag / kDrawTolerance;
       // The factor that brings both to 0.9 of their bounds (error ~ h^5 against its share
       // ~ h, sag ~ h^2), at most 4.
@@ -415,9 +451,9 @@ class TransientRun {
         // Cut the step back to where the earliest change crossed its threshold.
         Margins begin;
         Switches ignored = switches_;
-        std::vector<char> ignoredConducting = accepted.conducting;
+        std::vector<char> ignoredConducting = accepted_.conducting;
         Solution tentative = solution_;
-        solution_ = accepted;
+        solution_ = accepted_;
         visit(begin, ignored, ignoredConducting);
         solution_ = std::move(tentative);
         double fraction = 1;
@@ -429,7 +465,7 @@ class TransientRun {
         if (h * (1 - fraction) > resolution) {
           ++landingTries_;
           h = std::max(resolution, h * fraction + 0.5 * resolution);
-          solution_ = accepted;
+          solution_ = accepted_;
           continue;
         }
       }
@@ -437,25 +473,94 @@ class TransientRun {
 
       double dt = h;
       t += h;
-      if (stop - t < resolution) t = stop;
+      if (until - t < resolution) t = until;
       Switches before = switches_;
       if (changed) settle(next, resolution);
       storage_ = next;
-      ++steps;
-      emitEvents(result, t, before);
-      record(result, t, dt);
-      accepted = solution_;
+      ++steps_;
+      emitEvents(result_, t, before);
+      record(result_, t, dt);
+      accepted_ = solution_;
       if (changed)
-        h = std::max(resolution, std::min(h, firstStep));
+        h = std::max(resolution, std::min(h, firstStep_));
       else
         h *= resize;
     }
-    return result;
+  }
+
+  // Another circuit record from t_ on: capacitors, inductors, relays, latches and motors keep
+  // their state by part id.
+  void changeCircuit(CircuitRecord circuit) {
+    std::unordered_map<std::string, double> volts, amps, motorAmps;
+    std::unordered_map<std::string, char> closed, on, motorOn;
+    std::unordered_map<std::string, Gate> gates;
+    for (std::size_t i = 0; i < devices_.capacitors.size(); ++i)
+      volts[devices_.capacitors[i]->id] = storage_.capacitorVolts[i];
+    for (std::size_t i = 0; i < devices_.inductors.size(); ++i)
+      amps[devices_.inductors[i]->id] = storage_.inductorAmps[i];
+    for (std::size_t i = 0; i < devices_.relays.size(); ++i)
+      closed[devices_.relays[i]->id] = switches_.relayClosed[i];
+    for (std::size_t i = 0; i < devices_.gated.size(); ++i)
+      gates[devices_.gated[i]->id] = switches_.gates[i];
+    for (std::size_t i = 0; i < devices_.diacs.size(); ++i)
+      on[devices_.diacs[i]->id] = switches_.diacOn[i];
+    for (std::size_t i = 0; i < devices_.motors.size(); ++i) {
+      motorAmps[devices_.motors[i]->id] = motorAmps_[i];
+      motorOn[devices_.motors[i]->id] = motorOn_[i];
+    }
+    auto kept = [](const auto& map, const Part* part, auto otherwise) {
+      auto it = map.find(part->id);
+      return it == map.end() ? otherwise : it->second;
+    };
+    circuit_ = std::move(circuit);
+    devices_ = Devices(circuit_);
+    Storage storage;
+    for (const Part* p : devices_.capacitors) storage.capacitorVolts.push_back(kept(volts, p, 0.0));
+    for (const Part* p : devices_.inductors) storage.inductorAmps.push_back(kept(amps, p, 0.0));
+    storage.capacitorAmps.assign(devices_.capacitors.size(), 0);
+    storage.inductorVolts.assign(devices_.inductors.size(), 0);
+    storage_ = std::move(storage);
+    switches_ = {};
+    for (const Part* p : devices_.relays) switches_.relayClosed.push_back(kept(closed, p, char{0}));
+    for (const Part* p : devices_.gated) switches_.gates.push_back(kept(gates, p, Gate::Released));
+    for (const Part* p : devices_.diacs) switches_.diacOn.push_back(kept(on, p, char{0}));
+    motorAmps_.clear();
+    motorOn_.clear();
+    for (const Part* p : devices_.motors) {
+      motorAmps_.push_back(kept(motorAmps, p, 0.0));
+      motorOn_.push_back(kept(motorOn, p, char{0}));
+    }
+    rebuild();
+    rescale(timeScales());
+    changedNow();
+  }
+
+  // What drives a hole from t_ on; a floating drive lets the hole go.
+  void drive(const std::string& hole, const PinDrive& pin) {
+    if (pin.kind == PinDrive::Kind::Floating)
+      drives_.erase(hole);
+    else
+      drives_[hole] = pin;
+    // A newly driven net may need a row of its own.
+    if (topology_.solvable && topology_.nets.netOf(hole) &&
+        topology_.row[static_cast<std::size_t>(*topology_.nets.netOf(hole))] < 0)
+      rebuild();
+    resolveDrives();
+    linearValid_ = false;
+    changedNow();
+  }
+
+  // A change at t_: the network settles and the trace gets the new values at the same time.
+  void changedNow() {
+    Switches before = switches_;
+    discontinuity();
+    emitEvents(result_, t_, before);
+    record(result_, t_, 0);
   }
 
  private:
   void rebuild() {
-    topology_ = buildTopology(board_, circuit_, devices_, switches_);
+    topology_ = buildTopology(board_, circuit_, devices_, switches_, drives_);
     std::unordered_map<std::string, char> previous;
     for (std::size_t e = 0; e < oldElementIds_.size(); ++e)
       if (e < solution_.conducting.size()) previous[oldElementIds_[e]] = solution_.conducting[e];
@@ -468,6 +573,30 @@ class TransientRun {
     }
     solution_.volts.assign(board_.holeCount(), 0.0);
     linearValid_ = false;
+    resolveDrives();
+  }
+
+  // The pins' drives as branches between nets: a level behind its resistance to the supply's
+  // negative net, a pull-up to the chip's supply net.
+  struct DriveBranch {
+    int net = -1, other = -1;
+    double ohms = 0;
+    double volts = 0;  // the level's source, from `other` to `net`
+  };
+  void resolveDrives() {
+    driveBranches_.clear();
+    Topology& t = topology_;
+    if (!t.solvable) return;
+    for (const auto& [hole, pin] : drives_) {
+      auto net = t.nets.netOf(hole);
+      if (!net) continue;
+      if (pin.kind == PinDrive::Kind::Level) {
+        driveBranches_.push_back({*net, *t.terminals.negative, kPinDriveResistance, pin.volts});
+      } else if (pin.kind == PinDrive::Kind::PullUp) {
+        auto vcc = t.nets.netOf(pin.pullUpHole);
+        if (vcc) driveBranches_.push_back({*net, *vcc, kPinPullUpResistance, 0});
+      }
+    }
   }
 
   // The conductance of an element's branch, a winding as its resistance.
@@ -502,6 +631,7 @@ class TransientRun {
       stamp(t.elements[e].a, t.elements[e].b, elementG(e));
     for (std::size_t c = 0; c < t.capacitors.size(); ++c)
       if (t.capacitors[c].farads > 0) stamp(t.capacitors[c].a, t.capacitors[c].b, capacitorG(c));
+    for (const auto& d : driveBranches_) stamp(d.net, d.other, 1 / d.ohms);
     int p = t.row[static_cast<std::size_t>(*t.terminals.positive)];
     lu.at(static_cast<std::size_t>(p), static_cast<std::size_t>(p)) += kSupplyConductance;
   }
@@ -522,6 +652,10 @@ class TransientRun {
       double source = *element.forwardVoltage / std::max(element.resistance, kMinResistance);
       inject(element.a, source);
       inject(element.b, -source);
+    }
+    for (const auto& d : driveBranches_) {
+      inject(d.net, d.volts / d.ohms);
+      inject(d.other, -d.volts / d.ohms);
     }
   }
 
@@ -681,7 +815,7 @@ class TransientRun {
     const Topology& t = topology_;
     const std::size_t nc = t.capacitors.size();
     std::vector<double> dx(x.size(), 0.0);
-    if (linearRows_ == 0 || !linearSolved_) return dx;
+    if (x.empty() || linearRows_ == 0 || !linearSolved_) return dx;
     std::vector<double> z = solveLinear(x, withSources);
     for (std::size_t c = 0; c < nc; ++c)
       if (sourceRow_[c] >= 0) dx[c] = z[static_cast<std::size_t>(sourceRow_[c])] / t.capacitors[c].farads;
@@ -709,6 +843,7 @@ class TransientRun {
       return;
     }
     std::vector<double> z = solveLinear(x, true);
+    ++solves_;
     readVolts(z, linearSolved_);
     for (std::size_t c = 0; c < nc; ++c) {
       const Capacitor& cap = t.capacitors[c];
@@ -977,9 +1112,9 @@ class TransientRun {
   }
 
   const Board& board_;
-  const CircuitRecord& circuit_;
+  CircuitRecord circuit_;
   bool powerOn_;
-  const TransientOptions& options_;
+  TransientOptions options_;
   Devices devices_;
   Switches switches_;
   Topology topology_;
@@ -1002,7 +1137,25 @@ class TransientRun {
   std::vector<int> sourceRow_;  // per capacitor: its row in linearLu_, -1 when it stores nothing
   std::size_t linearRows_ = 0;
   std::vector<TransientRing> rings_;  // the oscillating modes of the network in force
+
+  // The pins that drive holes, by hole.
+  std::unordered_map<std::string, PinDrive> drives_;
+  std::vector<DriveBranch> driveBranches_;
+
+  // Stepping.
+  TransientResult result_;
+  double t_ = 0;
+  double h_ = 0;
+  double stop_ = 0;  // the run's nominal length
+  double maxStep_ = 0, resolution_ = 0, firstStep_ = 0, horizon_ = 0;
+  std::vector<double> scale_;
+  std::size_t steps_ = 0;
+  std::size_t budget_ = 0;
+  Solution accepted_;
+  std::size_t solves_ = 0;  // how often the nets were solved
 };
+
+namespace {
 
 // Five slowest time constants, to three significant digits (the leaks of the nets shift a
 // time constant by parts per million, which no axis should show).
@@ -1036,12 +1189,50 @@ double defaultStopTime(const Board& board, const CircuitRecord& circuit) {
   return stopFromScales(run.timeScales().slowest);
 }
 
+TransientSession::TransientSession(const Board& board, CircuitRecord circuit, bool powerOn,
+                                   TransientOptions options)
+    : run_(std::make_unique<TransientRun>(board, std::move(circuit), powerOn, options)) {
+  double stop = options.stop.value_or(stopFromScales(run_->timeScales().slowest));
+  run_->begin(stop);
+}
+
+TransientSession::~TransientSession() = default;
+TransientSession::TransientSession(TransientSession&&) noexcept = default;
+TransientSession& TransientSession::operator=(TransientSession&&) noexcept = default;
+
+void TransientSession::advance(double until) {
+  while (!pending_.empty() && pending_.front().at <= until) {
+    Scheduled next = std::move(pending_.front());
+    pending_.erase(pending_.begin());
+    run_->advanceTo(next.at);
+    if (run_->time() < next.at) return;  // cancelled or out of budget
+    run_->drive(next.hole, next.drive);
+  }
+  run_->advanceTo(until);
+}
+
+void TransientSession::changeCircuit(CircuitRecord circuit) { run_->changeCircuit(std::move(circuit)); }
+
+void TransientSession::drive(const std::string& hole, const PinDrive& drive) {
+  run_->drive(hole, drive);
+}
+
+void TransientSession::scheduleDrive(double at, std::string hole, PinDrive drive) {
+  auto it = std::upper_bound(pending_.begin(), pending_.end(), at,
+                             [](double t, const Scheduled& s) { return t < s.at; });
+  pending_.insert(it, Scheduled{at, std::move(hole), std::move(drive)});
+}
+
+double TransientSession::time() const { return run_->time(); }
+const TransientResult& TransientSession::result() const { return run_->result(); }
+TransientResult TransientSession::takeResult() { return std::move(run_->result()); }
+std::size_t TransientSession::solves() const { return run_->solves(); }
+
 TransientResult simulateTransient(const Board& board, const CircuitRecord& circuit, bool powerOn,
                                   const TransientOptions& options) {
-  TransientRun run(board, circuit, powerOn, options);
-  auto scales = run.timeScales();
-  double stop = options.stop.value_or(stopFromScales(scales.slowest));
-  return run.run(scales, stop);
+  TransientSession session(board, circuit, powerOn, options);
+  session.advance(session.result().stop);
+  return session.takeResult();
 }
 
 }  // namespace vw
