@@ -2,7 +2,8 @@
 // The power-on transient: the scope's run of the RC sample, 10,000 accepted steps of a crowded
 // board, an RC followed far past its settling (steps follow the dynamics, not the time), the
 // four samples, and rings that must stay in phase: series RLCs of Q 3, 31 and 100 and an LC
-// tank over 1,000 cycles (with the steps each cycle costs).
+// tank over 1,000 cycles (with the steps each cycle costs); and one pin change in a session on
+// a resistive circuit.
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +73,33 @@ CircuitRecord tank() {
   return circuit;
 }
 
+// A pin on E5 into a ladder of ten 1 kΩ steps, each with 10 kΩ to the negative rail: 20
+// resistors. Each iteration flips the pin between 0 V and 5 V: one solve of the nets.
+void pinChange(benchmark::State& state) {
+  CircuitRecord circuit;
+  circuit.psuPositive = "tp1";
+  circuit.psuNegative = "tn1";
+  for (int i = 0; i < 10; ++i) {
+    std::string from = std::to_string(5 + i), to = std::to_string(6 + i);
+    circuit.parts.push_back({"s" + from, "resistor", {{"a", "C" + from}, {"b", "D" + to}},
+                             {{"resistance", 1e3}}});
+    circuit.parts.push_back({"p" + to, "resistor", {{"a", "A" + to}, {"b", "tn" + to}},
+                             {{"resistance", 1e4}}});
+  }
+  TransientOptions options;
+  options.probes = std::vector<std::string>{"E15"};
+  TransientSession session(Board::forPreset(circuit.boardId), circuit, true, options);
+  bool high = false;
+  for (auto _ : state) {
+    high = !high;
+    session.drive("E5", {PinDrive::Kind::Level, high ? 5.0 : 0.0, ""});
+    benchmark::DoNotOptimize(session.result().probes[0].volts.back());
+  }
+}
+
 void registerAll() {
+  benchmark::RegisterBenchmark("session/pin-change-20-resistors", pinChange)
+      ->Unit(benchmark::kMicrosecond);
   const double rlcPeriod = 2 * M_PI * std::sqrt(0.01 * 1e-5);
   for (double ohms : {10.0, 1.0, 0.3})
     benchmark::RegisterBenchmark(("ring/series-rlc-" + std::to_string(ohms).substr(0, 4) + "-ohm").c_str(),
