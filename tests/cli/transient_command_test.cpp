@@ -20,6 +20,28 @@
 namespace vw {
 namespace {
 
+// R, 10 mH and C in series from the positive rail (clips on tp3 and tn3), as a "parts" array.
+std::string seriesRlcParts(double ohms, double farads) {
+  return R"([{"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": )" +
+         std::to_string(ohms) +
+         R"(}}, {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "E14"}, "props": {"inductance": 0.01}},
+           {"id": "c", "kind": "capacitor", "pins": {"a": "A14", "b": "tn4"}, "props": {"capacitance": )" +
+         std::to_string(farads) + "}}]";
+}
+
+// A tank: 1 µF from the positive rail to E10, 22 mH and R from there to the negative rail.
+std::string tankParts(double ohms) {
+  return R"([{"id": "c", "kind": "capacitor", "pins": {"a": "tp4", "b": "E10"}, "props": {"capacitance": 1e-6}},
+           {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "tn4"}, "props": {"inductance": 0.022}},
+           {"id": "r", "kind": "resistor", "pins": {"a": "B10", "b": "tn5"}, "props": {"resistance": )" +
+         std::to_string(ohms) + "}}]";
+}
+
+std::string circuitJson(const std::string& parts, double volts = 5) {
+  return "{\"psuVoltage\": " + std::to_string(volts) +
+         R"(, "psuPositive": "tp3", "psuNegative": "tn3", "parts": )" + parts + "}";
+}
+
 TEST_F(CliTest, TransientPrintsTheRcSampleCharging) {
   Outcome r = cli(std::string("transient ") + VOLTWRIGHT_EXAMPLES + "/rc-lpf.json");
   ASSERT_EQ(r.status, 0) << err();
@@ -83,15 +105,9 @@ TEST_F(CliTest, TransientOptionsAndTheirErrors) {
   EXPECT_NE(cli("transient").status, 0);
 }
 
-// 1 µF from the positive rail to a node, 22 mH and 1 MΩ from it to the negative rail: it rings
-// for thousands of cycles.
-const char* const kTank = R"({"psuPositive": "tp1", "psuNegative": "tn1", "parts": [
-    {"id": "c", "kind": "capacitor", "pins": {"a": "tp3", "b": "E10"}, "props": {"capacitance": 1e-6}},
-    {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "tn3"}, "props": {"inductance": 0.022}},
-    {"id": "r", "kind": "resistor", "pins": {"a": "B10", "b": "tn4"}, "props": {"resistance": 1e6}}]})";
-
 TEST_F(CliTest, TransientThatRunsOutOfItsBudgetSaysSo) {
-  fs::path file = write("tank.json", kTank);
+  // A tank with 1 MΩ: it rings for thousands of cycles.
+  fs::path file = write("tank.json", circuitJson(tankParts(1e6)));
   // By default the budget grows with the rings' cycles: the run reaches its stop time.
   Outcome full = cli("transient " + file.string() + " --probe E10");
   ASSERT_EQ(full.status, 0) << err();
@@ -114,10 +130,7 @@ TEST_F(CliTest, TransientThatRunsOutOfItsBudgetSaysSo) {
 }
 
 TEST_F(CliTest, SpiceTranWritesCapacitorsInductorsAndTheRun) {
-  fs::path file = write("rlc.json", R"({"psuPositive": "tp3", "psuNegative": "tn3", "parts": [
-    {"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 20}},
-    {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "E14"}, "props": {"inductance": 0.01}},
-    {"id": "c", "kind": "capacitor", "pins": {"a": "A14", "b": "tn4"}, "props": {"capacitance": 1e-6}}]})");
+  fs::path file = write("rlc.json", circuitJson(seriesRlcParts(20, 1e-6)));
   Outcome op = cli("spice " + file.string());
   ASSERT_EQ(op.status, 0) << err();
   EXPECT_NE(op.out.find(".op\n"), std::string::npos);
@@ -159,10 +172,7 @@ TEST_F(CliTest, SpiceTranWritesCapacitorsInductorsAndTheRun) {
 
   // A ring of Q = 100 over a thousand cycles needs far shorter steps of SPICE's trapezoidal
   // rule than a thousandth of the run.
-  fs::path tank = write("tank.json", R"({"psuPositive": "tp3", "psuNegative": "tn3", "parts": [
-    {"id": "c", "kind": "capacitor", "pins": {"a": "tp4", "b": "E10"}, "props": {"capacitance": 1e-6}},
-    {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "tn4"}, "props": {"inductance": 0.022}},
-    {"id": "r", "kind": "resistor", "pins": {"a": "B10", "b": "tn5"}, "props": {"resistance": 15000}}]})");
+  fs::path tank = write("tank.json", circuitJson(tankParts(15000)));
   Outcome ring = cli("spice " + tank.string() + " --tran 0.93193");
   const auto ringLine = ring.out.find("\n.tran ");
   ASSERT_NE(ringLine, std::string::npos) << ring.out;
@@ -210,7 +220,7 @@ std::vector<double> interpolate(const std::vector<double>& t, const std::vector<
 struct CrossCheck {
   const char* name;
   double volts;
-  const char* parts;
+  std::string parts;
   std::vector<std::string> probes;
   const char* stopArgs = "";  // none: the product's default stop
 };
@@ -257,11 +267,7 @@ TEST_F(CliTest, TransientAgreesWithNgspiceOnItsOwnExport) {
        R"([{"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 47}},
            {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "tn4"}, "props": {"inductance": 0.1}}])",
        {"E10"}},
-      {"series RLC", 9,
-       R"([{"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 22}},
-           {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "E14"}, "props": {"inductance": 0.01}},
-           {"id": "c", "kind": "capacitor", "pins": {"a": "A14", "b": "tn4"}, "props": {"capacitance": 1e-6}}])",
-       {"E10", "E14"}},
+      {"series RLC", 9, seriesRlcParts(22, 1e-6), {"E10", "E14"}},
       {"LED, R and C", 9,
        R"([{"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 1000}},
            {"id": "c", "kind": "capacitor", "pins": {"a": "A10", "b": "tn4"}, "props": {"capacitance": 1e-5}},
@@ -269,35 +275,16 @@ TEST_F(CliTest, TransientAgreesWithNgspiceOnItsOwnExport) {
            {"id": "r2", "kind": "resistor", "pins": {"a": "A20", "b": "tn5"}, "props": {"resistance": 100}}])",
        {"E10", "E20"}},
       // R, 10 mH and 10 µF in series: Q of 3, 31 and 100.
-      {"RLC, Q = 3", 5,
-       R"([{"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 10}},
-           {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "E14"}, "props": {"inductance": 0.01}},
-           {"id": "c", "kind": "capacitor", "pins": {"a": "A14", "b": "tn4"}, "props": {"capacitance": 1e-5}}])",
-       {"E10", "E14"}},
-      {"RLC, Q = 31", 5,
-       R"([{"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 1}},
-           {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "E14"}, "props": {"inductance": 0.01}},
-           {"id": "c", "kind": "capacitor", "pins": {"a": "A14", "b": "tn4"}, "props": {"capacitance": 1e-5}}])",
-       {"E10", "E14"}},
-      {"RLC, Q = 100", 5,
-       R"([{"id": "r", "kind": "resistor", "pins": {"a": "tp4", "b": "E10"}, "props": {"resistance": 0.3}},
-           {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "E14"}, "props": {"inductance": 0.01}},
-           {"id": "c", "kind": "capacitor", "pins": {"a": "A14", "b": "tn4"}, "props": {"capacitance": 1e-5}}])",
-       {"E10", "E14"}},
-      // 1 µF from the positive rail, 22 mH and 15 kΩ to the negative one: Q = 100, over 1,000
-      // cycles of 0.93 ms.
-      {"LC tank", 5,
-       R"([{"id": "c", "kind": "capacitor", "pins": {"a": "tp4", "b": "E10"}, "props": {"capacitance": 1e-6}},
-           {"id": "l", "kind": "inductor", "pins": {"a": "A10", "b": "tn4"}, "props": {"inductance": 0.022}},
-           {"id": "r", "kind": "resistor", "pins": {"a": "B10", "b": "tn5"}, "props": {"resistance": 15000}}])",
-       {"E10"}, " --stop 0.93193"},
+      {"RLC, Q = 3", 5, seriesRlcParts(10, 1e-5), {"E10", "E14"}},
+      {"RLC, Q = 31", 5, seriesRlcParts(1, 1e-5), {"E10", "E14"}},
+      {"RLC, Q = 100", 5, seriesRlcParts(0.3, 1e-5), {"E10", "E14"}},
+      // A tank of Q = 100 with 15 kΩ, over 1,000 cycles of 0.93 ms.
+      {"LC tank", 5, tankParts(15000), {"E10"}, " --stop 0.93193"},
   };
   std::printf("SPICE agreement: circuit, probe, our points, SPICE points, largest |ours - ngspice|\n");
   for (const auto& check : checks) {
     SCOPED_TRACE(check.name);
-    fs::path file = write("circuit.json", "{\"psuVoltage\": " + std::to_string(check.volts) +
-                                              R"(, "psuPositive": "tp3", "psuNegative": "tn3", "parts": )" +
-                                              check.parts + "}");
+    fs::path file = write("circuit.json", circuitJson(check.parts, check.volts));
     std::string probeArgs;
     for (const auto& p : check.probes) probeArgs += " --probe " + p;
     Outcome ours = cli("transient " + file.string() + probeArgs + check.stopArgs);
