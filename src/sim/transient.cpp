@@ -7,9 +7,11 @@
 // not only each step's: every step may add only its share (h over the run, or over the
 // slowest time constant when that is shorter, for an error older than that has died away) of
 // a ten-thousandth of each quantity's scale, estimated by comparing one step with two half
-// steps. The switching devices are decided at every accepted step with the operating
-// point's thresholds, and a step that crosses a threshold is cut back so that it ends at the
-// crossing.
+// steps; and the points are close enough that the trace drawn through them is the curve.
+// After power-on and every change of the network a backward-Euler step over an instant first
+// brings the modes far faster than the run to rest. The switching devices are decided at
+// every accepted step with the operating point's thresholds, and a step that crosses a
+// threshold is cut back so that it ends at the crossing.
 
 #include "sim/transient.h"
 
@@ -35,12 +37,13 @@ constexpr double kRunTolerance = 1e-4;  // error a run accumulates, relative to 
 // A capacitor's series resistance in the state-space network, like every branch's least
 // resistance; it keeps capacitors in parallel from being two voltage sources in one loop.
 constexpr double kCapacitorSeriesResistance = kMinResistance;
+// The step budget: a base, and the work of the fastest ring's cycles on top, up to a ceiling.
 constexpr std::size_t kBaseStepBudget = 200000;
+constexpr double kLargestStepBudget = 2e7;
 // How far, relative to each quantity's scale, the trace may sag from the straight line drawn
 // between two points: far fewer points keep a ring exact than draw it (a full-scale ring gets
 // about 31 a cycle, and fewer as it dies away).
 constexpr double kDrawTolerance = 5e-3;
-constexpr double kLargestStepBudget = 2e7;
 constexpr double kLeakOnly = 1e8;        // ohms: a capacitor only the leaks reach never charges
 constexpr double kShortedCapacitor = 1e6;  // siemens: a capacitor seen as a short
 constexpr double kDiacHoldingCurrent = 1e-3;
