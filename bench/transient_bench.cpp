@@ -62,14 +62,14 @@ CircuitRecord seriesRlc(double ohms) {
   return circuit;
 }
 
-// 1 µF from the positive rail to a node, 22 mH and 1 MΩ from it to the negative rail.
-CircuitRecord tank() {
+// 1 µF from the positive rail to a node, 22 mH and R from it to the negative rail.
+CircuitRecord tank(double ohms) {
   CircuitRecord circuit;
   circuit.psuPositive = "tp1";
   circuit.psuNegative = "tn1";
   circuit.parts.push_back({"c", "capacitor", {{"a", "tp3"}, {"b", "E10"}}, {{"capacitance", 1e-6}}});
   circuit.parts.push_back({"l", "inductor", {{"a", "A10"}, {"b", "tn3"}}, {{"inductance", 0.022}}});
-  circuit.parts.push_back({"r", "resistor", {{"a", "B10"}, {"b", "tn4"}}, {{"resistance", 1e6}}});
+  circuit.parts.push_back({"r", "resistor", {{"a", "B10"}, {"b", "tn4"}}, {{"resistance", ohms}}});
   return circuit;
 }
 
@@ -108,8 +108,11 @@ void registerAll() {
   const double tankPeriod = 2 * M_PI * std::sqrt(0.022 * 1e-6);
   TransientOptions thousandCycles;
   thousandCycles.stop = 1000 * tankPeriod;
-  benchmark::RegisterBenchmark("ring/lc-tank-1000-cycles", runTransient, tank(), thousandCycles,
-                               tankPeriod)
+  benchmark::RegisterBenchmark("ring/lc-tank-q100-1000-cycles", runTransient, tank(15e3),
+                               thousandCycles, tankPeriod)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ring/lc-tank-1-megohm-1000-cycles", runTransient, tank(1e6),
+                               thousandCycles, tankPeriod)
       ->Unit(benchmark::kMillisecond);
   for (const auto& s : makeSampleProjects())
     benchmark::RegisterBenchmark(("sample/" + s.id).c_str(), runTransient, s.circuit,

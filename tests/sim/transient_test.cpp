@@ -170,16 +170,17 @@ TEST(Transient, RingsStayInPhaseWithTheClosedForm) {
                       {"E10", [=](auto x) { return volts - ohms * x[1]; }},
                       {"tp3", [=](auto) { return volts; }}}});
   }
-  // A tank: 1 µF from the positive rail to a node, 22 mH and 1 MΩ from it to the negative
-  // rail, over 1,000 cycles; the node's voltage and the inductor's current.
-  {
-    const double henries = 0.022, farads = 1e-6, g = 1e-6 + leak;
+  // A tank: 1 µF from the positive rail to a node, 22 mH and R from it to the negative rail,
+  // over 1,000 cycles; the node's voltage and the inductor's current. With 15 kΩ its Q is 100;
+  // with 1 MΩ it still rings at half its height after the thousandth cycle.
+  for (double ohms : {15e3, 1e6}) {
+    const double henries = 0.022, farads = 1e-6, g = 1 / ohms + leak;
     TestCircuit t(volts);
     t.part("capacitor", "c", {{"a", "tp3"}, {"b", "E10"}}, {{"capacitance", farads}})
         .part("inductor", "l", {{"a", "A10"}, {"b", "tn3"}}, {{"inductance", henries}})
-        .part("resistor", "r", {{"a", "B10"}, {"b", "tn4"}}, {{"resistance", 1e6}});
+        .part("resistor", "r", {{"a", "B10"}, {"b", "tn4"}}, {{"resistance", ohms}});
     const double period = 2 * M_PI * std::sqrt(henries * farads);
-    cases.push_back({"LC tank over 1,000 cycles", t,
+    cases.push_back({"LC tank with " + std::to_string(static_cast<int>(ohms)) + " ohm", t,
                      {{{-g / farads, -1 / farads}, {1 / henries, -winding / henries}},
                       {0, 0},
                       {volts, 0}},
