@@ -38,13 +38,19 @@ const std::vector<CliCommand>& cliCommands() {
         "The evaluated network as a SPICE netlist, for cross-checks in a SPICE simulator.",
         {{"--tran", "STOP",
           "Write capacitors, inductors and a \".tran\" run of the power-on transient up to STOP "
-          "seconds instead of \".op\".",
+          "seconds instead of \".op\", with the supply switched on as the product does it and "
+          "options tight enough to agree with \"transient\" within 0.1 % of the supply.",
+          ""},
+         {"--probe", "HOLE",
+          "With --tran, save and print this hole's voltage; repeat for more (default every "
+          "hole that carries a part pin).",
           ""}}},
        spiceCommand},
       {{"transient", "FILE|-",
         "The power-on transient: the supply steps on with every capacitor discharged and every "
         "inductor without current; prints the time points, the probed holes' voltages, the "
-        "supply current and the switching events.",
+        "supply current and the switching events; \"truncated\" says whether the step "
+        "budget ended the run early, and then \"stoppedAt\" when (exit 4).",
         {{"--stop", "SECONDS",
           "Stop time (default five times the slowest time constant, 1 µs to 60 s).", ""},
          {"--max-step", "SECONDS", "Longest time step (default a hundredth of the run).", ""},
@@ -122,7 +128,8 @@ const about::ProgramHelp& cliProgramHelp() {
          "0 when the command did its work (whatever verdict a check gives); 1 when the input "
          "cannot be read or the command fails (for build: the sketch does not build); 2 for an "
          "unknown command or option, or arguments that do not fit the command's usage; 3 when "
-         "build finds no AVR toolchain."},
+         "build finds no AVR toolchain; 4 when a transient ran out of its step budget before "
+         "its stop time (its JSON is still printed)."},
         {"Examples",
          "voltwright-cli check examples/battery.json\n\n"
          "voltwright-cli schematic examples/led-blink.json --svg led-blink.svg\n\n"

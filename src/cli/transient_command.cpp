@@ -11,6 +11,7 @@ namespace vw::cli {
 namespace {
 
 constexpr double kLongestRun = 3600;  // seconds
+constexpr int kTruncatedStatus = 4;    // the run ended before its stop time
 
 double seconds(const Args& args, std::size_t& i) {
   const std::string& flag = args[i];
@@ -47,10 +48,10 @@ int transientCommand(const Args& args) {
       throw CommandError{"the board " + board.id() + " has no hole \"" + hole + "\""};
   TransientResult result = simulateTransient(board, request.circuit, request.input.powerOn, options);
   printJson(toJson(result));
-  if (result.truncated)
-    std::cerr << "voltwright-cli transient: stopped after " << result.time.size() - 1
-              << " steps at t = " << numberText(result.time.back()) << " s\n";
-  return 0;
+  if (!result.truncated) return 0;
+  std::cerr << "voltwright-cli transient: stopped after " << result.time.size() - 1
+            << " steps at t = " << numberText(result.stoppedAt()) << " s: step budget\n";
+  return kTruncatedStatus;
 }
 
 }  // namespace vw::cli

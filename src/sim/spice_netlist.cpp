@@ -4,12 +4,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 
 #include "model/catalogue.h"
 #include "model/inductance.h"
 #include "sim/device_constants.h"
+#include "sim/transient.h"
 
 namespace vw {
 namespace {
@@ -18,6 +20,26 @@ std::string number(double value) {
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.17g", value);
   return buffer;
+}
+
+// The product switches the supply on within this fraction of the run (sim/transient.cpp).
+constexpr double kPowerOnRamp = 1e-9;
+// SPICE's trapezoidal rule loses phase as (ωh)²/12 a radian; its longest step keeps what a
+// ring's phase error can add up to, while the ring lasts, within this share of its amplitude.
+constexpr double kSpicePhaseTolerance = 5e-4;
+
+// The longest step that keeps every ring of the circuit in phase over the run.
+double ringStep(const Board& board, const CircuitRecord& circuit, double stop) {
+  double longest = std::numeric_limits<double>::infinity();
+  for (const auto& ring : powerOnRings(board, circuit)) {
+    // An error grows with the cycles while the ring's envelope shrinks: their product peaks
+    // at 1/e of the envelope, one decay time in, unless the run ends first.
+    bool decays = ring.decay > 0 && 1 / ring.decay < stop;
+    double horizon = decays ? 1 / ring.decay : stop;
+    double omegaH = std::sqrt(12 * (decays ? M_E : 1) * kSpicePhaseTolerance / (ring.omega * horizon));
+    longest = std::min(longest, omegaH / ring.omega);
+  }
+  return longest;
 }
 
 }  // namespace
@@ -85,10 +107,18 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
     for (const auto& hole : holes[net]) out += " " + hole;
     out += "\n";
   }
+  if (transient)
+    out += ".options reltol=1e-6 abstol=1e-12 vntol=1e-9 nopage\n";
   // The supply's 1 nOhm source resistance shifts the positive net by nanovolts; written out,
   // it would cost SPICE's elimination far more precision than that, so the source is ideal.
   out += "* bench supply\n";
-  out += "vsupply " + node(network.positiveNode) + " 0 dc " + number(network.voltage) + "\n";
+  if (transient)
+    // Switched on as the product does it: from 0 V with every capacitor discharged and every
+    // winding without current (SPICE's operating point at 0 V), within an instant.
+    out += "vsupply " + node(network.positiveNode) + " 0 pwl(0 0 " +
+           number(transient->stop * kPowerOnRamp) + " " + number(network.voltage) + ")\n";
+  else
+    out += "vsupply " + node(network.positiveNode) + " 0 dc " + number(network.voltage) + "\n";
 
   for (std::size_t e = 0; e < network.elements.size(); ++e) {
     const auto& element = network.elements[e];
@@ -97,8 +127,7 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
     double r = std::max(element.resistance, kMinResistance);
     if (auto l = inductances.find(element.id); l != inductances.end()) {
       std::string inner = "n_l" + index;
-      out += "l" + index + " " + node(element.a) + " " + inner + " " + number(l->second) +
-             " ic=0\n";
+      out += "l" + index + " " + node(element.a) + " " + inner + " " + number(l->second) + "\n";
       out += "r" + index + " " + inner + " " + node(element.b) + " " + number(r) + "\n";
     } else if (!element.forwardVoltage) {
       out += "r" + index + " " + node(element.a) + " " + node(element.b) + " " + number(r) + "\n";
@@ -129,13 +158,24 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
   for (std::size_t c = 0; c < capacitors.size(); ++c) {
     out += "* " + capacitors[c].id + "\n";
     out += "c" + std::to_string(c + 1) + " " + node(capacitors[c].a) + " " +
-           node(capacitors[c].b) + " " + number(capacitors[c].farads) + " ic=0\n";
+           node(capacitors[c].b) + " " + number(capacitors[c].farads) + "\n";
   }
-  if (transient)
-    out += ".tran " + number(transient->step) + " " + number(transient->stop) + " 0 " +
-           number(transient->step) + " uic\n.end\n";
-  else
-    out += ".op\n.end\n";
+  if (!transient) return out + ".op\n.end\n";
+  double longest = std::min(transient->step, ringStep(board, circuit, transient->stop));
+  out += ".tran " + number(transient->step) + " " + number(transient->stop) + " 0 " +
+         number(longest) + "\n";
+  // The probes' nets, each once; a hole off the network reads 0 V and is not printed.
+  std::string vectors;
+  std::set<int> printed;
+  for (const auto& hole : transient->probes) {
+    auto net = nets.netOf(hole);
+    if (!net || *net == network.negativeNode || !used.contains(*net) || !printed.insert(*net).second)
+      continue;
+    vectors += " v(" + node(*net) + ")";
+  }
+  if (!vectors.empty()) out += ".save" + vectors + "\n.print tran" + vectors + "\n";
+  // Enough digits that the times of a thousand cycles stay in phase.
+  out += ".control\nset numdgt=12\n.endc\n.end\n";
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/simulate.h"
 
@@ -16,10 +17,13 @@ std::string spiceNodeName(const Board& board, int net);
 struct SpiceTransient {
   double stop = 0;  // seconds
   double step = 0;  // print step and longest step, seconds
+  std::vector<std::string> probes;  // holes whose voltages are saved and printed
 };
 
 // The operating point's network with ".op"; with a transient, capacitors and inductances
-// too, forward-voltage elements as switches, and ".tran". None when no solve takes place.
+// too, forward-voltage elements as switches, the supply switched on as the product switches
+// it, options tight enough for SPICE to follow the product within 0.1 % of the supply, and
+// ".tran" with the probes' nets saved and printed. None when no solve takes place.
 std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord& circuit,
                                         const SimulationInput& input,
                                         std::optional<SpiceTransient> transient = std::nullopt);

@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Time steps over the operating point's network. Capacitors and inductors enter as companion
-// models of the trapezoidal rule (a backward-Euler step at the start and after every
-// discontinuity); the step size follows an estimate of the local truncation error; the
-// switching devices are decided at every accepted step with the operating point's thresholds,
-// and a step that crosses a threshold is cut back so that it ends at the crossing.
+// Time steps over the operating point's network. Between two changes of the network the
+// circuit is linear: its capacitor voltages and inductor currents follow x' = A·x + b, which
+// a fourth-order A-stable step follows in phase (sim/linear_stepper.h), and every net's
+// voltage follows from x through the network with capacitors as sources of their voltage and
+// inductors as sources of their current. The step size bounds the error the run accumulates,
+// not only each step's: every step may add only its share (h over the run, or over the
+// slowest time constant when that is shorter, for an error older than that has died away) of
+// a ten-thousandth of each quantity's scale, estimated by comparing one step with two half
+// steps; and the points are close enough that the trace drawn through them is the curve.
+// After power-on and every change of the network a backward-Euler step over an instant first
+// brings the modes far faster than the run to rest. The switching devices are decided at
+// every accepted step with the operating point's thresholds, and a step that crosses a
+// threshold is cut back so that it ends at the crossing.
 
 #include "sim/transient.h"
 
@@ -18,13 +26,24 @@
 #include "sim/dense_lu.h"
 #include "sim/device_constants.h"
 #include "sim/evaluation.h"
+#include "sim/linear_stepper.h"
 #include "sim/motor_state.h"
 #include "sim/switching_rules.h"
 
 namespace vw {
 namespace {
 
-constexpr double kStepTolerance = 1e-5;  // local error per step, relative to its scale
+constexpr double kRunTolerance = 1e-4;  // error a run accumulates, relative to each scale
+// A capacitor's series resistance in the state-space network, like every branch's least
+// resistance; it keeps capacitors in parallel from being two voltage sources in one loop.
+constexpr double kCapacitorSeriesResistance = kMinResistance;
+// The step budget: a base, and the work of the fastest ring's cycles on top, up to a ceiling.
+constexpr std::size_t kBaseStepBudget = 200000;
+constexpr double kLargestStepBudget = 2e7;
+// How far, relative to each quantity's scale, the trace may sag from the straight line drawn
+// between two points: far fewer points keep a ring exact than draw it (a full-scale ring gets
+// about 31 a cycle, and fewer as it dies away).
+constexpr double kDrawTolerance = 5e-3;
 constexpr double kLeakOnly = 1e8;        // ohms: a capacitor only the leaks reach never charges
 constexpr double kShortedCapacitor = 1e6;  // siemens: a capacitor seen as a short
 constexpr double kDiacHoldingCurrent = 1e-3;
@@ -114,7 +133,8 @@ PinNets pinNets(Nets& nets, const Part& part, std::initializer_list<std::string_
 }
 
 Topology buildTopology(const Board& board, const CircuitRecord& circuit, const Devices& devices,
-                       const Switches& switches) {
+                       const Switches& switches,
+                       const std::unordered_map<std::string, PinDrive>& drives) {
   SimulationInput input;
   for (std::size_t i = 0; i < devices.gated.size(); ++i)
     if (switches.gates[i] == Gate::Latched) input.prevLatched.insert(devices.gated[i]->id);
@@ -192,6 +212,12 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
       touch(c.a);
       touch(c.b);
     }
+    for (const auto& [hole, pin] : drives) {
+      if (pin.kind == PinDrive::Kind::Floating) continue;
+      if (auto net = t.nets.netOf(hole)) touch(*net);
+      if (pin.kind == PinDrive::Kind::PullUp)
+        if (auto vcc = t.nets.netOf(pin.pullUpHole)) touch(*vcc);
+    }
   }
   return t;
 }
@@ -208,51 +234,21 @@ struct Storage {
   }
 };
 
-enum class Rule : char { Static, Euler, Trapezoid };
-
-struct Stepping {
-  Rule rule = Rule::Static;
-  double h = 0;
-  friend bool operator==(const Stepping&, const Stepping&) = default;
-};
-
-// Companion of a capacitor: a conductance and the current it injects into its a terminal.
-struct Companion {
-  double g = 0;
-  double source = 0;
-};
-Companion capacitorCompanion(const Stepping& s, double farads, double v0, double i0) {
-  if (s.rule == Rule::Static) return {};
-  if (s.rule == Rule::Euler) {
-    double g = farads / s.h;
-    return {g, g * v0};
-  }
-  double g = 2 * farads / s.h;
-  return {g, g * v0 + i0};
-}
-// Companion of an inductor's winding (its resistance in series with the inductance); the
-// source is the current it draws out of its a terminal beyond g·v.
-Companion inductorCompanion(const Stepping& s, double henries, double ohms, double v0, double i0) {
-  if (s.rule == Rule::Static) return {1 / ohms, 0};
-  if (s.rule == Rule::Euler) {
-    double x = henries / s.h;
-    double g = 1 / (x + ohms);
-    return {g, g * x * i0};
-  }
-  double x = 2 * henries / s.h;
-  double g = 1 / (x + ohms);
-  return {g, g * (v0 + i0 * (x - ohms))};
-}
-
 struct Margins {
   std::vector<double> values;  // per switch: positive keeps its state, crossing 0 changes it
 };
 
+}  // namespace
+
+// The session's engine: the network, its stored quantities and the stepping.
 class TransientRun {
  public:
-  TransientRun(const Board& board, const CircuitRecord& circuit, bool powerOn,
-               const TransientOptions& options)
-      : board_(board), circuit_(circuit), powerOn_(powerOn), options_(options), devices_(circuit) {
+  TransientRun(const Board& board, CircuitRecord circuit, bool powerOn, TransientOptions options)
+      : board_(board),
+        circuit_(std::move(circuit)),
+        powerOn_(powerOn),
+        options_(std::move(options)),
+        devices_(circuit_) {
     switches_.relayClosed.assign(devices_.relays.size(), 0);
     switches_.gates.assign(devices_.gated.size(), Gate::Released);
     switches_.diacOn.assign(devices_.diacs.size(), 0);
@@ -309,7 +305,7 @@ class TransientRun {
     std::vector<char> settled = settleStatic();
     for (const auto* conducting : {&allOff, &settled}) {
       DenseLu lu;
-      stampMatrix(lu, [&](std::size_t e) { return branchConductance(e, *conducting, {}); },
+      stampMatrix(lu, [&](std::size_t e) { return branchConductance(e, *conducting); },
                   [](std::size_t) { return 0.0; });
       bool ok = lu.factor();
       for (std::size_t c = 0; c < t.capacitors.size() && ok; ++c) {
@@ -322,7 +318,7 @@ class TransientRun {
       stampMatrix(
           around,
           [&](std::size_t e) {
-            return t.inductorOf[e] >= 0 ? 0.0 : branchConductance(e, *conducting, {});
+            return t.inductorOf[e] >= 0 ? 0.0 : branchConductance(e, *conducting);
           },
           [&](std::size_t c) { return t.capacitors[c].farads > 0 ? kShortedCapacitor : 0.0; });
       ok = around.factor();
@@ -341,89 +337,112 @@ class TransientRun {
     return out;
   }
 
-  TransientResult run(const TimeScales& scales, double stop) {
-    TransientResult result;
-    result.stop = stop;
+  std::vector<TransientRing> rings() {
+    ensureLinear();
+    return rings_;
+  }
+
+  // Power-on at t = 0 for a run whose nominal length `stop` sets its resolution, its longest
+  // step and the time over which its error may add up.
+  void begin(double stop) {
+    TimeScales scales = timeScales();
+    stop_ = stop;
+    result_.stop = stop;
     std::vector<std::string> holes = options_.probes.value_or(partPinHoles(circuit_));
-    for (const auto& hole : holes) result.probes.push_back({hole, {}});
+    for (const auto& hole : holes) result_.probes.push_back({hole, {}});
     probeHoles_.clear();
     for (const auto& hole : holes) probeHoles_.push_back(board_.holeIndex(hole).value_or(-1));
 
-    const double maxStep = std::min(stop, options_.maxStep.value_or(stop / kStepsPerStop));
-    const double resolution = std::max(stop * kEventResolution, 1e-15);
-    const double firstStep =
-        std::clamp(std::isfinite(scales.fastest) ? scales.fastest * 1e-3 : maxStep, resolution,
-                   maxStep);
-    std::vector<double> scale(storage_.capacitorVolts.size(), std::max(std::fabs(voltage()), 1e-3));
-    for (double amps : scales.inductorAmpScale) scale.push_back(std::max(amps, 1e-9));
+    maxStep_ = std::min(stop, options_.maxStep.value_or(stop / kStepsPerStop));
+    resolution_ = std::max(stop * kEventResolution, 1e-15);
+    firstStep_ = std::clamp(std::isfinite(scales.fastest) ? scales.fastest * 1e-3 : maxStep_,
+                            resolution_, maxStep_);
+    rescale(scales);
 
     // t = 0: the supply has stepped, capacitors hold 0 V and inductors 0 A.
-    Stepping start{Rule::Euler, resolution};
-    Storage next;
     Switches initial = switches_;
-    solve(start, storage_, next);
-    settle(start, storage_, next);
+    discontinuity();
+    emitEvents(result_, t_, initial);
+    record(result_, t_, 0);
+    budget_ = options_.maxSteps.value_or(stepBudget(stop, horizon_));
+  }
+
+  // Each quantity's scale for the step's error, and the time over which errors add up: an
+  // error older than the slowest time constant has died away with the mode that carries it.
+  void rescale(const TimeScales& scales) {
+    scale_.assign(storage_.capacitorVolts.size(), std::max(std::fabs(voltage()), 1e-3));
+    for (double amps : scales.inductorAmpScale) scale_.push_back(std::max(amps, 1e-9));
+    horizon_ = scales.slowest > 0 ? std::min(stop_, scales.slowest) : stop_;
+  }
+
+  // The network changed at t_: modes much faster than the resolution come to rest, the
+  // switching devices settle, and the steps start again from a short one.
+  void discontinuity() {
+    Storage next;
+    restart(storage_, next, resolution_);
+    settle(next, resolution_);
     storage_ = next;
-    double t = 0;
-    emitEvents(result, t, initial);
-    record(result, t, 0);
+    accepted_ = solution_;
+    h_ = h_ > 0 ? std::max(resolution_, std::min(h_, firstStep_)) : firstStep_;
+  }
 
+  double time() const { return t_; }
+  TransientResult& result() { return result_; }
+  const TransientResult& result() const { return result_; }
+  std::size_t solves() const { return solves_; }
+
+  // Steps on to `until`, on which a step ends exactly.
+  void advanceTo(double until) {
+    if (result_.truncated || result_.cancelled || !(until > t_)) return;
     if (!dynamic()) {
-      if (stop > 0) record(result, stop, stop);
-      return result;
+      double dt = until - t_;
+      t_ = until;
+      record(result_, t_, dt);
+      return;
     }
-
-    struct Point {
-      double t;
-      std::vector<double> x;
-    };
-    std::vector<Point> history{{0, storage_.stateVector()}};
-    bool discontinuity = true;
-    double h = firstStep;
-    std::size_t steps = 0;
-    Solution accepted = solution_;
-    while (t < stop) {
+    Storage next;
+    double& h = h_;
+    double& t = t_;
+    const double resolution = resolution_;
+    while (t < until) {
       if (options_.cancel && options_.cancel->load(std::memory_order_relaxed)) {
-        result.cancelled = true;
+        result_.cancelled = true;
         break;
       }
-      if (steps >= options_.maxSteps) {
-        result.truncated = true;
+      if (steps_ >= budget_) {
+        result_.truncated = true;
         break;
       }
-      h = std::min(h, maxStep);
-      if (stop - t <= h + resolution) h = stop - t;
-      Stepping stepping{discontinuity ? Rule::Euler : Rule::Trapezoid, h};
-      solve(stepping, storage_, next);
+      h = std::min(h, maxStep_);
+      if (until - t <= h + resolution) h = until - t;
 
-      // Local truncation error from divided differences of the stored quantities.
-      std::vector<double> x = next.stateVector();
-      double error = 0;
-      if (history.size() >= 2) {
-        // Newton's divided differences over the last points and the candidate: the
-        // trapezoidal rule's error is h^3/12 times the third derivative (about 6 DD3); with
-        // one point fewer the backward-Euler bound h^2/2 times the second (about 2 DD2).
-        const std::size_t n = std::min<std::size_t>(history.size(), 3) + 1;
-        const std::size_t first = history.size() + 1 - n;
-        double ts[4];
-        for (std::size_t i = 0; i + 1 < n; ++i) ts[i] = history[first + i].t;
-        ts[n - 1] = t + h;
-        for (std::size_t v = 0; v < x.size(); ++v) {
-          double dd[4];
-          for (std::size_t i = 0; i + 1 < n; ++i) dd[i] = history[first + i].x[v];
-          dd[n - 1] = x[v];
-          for (std::size_t order = 1; order < n; ++order)
-            for (std::size_t i = n - 1; i >= order; --i)
-              dd[i] = (dd[i] - dd[i - 1]) / (ts[i] - ts[i - order]);
-          double lte = n == 4 ? h * h * h / 2 * std::fabs(dd[3]) : h * h * std::fabs(dd[2]);
-          scale[v] = std::max(scale[v], std::fabs(x[v]));
-          error = std::max(error, lte / (kStepTolerance * scale[v]));
-        }
+      // One step against two half steps: the step's error is a fifteenth of their difference
+      // (fourth order), and the two halves are kept; the first half's end against the
+      // middle of the straight line between the points is how the drawn trace sags.
+      ensureLinear();
+      const std::vector<double> x0 = storage_.stateVector();
+      std::vector<double> coarse = x0, middle = x0;
+      stepper_.step(coarse, h);
+      stepper_.step(middle, h / 2);
+      std::vector<double> x = middle;
+      stepper_.step(x, h / 2);
+      double error = 0, sag = 0;
+      for (std::size_t v = 0; v < x.size(); ++v) {
+        scale_[v] = std::max(scale_[v], std::fabs(x[v]));
+        error = std::max(error, std::fabs(coarse[v] - x[v]) / 15 / scale_[v]);
+        sag = std::max(sag, std::fabs(middle[v] - (x0[v] + x[v]) / 2) / scale_[v]);
       }
-      if (error > 1 && h > resolution) {
-        h = std::max(resolution, h * std::max(0.25, 0.9 * std::cbrt(1 / error)));
+      const double errorRatio = error / (kRunTolerance * std::min(1.0, h / horizon_));
+      const double sagRatio = sag / kDrawTolerance;
+      // The factor that brings both to 0.9 of their bounds (error ~ h^5 against its share
+      // ~ h, sag ~ h^2), at most 4.
+      const double resize = std::min({4.0, errorRatio > 0 ? 0.9 * std::pow(errorRatio, -0.25) : 4.0,
+                                      sagRatio > 0 ? 0.9 * std::pow(sagRatio, -0.5) : 4.0});
+      if ((errorRatio > 1 || sagRatio > 1) && h > resolution) {
+        h = std::max(resolution, h * std::max(0.2, resize));
         continue;
       }
+      evaluate(x, next);
 
       Margins end;
       Switches wanted = switches_;
@@ -435,9 +454,9 @@ class TransientRun {
         // Cut the step back to where the earliest change crossed its threshold.
         Margins begin;
         Switches ignored = switches_;
-        std::vector<char> ignoredConducting = accepted.conducting;
+        std::vector<char> ignoredConducting = accepted_.conducting;
         Solution tentative = solution_;
-        solution_ = accepted;
+        solution_ = accepted_;
         visit(begin, ignored, ignoredConducting);
         solution_ = std::move(tentative);
         double fraction = 1;
@@ -449,7 +468,7 @@ class TransientRun {
         if (h * (1 - fraction) > resolution) {
           ++landingTries_;
           h = std::max(resolution, h * fraction + 0.5 * resolution);
-          solution_ = accepted;
+          solution_ = accepted_;
           continue;
         }
       }
@@ -457,34 +476,94 @@ class TransientRun {
 
       double dt = h;
       t += h;
-      if (stop - t < resolution) t = stop;
+      if (until - t < resolution) t = until;
       Switches before = switches_;
-      if (changed) {
-        settle(stepping, storage_, next);
-        discontinuity = true;
-      } else {
-        discontinuity = false;
-      }
+      if (changed) settle(next, resolution);
       storage_ = next;
-      ++steps;
-      emitEvents(result, t, before);
-      record(result, t, dt);
-      accepted = solution_;
-      if (discontinuity) {
-        history.assign(1, {t, storage_.stateVector()});
-        h = std::max(resolution, std::min(h, firstStep));
-      } else {
-        history.push_back({t, x});
-        if (history.size() > 3) history.erase(history.begin());
-        if (error < 0.09) h *= 2;
-      }
+      ++steps_;
+      emitEvents(result_, t, before);
+      record(result_, t, dt);
+      accepted_ = solution_;
+      if (changed)
+        h = std::max(resolution, std::min(h, firstStep_));
+      else
+        h *= resize;
     }
-    return result;
+  }
+
+  // Another circuit record from t_ on: capacitors, inductors, relays, latches and motors keep
+  // their state by part id.
+  void changeCircuit(CircuitRecord circuit) {
+    std::unordered_map<std::string, double> volts, amps, motorAmps;
+    std::unordered_map<std::string, char> closed, on, motorOn;
+    std::unordered_map<std::string, Gate> gates;
+    for (std::size_t i = 0; i < devices_.capacitors.size(); ++i)
+      volts[devices_.capacitors[i]->id] = storage_.capacitorVolts[i];
+    for (std::size_t i = 0; i < devices_.inductors.size(); ++i)
+      amps[devices_.inductors[i]->id] = storage_.inductorAmps[i];
+    for (std::size_t i = 0; i < devices_.relays.size(); ++i)
+      closed[devices_.relays[i]->id] = switches_.relayClosed[i];
+    for (std::size_t i = 0; i < devices_.gated.size(); ++i)
+      gates[devices_.gated[i]->id] = switches_.gates[i];
+    for (std::size_t i = 0; i < devices_.diacs.size(); ++i)
+      on[devices_.diacs[i]->id] = switches_.diacOn[i];
+    for (std::size_t i = 0; i < devices_.motors.size(); ++i) {
+      motorAmps[devices_.motors[i]->id] = motorAmps_[i];
+      motorOn[devices_.motors[i]->id] = motorOn_[i];
+    }
+    auto kept = [](const auto& map, const Part* part, auto otherwise) {
+      auto it = map.find(part->id);
+      return it == map.end() ? otherwise : it->second;
+    };
+    circuit_ = std::move(circuit);
+    devices_ = Devices(circuit_);
+    Storage storage;
+    for (const Part* p : devices_.capacitors) storage.capacitorVolts.push_back(kept(volts, p, 0.0));
+    for (const Part* p : devices_.inductors) storage.inductorAmps.push_back(kept(amps, p, 0.0));
+    storage.capacitorAmps.assign(devices_.capacitors.size(), 0);
+    storage.inductorVolts.assign(devices_.inductors.size(), 0);
+    storage_ = std::move(storage);
+    switches_ = {};
+    for (const Part* p : devices_.relays) switches_.relayClosed.push_back(kept(closed, p, char{0}));
+    for (const Part* p : devices_.gated) switches_.gates.push_back(kept(gates, p, Gate::Released));
+    for (const Part* p : devices_.diacs) switches_.diacOn.push_back(kept(on, p, char{0}));
+    motorAmps_.clear();
+    motorOn_.clear();
+    for (const Part* p : devices_.motors) {
+      motorAmps_.push_back(kept(motorAmps, p, 0.0));
+      motorOn_.push_back(kept(motorOn, p, char{0}));
+    }
+    rebuild();
+    rescale(timeScales());
+    changedNow();
+  }
+
+  // What drives a hole from t_ on; a floating drive lets the hole go.
+  void drive(const std::string& hole, const PinDrive& pin) {
+    if (pin.kind == PinDrive::Kind::Floating)
+      drives_.erase(hole);
+    else
+      drives_[hole] = pin;
+    // A newly driven net may need a row of its own.
+    if (topology_.solvable && topology_.nets.netOf(hole) &&
+        topology_.row[static_cast<std::size_t>(*topology_.nets.netOf(hole))] < 0)
+      rebuild();
+    resolveDrives();
+    linearValid_ = false;
+    changedNow();
+  }
+
+  // A change at t_: the network settles and the trace gets the new values at the same time.
+  void changedNow() {
+    Switches before = switches_;
+    discontinuity();
+    emitEvents(result_, t_, before);
+    record(result_, t_, 0);
   }
 
  private:
   void rebuild() {
-    topology_ = buildTopology(board_, circuit_, devices_, switches_);
+    topology_ = buildTopology(board_, circuit_, devices_, switches_, drives_);
     std::unordered_map<std::string, char> previous;
     for (std::size_t e = 0; e < oldElementIds_.size(); ++e)
       if (e < solution_.conducting.size()) previous[oldElementIds_[e]] = solution_.conducting[e];
@@ -496,31 +575,52 @@ class TransientRun {
       oldElementIds_.push_back(id);
     }
     solution_.volts.assign(board_.holeCount(), 0.0);
-    matrixValid_ = false;
+    linearValid_ = false;
+    resolveDrives();
   }
 
-  // The conductance of an element's branch in a solve.
-  double branchConductance(std::size_t e, const std::vector<char>& conducting,
-                           const Stepping& stepping) const {
+  // The pins' drives as branches between nets: a level behind its resistance to the supply's
+  // negative net, a pull-up to the chip's supply net.
+  struct DriveBranch {
+    int net = -1, other = -1;
+    double ohms = 0;
+    double volts = 0;  // the level's source, from `other` to `net`
+  };
+  void resolveDrives() {
+    driveBranches_.clear();
+    Topology& t = topology_;
+    if (!t.solvable) return;
+    for (const auto& [hole, pin] : drives_) {
+      auto net = t.nets.netOf(hole);
+      if (!net) continue;
+      if (pin.kind == PinDrive::Kind::Level) {
+        driveBranches_.push_back({*net, *t.terminals.negative, kPinDriveResistance, pin.volts});
+      } else if (pin.kind == PinDrive::Kind::PullUp) {
+        auto vcc = t.nets.netOf(pin.pullUpHole);
+        if (vcc) driveBranches_.push_back({*net, *vcc, kPinPullUpResistance, 0});
+      }
+    }
+  }
+
+  // The conductance of an element's branch, a winding as its resistance.
+  double branchConductance(std::size_t e, const std::vector<char>& conducting) const {
     const NetworkElement& element = topology_.elements[e];
-    double ohms = std::max(element.resistance, kMinResistance);
     if (element.forwardVoltage && !conducting[e]) return 1 / kOffStateResistance;
-    int k = topology_.inductorOf[e];
-    if (k < 0 || stepping.rule == Rule::Static) return 1 / ohms;
-    return inductorCompanion(stepping, topology_.inductors[static_cast<std::size_t>(k)].henries,
-                             ohms, 0, 0)
-        .g;
+    return 1 / std::max(element.resistance, kMinResistance);
   }
 
+  // The nets' system: leaks, elements, capacitors as conductances and the supply, with
+  // `extra` rows and columns of zeros after the nets' rows.
   void stampMatrix(DenseLu& lu, const std::function<double(std::size_t)>& elementG,
-                   const std::function<double(std::size_t)>& capacitorG) const {
+                   const std::function<double(std::size_t)>& capacitorG,
+                   std::size_t extra = 0) const {
     const Topology& t = topology_;
-    lu.reset(static_cast<std::size_t>(t.rows));
+    lu.reset(static_cast<std::size_t>(t.rows) + extra);
     for (int r = 0; r < t.rows; ++r) lu.at(static_cast<std::size_t>(r), static_cast<std::size_t>(r)) += kLeakConductance;
     auto stamp = [&](int a, int b, double g) {
-      if (a == b) return;  // a branch within one net carries nothing
-      int ra = a >= 0 ? t.row[static_cast<std::size_t>(a)] : -1;
-      int rb = b >= 0 ? t.row[static_cast<std::size_t>(b)] : -1;
+      if (a == b || g == 0) return;  // a branch within one net carries nothing
+      int ra = rowOf(a);
+      int rb = rowOf(b);
       auto ua = static_cast<std::size_t>(ra);
       auto ub = static_cast<std::size_t>(rb);
       if (ra >= 0) lu.at(ua, ua) += g;
@@ -534,15 +634,51 @@ class TransientRun {
       stamp(t.elements[e].a, t.elements[e].b, elementG(e));
     for (std::size_t c = 0; c < t.capacitors.size(); ++c)
       if (t.capacitors[c].farads > 0) stamp(t.capacitors[c].a, t.capacitors[c].b, capacitorG(c));
+    for (const auto& d : driveBranches_) stamp(d.net, d.other, 1 / d.ohms);
     int p = t.row[static_cast<std::size_t>(*t.terminals.positive)];
     lu.at(static_cast<std::size_t>(p), static_cast<std::size_t>(p)) += kSupplyConductance;
+  }
+
+  int rowOf(int net) const { return net >= 0 ? topology_.row[static_cast<std::size_t>(net)] : -1; }
+
+  // The supply and the forward voltages of the conducting elements, as currents into rows.
+  void injectSources(std::vector<double>& rhs) const {
+    const Topology& t = topology_;
+    auto inject = [&](int net, double amps) {
+      int r = rowOf(net);
+      if (r >= 0) rhs[static_cast<std::size_t>(r)] += amps;
+    };
+    inject(*t.terminals.positive, kSupplyConductance * voltage());
+    for (std::size_t e = 0; e < t.elements.size(); ++e) {
+      const auto& element = t.elements[e];
+      if (!element.forwardVoltage || !solution_.conducting[e]) continue;
+      double source = *element.forwardVoltage / std::max(element.resistance, kMinResistance);
+      inject(element.a, source);
+      inject(element.b, -source);
+    }
+    for (const auto& d : driveBranches_) {
+      inject(d.net, d.volts / d.ohms);
+      inject(d.other, -d.volts / d.ohms);
+    }
+  }
+
+  // Reads the nets' voltages out of a solved system; like the operating point, a system
+  // without a solution reads 0 V everywhere.
+  void readVolts(std::vector<double>& z, bool solved) {
+    if (!solved || !std::all_of(z.begin(), z.end(), [](double v) { return std::isfinite(v); }))
+      std::fill(z.begin(), z.end(), 0.0);
+    std::fill(solution_.volts.begin(), solution_.volts.end(), 0.0);
+    for (std::size_t net = 0; net < topology_.row.size(); ++net) {
+      int r = topology_.row[net];
+      if (r >= 0) solution_.volts[net] = z[static_cast<std::size_t>(r)];
+    }
   }
 
   // Voltage between two nets for 1 A driven from b to a through the factored system.
   double transfer(const DenseLu& lu, int a, int b) const {
     std::vector<double> rhs(static_cast<std::size_t>(topology_.rows), 0.0);
-    int ra = topology_.row[static_cast<std::size_t>(a)];
-    int rb = topology_.row[static_cast<std::size_t>(b)];
+    int ra = rowOf(a);
+    int rb = rowOf(b);
     if (ra >= 0) rhs[static_cast<std::size_t>(ra)] += 1;
     if (rb >= 0) rhs[static_cast<std::size_t>(rb)] -= 1;
     lu.solve(rhs);
@@ -551,14 +687,26 @@ class TransientRun {
     return std::fabs(va - vb);
   }
 
+  // The nets' voltages at rest: capacitors open, windings as their resistance.
+  void solveStatic() {
+    const Topology& t = topology_;
+    std::fill(solution_.volts.begin(), solution_.volts.end(), 0.0);
+    if (!t.solvable || t.rows == 0) return;
+    DenseLu lu;
+    stampMatrix(lu, [&](std::size_t e) { return branchConductance(e, solution_.conducting); },
+                [](std::size_t) { return 0.0; });
+    bool solved = lu.factor();
+    std::vector<double> z(static_cast<std::size_t>(t.rows), 0.0);
+    injectSources(z);
+    if (solved) lu.solve(z);
+    readVolts(z, solved);
+  }
+
   // The forward-voltage states of the operating point with capacitors open.
   std::vector<char> settleStatic() {
-    Storage scratch = storage_;
-    Storage out;
     Solution saved = solution_;
     std::fill(solution_.conducting.begin(), solution_.conducting.end(), 0);
-    Stepping still{Rule::Static, 0};
-    solve(still, scratch, out);
+    solveStatic();
     for (int visitCount = 0; visitCount < kSettleVisits; ++visitCount) {
       bool changed = false;
       for (std::size_t e = 0; e < topology_.elements.size(); ++e) {
@@ -571,96 +719,173 @@ class TransientRun {
         solution_.conducting[e] = next;
       }
       if (!changed) break;
-      solve(still, scratch, out);
+      solveStatic();
     }
     std::vector<char> settled = solution_.conducting;
     solution_ = std::move(saved);
-    matrixValid_ = false;
     return settled;
   }
 
-  // One solve of the network from the stored quantities `from`; fills `to` and the solution.
-  void solve(const Stepping& stepping, const Storage& from, Storage& to) {
-    const Topology& t = topology_;
-    to = from;
-    if (!t.solvable || t.rows == 0) {
-      std::fill(solution_.volts.begin(), solution_.volts.end(), 0.0);
-      return;
-    }
-    if (!matrixValid_ || !(matrixStepping_ == stepping) ||
-        matrixConducting_ != solution_.conducting) {
-      stampMatrix(
-          lu_, [&](std::size_t e) { return branchConductance(e, solution_.conducting, stepping); },
-          [&](std::size_t c) {
-            return capacitorCompanion(stepping, t.capacitors[c].farads, 0, 0).g;
-          });
-      matrixSingular_ = !lu_.factor();
-      matrixValid_ = true;
-      matrixStepping_ = stepping;
-      matrixConducting_ = solution_.conducting;
-    }
-    rhs_.assign(static_cast<std::size_t>(t.rows), 0.0);
-    auto inject = [&](int net, double amps) {
-      int r = net >= 0 ? t.row[static_cast<std::size_t>(net)] : -1;
-      if (r >= 0) rhs_[static_cast<std::size_t>(r)] += amps;
-    };
-    inject(*t.terminals.positive, kSupplyConductance * voltage());
-    for (std::size_t e = 0; e < t.elements.size(); ++e) {
-      const auto& element = t.elements[e];
-      if (element.forwardVoltage && solution_.conducting[e]) {
-        double source = *element.forwardVoltage / std::max(element.resistance, kMinResistance);
-        inject(element.a, source);
-        inject(element.b, -source);
-      }
-      int k = t.inductorOf[e];
-      if (k >= 0 && stepping.rule != Rule::Static) {
-        auto uk = static_cast<std::size_t>(k);
-        Companion c = inductorCompanion(stepping, t.inductors[uk].henries,
-                                        std::max(element.resistance, kMinResistance),
-                                        from.inductorVolts[uk], from.inductorAmps[uk]);
-        inject(element.a, -c.source);
-        inject(element.b, c.source);
-      }
-    }
-    for (std::size_t c = 0; c < t.capacitors.size(); ++c) {
-      const Capacitor& cap = t.capacitors[c];
-      if (cap.farads <= 0) continue;
-      Companion comp =
-          capacitorCompanion(stepping, cap.farads, from.capacitorVolts[c], from.capacitorAmps[c]);
-      inject(cap.a, comp.source);
-      inject(cap.b, -comp.source);
-    }
-    if (!matrixSingular_) lu_.solve(rhs_);
-    // Like the operating point, a system without a solution reads 0 V everywhere.
-    if (matrixSingular_ || !std::all_of(rhs_.begin(), rhs_.end(), [](double v) {
-          return std::isfinite(v);
-        }))
-      std::fill(rhs_.begin(), rhs_.end(), 0.0);
-    for (std::size_t net = 0; net < t.row.size(); ++net) {
-      int r = t.row[net];
-      if (r >= 0) solution_.volts[net] = rhs_[static_cast<std::size_t>(r)];
-    }
+  // A capacitor in the state-space network: one whose pins are on two nets.
+  bool storesCharge(const Capacitor& c) const { return c.farads > 0 && c.a != c.b; }
 
-    for (std::size_t c = 0; c < t.capacitors.size(); ++c) {
-      const Capacitor& cap = t.capacitors[c];
-      if (cap.farads <= 0) continue;
-      Companion comp =
-          capacitorCompanion(stepping, cap.farads, from.capacitorVolts[c], from.capacitorAmps[c]);
-      double v = solution_.voltage(cap.a) - solution_.voltage(cap.b);
-      to.capacitorVolts[c] = v;
-      to.capacitorAmps[c] = comp.g * v - comp.source;
+  // The system that gives the nets' voltages from the stored quantities: capacitors as
+  // sources of their voltage (an extra row each, whose unknown is the capacitor's current
+  // from a to b), inductors as sources of their current, windings outside the network. With
+  // it, x' = A·x + b for the stepper. Rebuilt when the network or a conduction state changes.
+  void ensureLinear() {
+    if (linearValid_ && linearConducting_ == solution_.conducting) return;
+    linearValid_ = true;
+    linearConducting_ = solution_.conducting;
+    const Topology& t = topology_;
+    const std::size_t nc = t.capacitors.size();
+    const std::size_t n = nc + t.inductors.size();
+    sourceRow_.assign(nc, -1);
+    linearRows_ = 0;
+    linearSolved_ = false;
+    if (t.solvable && t.rows > 0) {
+      std::size_t extra = 0;
+      for (std::size_t c = 0; c < nc; ++c)
+        if (storesCharge(t.capacitors[c])) sourceRow_[c] = t.rows + static_cast<int>(extra++);
+      stampMatrix(
+          linearLu_,
+          [&](std::size_t e) {
+            return t.inductorOf[e] >= 0 ? 0.0 : branchConductance(e, solution_.conducting);
+          },
+          [](std::size_t) { return 0.0; }, extra);
+      for (std::size_t c = 0; c < nc; ++c) {
+        if (sourceRow_[c] < 0) continue;
+        auto s = static_cast<std::size_t>(sourceRow_[c]);
+        if (int ra = rowOf(t.capacitors[c].a); ra >= 0) {
+          linearLu_.at(static_cast<std::size_t>(ra), s) += 1;
+          linearLu_.at(s, static_cast<std::size_t>(ra)) += 1;
+        }
+        if (int rb = rowOf(t.capacitors[c].b); rb >= 0) {
+          linearLu_.at(static_cast<std::size_t>(rb), s) -= 1;
+          linearLu_.at(s, static_cast<std::size_t>(rb)) -= 1;
+        }
+        linearLu_.at(s, s) -= kCapacitorSeriesResistance;
+      }
+      linearRows_ = static_cast<std::size_t>(t.rows) + extra;
+      linearSolved_ = linearLu_.factor();
     }
+    // b from x = 0 with the sources, each column of A from one stored quantity alone.
+    std::vector<double> zero(n, 0.0);
+    std::vector<double> b = derivativeAt(zero, true);
+    std::vector<double> a(n * n, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+      std::vector<double> unit(n, 0.0);
+      unit[j] = 1;
+      std::vector<double> column = derivativeAt(unit, false);
+      for (std::size_t i = 0; i < n; ++i) a[i * n + j] = column[i];
+    }
+    stepper_.setSystem(std::move(a), std::move(b));
+    rings_.clear();
+    for (auto mode : stepper_.modes())
+      if (std::fabs(mode.imag()) > std::fabs(mode.real()) && std::isfinite(mode.imag()) &&
+          mode.imag() > 0)
+        rings_.push_back({mode.imag(), -mode.real()});
+  }
+
+  // The linear system solved for the stored quantities x (and the sources when asked).
+  std::vector<double> solveLinear(const std::vector<double>& x, bool withSources) const {
+    const Topology& t = topology_;
+    std::vector<double> z(linearRows_, 0.0);
+    if (linearRows_ == 0) return z;
+    if (withSources) injectSources(z);
+    const std::size_t nc = t.capacitors.size();
+    for (std::size_t c = 0; c < nc; ++c)
+      if (sourceRow_[c] >= 0) z[static_cast<std::size_t>(sourceRow_[c])] += x[c];
+    for (std::size_t k = 0; k < t.inductors.size(); ++k) {
+      const Inductor& l = t.inductors[k];
+      if (l.element < 0) continue;
+      const NetworkElement& winding = t.elements[static_cast<std::size_t>(l.element)];
+      if (int ra = rowOf(winding.a); ra >= 0) z[static_cast<std::size_t>(ra)] -= x[nc + k];
+      if (int rb = rowOf(winding.b); rb >= 0) z[static_cast<std::size_t>(rb)] += x[nc + k];
+    }
+    if (linearSolved_) linearLu_.solve(z);
+    return z;
+  }
+
+  double zVolts(const std::vector<double>& z, int net) const {
+    int r = rowOf(net);
+    return r >= 0 && linearSolved_ ? z[static_cast<std::size_t>(r)] : 0;
+  }
+
+  // x' for the stored quantities x: a capacitor's current over its capacitance, the
+  // voltage across an inductance over the inductance.
+  std::vector<double> derivativeAt(const std::vector<double>& x, bool withSources) const {
+    const Topology& t = topology_;
+    const std::size_t nc = t.capacitors.size();
+    std::vector<double> dx(x.size(), 0.0);
+    if (x.empty() || linearRows_ == 0 || !linearSolved_) return dx;
+    std::vector<double> z = solveLinear(x, withSources);
+    for (std::size_t c = 0; c < nc; ++c)
+      if (sourceRow_[c] >= 0) dx[c] = z[static_cast<std::size_t>(sourceRow_[c])] / t.capacitors[c].farads;
     for (std::size_t k = 0; k < t.inductors.size(); ++k) {
       const Inductor& l = t.inductors[k];
       if (l.element < 0) continue;
       const NetworkElement& winding = t.elements[static_cast<std::size_t>(l.element)];
       double ohms = std::max(winding.resistance, kMinResistance);
-      double v = solution_.voltage(winding.a) - solution_.voltage(winding.b);
-      Companion c = inductorCompanion(stepping, l.henries, ohms, from.inductorVolts[k],
-                                      from.inductorAmps[k]);
-      to.inductorVolts[k] = v;
-      to.inductorAmps[k] = stepping.rule == Rule::Static ? v / ohms : c.g * v + c.source;
+      dx[nc + k] = (zVolts(z, winding.a) - zVolts(z, winding.b) - ohms * x[nc + k]) / l.henries;
     }
+    return dx;
+  }
+
+  // The nets' voltages and the stored quantities' currents and voltages for the state x.
+  void evaluate(const std::vector<double>& x, Storage& to) {
+    const Topology& t = topology_;
+    const std::size_t nc = t.capacitors.size();
+    const std::size_t ni = t.inductors.size();
+    to.capacitorVolts.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(nc));
+    to.inductorAmps.assign(x.begin() + static_cast<std::ptrdiff_t>(nc), x.end());
+    to.capacitorAmps.assign(nc, 0.0);
+    to.inductorVolts.assign(ni, 0.0);
+    if (!t.solvable || t.rows == 0) {
+      std::fill(solution_.volts.begin(), solution_.volts.end(), 0.0);
+      return;
+    }
+    std::vector<double> z = solveLinear(x, true);
+    ++solves_;
+    readVolts(z, linearSolved_);
+    for (std::size_t c = 0; c < nc; ++c) {
+      const Capacitor& cap = t.capacitors[c];
+      if (cap.farads <= 0) continue;
+      // A capacitor whose pins share a net has discharged through it.
+      if (!storesCharge(cap)) to.capacitorVolts[c] = 0;
+      if (sourceRow_[c] >= 0) to.capacitorAmps[c] = z[static_cast<std::size_t>(sourceRow_[c])];
+    }
+    for (std::size_t k = 0; k < ni; ++k) {
+      const Inductor& l = t.inductors[k];
+      if (l.element < 0) continue;
+      const NetworkElement& winding = t.elements[static_cast<std::size_t>(l.element)];
+      to.inductorVolts[k] = solution_.voltage(winding.a) - solution_.voltage(winding.b);
+    }
+  }
+
+  // After a discontinuity: the modes much faster than `instant` come to rest in it, then the
+  // nets are solved for the stored quantities `from`.
+  void restart(const Storage& from, Storage& to, double instant) {
+    ensureLinear();
+    std::vector<double> x = from.stateVector();
+    stepper_.eulerStep(x, instant);
+    evaluate(x, to);
+  }
+
+  // The step budget for the work the run needs: its fastest ring's cycles times the steps a
+  // cycle costs to keep the run's error in bounds, twice over, on top of a base.
+  std::size_t stepBudget(double stop, double horizon) const {
+    double fastest = 0;
+    for (const auto& ring : rings_) fastest = std::max(fastest, ring.omega);
+    // Phase error per step (ωh)^5/720 against the step's share of the tolerance.
+    double perRadian = 0;
+    if (fastest > 0) {
+      double omegaH = std::pow(720 * kRunTolerance / (fastest * horizon), 0.25);
+      // A full-scale ring sags by (ωh)²/8 between two points.
+      perRadian = 1 / std::min({omegaH, std::sqrt(8 * kDrawTolerance), 1.0});
+    }
+    double budget = kBaseStepBudget + 2 * stop * fastest * perRadian;
+    return static_cast<std::size_t>(std::min(budget, kLargestStepBudget));
   }
 
   // Current through a branch, a to b, with the solution in force.
@@ -804,7 +1029,9 @@ class TransientRun {
 
   // Applies the states the solution asks for and solves again at the same instant, until
   // they settle (at most as often as the operating point re-solves).
-  void settle(const Stepping& stepping, const Storage& from, Storage& to) {
+  // Applies the states the solution asks for and solves again at the same instant, until
+  // they settle (at most as often as the operating point re-solves).
+  void settle(Storage& to, double instant) {
     for (int visitCount = 0; visitCount < kSettleVisits; ++visitCount) {
       Margins ignored;
       Switches wanted = switches_;
@@ -817,9 +1044,8 @@ class TransientRun {
       if (!(wanted == switches_)) {
         switches_ = wanted;
         rebuild();
-        // rebuild() carried conduction by element id; keep the newly decided states
       }
-      solve(stepping, from, to);
+      restart(to, to, instant);
     }
   }
 
@@ -889,9 +1115,9 @@ class TransientRun {
   }
 
   const Board& board_;
-  const CircuitRecord& circuit_;
+  CircuitRecord circuit_;
   bool powerOn_;
-  const TransientOptions& options_;
+  TransientOptions options_;
   Devices devices_;
   Switches switches_;
   Topology topology_;
@@ -905,13 +1131,34 @@ class TransientRun {
   std::vector<int> probeHoles_;
   int landingTries_ = 0;
 
-  DenseLu lu_;
-  bool matrixValid_ = false;
-  bool matrixSingular_ = false;
-  Stepping matrixStepping_;
-  std::vector<char> matrixConducting_;
-  std::vector<double> rhs_;
+  // The state-space network of the switches and conduction states in force.
+  LinearStepper stepper_;
+  DenseLu linearLu_;
+  bool linearValid_ = false;
+  bool linearSolved_ = false;
+  std::vector<char> linearConducting_;
+  std::vector<int> sourceRow_;  // per capacitor: its row in linearLu_, -1 when it stores nothing
+  std::size_t linearRows_ = 0;
+  std::vector<TransientRing> rings_;  // the oscillating modes of the network in force
+
+  // The pins that drive holes, by hole.
+  std::unordered_map<std::string, PinDrive> drives_;
+  std::vector<DriveBranch> driveBranches_;
+
+  // Stepping.
+  TransientResult result_;
+  double t_ = 0;
+  double h_ = 0;
+  double stop_ = 0;  // the run's nominal length
+  double maxStep_ = 0, resolution_ = 0, firstStep_ = 0, horizon_ = 0;
+  std::vector<double> scale_;
+  std::size_t steps_ = 0;
+  std::size_t budget_ = 0;
+  Solution accepted_;
+  std::size_t solves_ = 0;  // how often the nets were solved
 };
+
+namespace {
 
 // Five slowest time constants, to three significant digits (the leaks of the nets shift a
 // time constant by parts per million, which no axis should show).
@@ -933,18 +1180,62 @@ std::vector<std::string> partPinHoles(const CircuitRecord& circuit) {
   return holes;
 }
 
+std::vector<TransientRing> powerOnRings(const Board& board, const CircuitRecord& circuit) {
+  TransientOptions options;
+  TransientRun run(board, circuit, true, options);
+  return run.rings();
+}
+
 double defaultStopTime(const Board& board, const CircuitRecord& circuit) {
   TransientOptions options;
   TransientRun run(board, circuit, true, options);
   return stopFromScales(run.timeScales().slowest);
 }
 
+TransientSession::TransientSession(const Board& board, CircuitRecord circuit, bool powerOn,
+                                   TransientOptions options)
+    : run_(std::make_unique<TransientRun>(board, std::move(circuit), powerOn, options)) {
+  double stop = options.stop.value_or(stopFromScales(run_->timeScales().slowest));
+  run_->begin(stop);
+}
+
+TransientSession::~TransientSession() = default;
+TransientSession::TransientSession(TransientSession&&) noexcept = default;
+TransientSession& TransientSession::operator=(TransientSession&&) noexcept = default;
+
+void TransientSession::advance(double until) {
+  while (!pending_.empty() && pending_.front().at <= until) {
+    Scheduled next = std::move(pending_.front());
+    pending_.erase(pending_.begin());
+    run_->advanceTo(next.at);
+    if (run_->time() < next.at) return;  // cancelled or out of budget
+    run_->drive(next.hole, next.drive);
+  }
+  run_->advanceTo(until);
+}
+
+void TransientSession::changeCircuit(CircuitRecord circuit) { run_->changeCircuit(std::move(circuit)); }
+
+void TransientSession::drive(const std::string& hole, const PinDrive& drive) {
+  run_->drive(hole, drive);
+}
+
+void TransientSession::scheduleDrive(double at, std::string hole, PinDrive drive) {
+  auto it = std::upper_bound(pending_.begin(), pending_.end(), at,
+                             [](double t, const Scheduled& s) { return t < s.at; });
+  pending_.insert(it, Scheduled{at, std::move(hole), std::move(drive)});
+}
+
+double TransientSession::time() const { return run_->time(); }
+const TransientResult& TransientSession::result() const { return run_->result(); }
+TransientResult TransientSession::takeResult() { return std::move(run_->result()); }
+std::size_t TransientSession::solves() const { return run_->solves(); }
+
 TransientResult simulateTransient(const Board& board, const CircuitRecord& circuit, bool powerOn,
                                   const TransientOptions& options) {
-  TransientRun run(board, circuit, powerOn, options);
-  auto scales = run.timeScales();
-  double stop = options.stop.value_or(stopFromScales(scales.slowest));
-  return run.run(scales, stop);
+  TransientSession session(board, circuit, powerOn, options);
+  session.advance(session.result().stop);
+  return session.takeResult();
 }
 
 }  // namespace vw

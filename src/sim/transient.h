@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@ struct TransientOptions {
   // Holes to record; none records every hole that carries a part pin.
   std::optional<std::vector<std::string>> probes;
   const std::atomic<bool>* cancel = nullptr;  // checked between steps
-  std::size_t maxSteps = 200000;
+  // Most accepted steps; default a budget that grows with the cycles of the circuit's
+  // fastest ring and the steps each of them costs.
+  std::optional<std::size_t> maxSteps;
 };
 
 struct TransientEvent {
@@ -43,7 +46,18 @@ struct TransientResult {
   double stop = 0;
   bool cancelled = false;
   bool truncated = false;  // the step budget ran out before the stop time
+  double stoppedAt() const { return time.empty() ? 0 : time.back(); }
 };
+
+// An oscillating mode of a circuit: its angular frequency (rad/s) and the decay rate of its
+// envelope (1/s).
+struct TransientRing {
+  double omega = 0;
+  double decay = 0;
+};
+
+// The rings of the circuit just after power-on, every forward-voltage element still off.
+std::vector<TransientRing> powerOnRings(const Board& board, const CircuitRecord& circuit);
 
 // Every hole that carries a part pin, in part and pin order, each once.
 std::vector<std::string> partPinHoles(const CircuitRecord& circuit);
@@ -52,6 +66,63 @@ std::vector<std::string> partPinHoles(const CircuitRecord& circuit);
 // 1 µs … 60 s; 1 ms when nothing in it changes in time.
 double defaultStopTime(const Board& board, const CircuitRecord& circuit);
 
+// What an outside pin (an emulated chip's) does to the net of its hole.
+struct PinDrive {
+  enum class Kind : char { Floating, Level, PullUp };
+  Kind kind = Kind::Floating;
+  double volts = 0;        // Level: against the supply's negative net, behind 25 Ω
+  std::string pullUpHole;  // PullUp: 35 kΩ to this hole's net (the chip's vcc)
+};
+inline constexpr double kPinDriveResistance = 25;
+inline constexpr double kPinPullUpResistance = 35e3;
+
+class TransientRun;
+
+// The circuit followed in time from power-on, slice by slice: every capacitor's and
+// inductor's state (and every relay, latch and motor) carries on from one slice to the next,
+// through changes of the circuit and of the pins that drive it. A slice ends exactly at its
+// `until`, as do scheduled pin changes; a circuit without capacitors or inductors costs one
+// solve of its nets per change.
+class TransientSession {
+ public:
+  // Powers the circuit on at t = 0. options.stop is the run's nominal length (default as
+  // simulateTransient's): it sets the time resolution, the longest step and the time over
+  // which the error may add up; a session may run past it.
+  TransientSession(const Board& board, CircuitRecord circuit, bool powerOn,
+                   TransientOptions options = {});
+  ~TransientSession();
+  TransientSession(TransientSession&&) noexcept;
+  TransientSession& operator=(TransientSession&&) noexcept;
+
+  // Follows the circuit up to `until`, applying the pin changes scheduled before it.
+  void advance(double until);
+  double time() const;
+
+  // From now on: another circuit record (a switch flipped, a button pressed, a potentiometer
+  // turned), keeping the stored quantities and states of the parts it keeps by id.
+  void changeCircuit(CircuitRecord circuit);
+  // From now on: what drives a hole.
+  void drive(const std::string& hole, const PinDrive& drive);
+  // At a given time (not before the session's time): what drives a hole.
+  void scheduleDrive(double at, std::string hole, PinDrive drive);
+
+  // The trace so far (a change adds a second point at its time).
+  const TransientResult& result() const;
+  TransientResult takeResult();
+  // How often the nets were solved.
+  std::size_t solves() const;
+
+ private:
+  struct Scheduled {
+    double at;
+    std::string hole;
+    PinDrive drive;
+  };
+  std::unique_ptr<TransientRun> run_;
+  std::vector<Scheduled> pending_;  // by time
+};
+
+// The power-on transient in one slice up to the stop time.
 TransientResult simulateTransient(const Board& board, const CircuitRecord& circuit, bool powerOn,
                                   const TransientOptions& options = {});
 

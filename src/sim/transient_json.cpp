@@ -23,6 +23,8 @@ Json toJson(const TransientResult& result) {
   for (const auto& e : result.events)
     events.push_back({{"time", jsonNumber(e.time)}, {"part", e.part}, {"event", e.event}});
   out["events"] = std::move(events);
+  out["truncated"] = result.truncated;
+  if (result.truncated) out["stoppedAt"] = jsonNumber(result.stoppedAt());
   return out;
 }
 

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <complex>
+#include <cstdio>
+#include <functional>
+#include <optional>
 #include <random>
 
 #include "model/samples.h"
@@ -108,6 +113,102 @@ TEST(Transient, SeriesRlcRingsAsTheClosedFormSays) {
     peak = std::max(peak, vc.volts[i]);
   }
   EXPECT_GT(peak, 8.6);  // it overshoots by e^(-απ/ω) of the supply
+}
+
+// The exact answer of a linear circuit with two stored quantities: x' = A·x + b from x0.
+struct TwoStateCircuit {
+  double a[2][2];
+  double b[2];
+  double x0[2];
+
+  std::array<double, 2> at(double t) const {
+    using C = std::complex<double>;
+    double det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+    double eq[2] = {(-a[1][1] * b[0] + a[0][1] * b[1]) / det,
+                    (a[1][0] * b[0] - a[0][0] * b[1]) / det};
+    double y[2] = {x0[0] - eq[0], x0[1] - eq[1]};
+    double sigma = (a[0][0] + a[1][1]) / 2;
+    // Eigenvalues sigma ± i·omega; an overdamped circuit has an imaginary omega.
+    C omega = std::sqrt(C(det - sigma * sigma));
+    C c = std::cos(omega * t), s = std::sin(omega * t) / omega;
+    double decay = std::exp(sigma * t);
+    std::array<double, 2> x;
+    for (int i = 0; i < 2; ++i) {
+      C ay = a[i][0] * y[0] + a[i][1] * y[1] - sigma * y[i];
+      x[static_cast<std::size_t>(i)] = eq[i] + decay * (c * y[i] + s * ay).real();
+    }
+    return x;
+  }
+};
+
+TEST(Transient, RingsStayInPhaseWithTheClosedForm) {
+  const double volts = 5, winding = 0.01, leak = 1e-9;
+  struct Case {
+    std::string name;
+    TestCircuit circuit;
+    TwoStateCircuit exact;
+    double period;
+    std::optional<double> stop;  // none: the default, five decays of the envelope
+    // Each probe's reading from the stored quantities.
+    std::vector<std::pair<std::string, std::function<double(std::array<double, 2>)>>> probes;
+  };
+  std::vector<Case> cases;
+  // R, 10 mH and 10 µF in series: the capacitor's voltage and its current.
+  for (double ohms : {10.0, 1.0, 0.3}) {
+    const double henries = 0.01, farads = 1e-5, r = ohms + winding;
+    TestCircuit t(volts);
+    t.part("resistor", "r", {{"a", "tp3"}, {"b", "E10"}}, {{"resistance", ohms}})
+        .part("inductor", "l", {{"a", "A10"}, {"b", "E14"}}, {{"inductance", henries}})
+        .part("capacitor", "c", {{"a", "A14"}, {"b", "tn3"}}, {{"capacitance", farads}});
+    cases.push_back({"series RLC of " + std::to_string(ohms).substr(0, 4) + " ohm (Q = " +
+                         std::to_string(std::sqrt(henries / farads) / r).substr(0, 5) + ")",
+                     t,
+                     {{{0, 1 / farads}, {-1 / henries, -r / henries}}, {0, volts / henries}, {0, 0}},
+                     2 * M_PI * std::sqrt(henries * farads),
+                     std::nullopt,
+                     {{"E14", [](auto x) { return x[0]; }},
+                      {"E10", [=](auto x) { return volts - ohms * x[1]; }},
+                      {"tp3", [=](auto) { return volts; }}}});
+  }
+  // A tank: 1 µF from the positive rail to a node, 22 mH and R from it to the negative rail,
+  // over 1,000 cycles; the node's voltage and the inductor's current. With 15 kΩ its Q is 100;
+  // with 1 MΩ it still rings at half its height after the thousandth cycle.
+  for (double ohms : {15e3, 1e6}) {
+    const double henries = 0.022, farads = 1e-6, g = 1 / ohms + leak;
+    TestCircuit t(volts);
+    t.part("capacitor", "c", {{"a", "tp3"}, {"b", "E10"}}, {{"capacitance", farads}})
+        .part("inductor", "l", {{"a", "A10"}, {"b", "tn3"}}, {{"inductance", henries}})
+        .part("resistor", "r", {{"a", "B10"}, {"b", "tn4"}}, {{"resistance", ohms}});
+    const double period = 2 * M_PI * std::sqrt(henries * farads);
+    cases.push_back({"LC tank with " + std::to_string(static_cast<int>(ohms)) + " ohm", t,
+                     {{{-g / farads, -1 / farads}, {1 / henries, -winding / henries}},
+                      {0, 0},
+                      {volts, 0}},
+                     period,
+                     1000 * period,
+                     {{"E10", [](auto x) { return x[0]; }}}});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransientOptions options;
+    options.stop = c.stop;
+    std::vector<std::string> holes;
+    for (const auto& p : c.probes) holes.push_back(p.first);
+    options.probes = holes;
+    TransientResult r = run(c.circuit, options);
+    ASSERT_FALSE(r.truncated);
+    double worst = 0;
+    for (std::size_t i = 0; i < r.time.size(); ++i) {
+      auto x = c.exact.at(r.time[i]);
+      for (std::size_t p = 0; p < c.probes.size(); ++p)
+        worst = std::max(worst, std::fabs(r.probes[p].volts[i] - c.probes[p].second(x)));
+    }
+    const double steps = static_cast<double>(r.time.size() - 1);
+    std::printf("  %-34s %8.0f steps, %6.1f per cycle, worst %.2e V (%.4f %% of the supply)\n",
+                c.name.c_str(), steps, steps * c.period / r.stop, worst, 100 * worst / volts);
+    EXPECT_LE(worst, 1e-3 * volts);
+    EXPECT_LE(steps * c.period / r.stop, 200);  // the cost of a cycle stays bounded
+  }
 }
 
 TEST(Transient, LedTurnsOnWhenItsCapacitorReachesTheForwardVoltage) {

@@ -99,10 +99,10 @@ ScopePanel::ScopePanel(QWidget* parent) : QFrame(parent) {
   job_ = new app::TransientJob(this);
   connect(job_, &app::TransientJob::finished, this,
           [this](std::shared_ptr<const TransientResult> run) {
-            const bool truncated = run->truncated;
+            const QString note = stoppedNote(*run);
             plot_->setRun(std::move(run));
-            if (truncated)
-              status_->setText("Stopped early: too many steps");
+            if (!note.isEmpty())
+              status_->setText(note);
             else
               showHint();
           });
@@ -227,6 +227,11 @@ QString ScopePanel::csvText(const TransientResult& run) {
     text += "\n";
   }
   return text;
+}
+
+QString ScopePanel::stoppedNote(const TransientResult& run) {
+  if (!run.truncated) return {};
+  return "stopped at " + qs(engineeringText(run.stoppedAt(), "s")) + ": step budget";
 }
 
 bool ScopePanel::exportCsv(const QString& path) const {

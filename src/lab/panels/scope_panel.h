@@ -54,6 +54,9 @@ class ScopePanel : public QFrame {
   void setSaveChooser(SaveChooser chooser) { chooseSave_ = std::move(chooser); }
   // One row per time point: the time, each probe's volts and the supply current.
   static QString csvText(const TransientResult& run);
+  // What the header says of a run that its step budget ended early ("stopped at 2.55 s:
+  // step budget"); empty for a run that reached its stop time.
+  static QString stoppedNote(const TransientResult& run);
   bool exportCsv(const QString& path) const;
   bool exportPng(const QString& path) const;
 

@@ -41,6 +41,16 @@ class ScopeTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void aRunThatItsStepBudgetEndedSaysWhere() {
+    TransientResult run;
+    run.time = {0, 1.2, 2.55};
+    QCOMPARE(ScopePanel::stoppedNote(run), QString());
+    run.truncated = true;
+    QCOMPARE(ScopePanel::stoppedNote(run), QString("stopped at 2.55 s: step budget"));
+    run.time = {0, 3e-4};
+    QCOMPARE(ScopePanel::stoppedNote(run), QString("stopped at 300 µs: step budget"));
+  }
+
   void probesAreAddedUpToFourAndRemovedWithTheirCross() {
     ScopePanel scope;
     QVERIFY(scope.addProbe("E10"));
