@@ -784,8 +784,13 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   // Every item keeps its mesh alive, drawn this frame or not.
   for (const SceneItem& item : scene.items) mesh(item);
 
-  shadowPass(scene);
-  contactShadowPass(scene);
+  if (shadows_) {
+    shadowPass(scene);
+    contactShadowPass(scene);
+  } else {
+    shadowLight_ = -1;  // the lit shader reads no shadow map
+  }
+  stats_.shadowsShown = shadows_;
 
   const glm::mat4 view = camera.viewMatrix();
   const glm::mat4 projection =
@@ -961,7 +966,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   f.glEnable(GL_BLEND);
   f.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   f.glDepthMask(GL_FALSE);
-  drawContactShadows(scene, view, projection);
+  if (shadows_) drawContactShadows(scene, view, projection);
   drawGrid(scene, view, projection, eye);
   drawBatches(scene, blended, Pass::Blended);
   f.glBlendFunc(GL_SRC_ALPHA, GL_ONE);

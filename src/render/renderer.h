@@ -33,6 +33,7 @@ struct RenderStats {
   int drawCalls = 0;
   int meshUploads = 0;      // this frame, merged meshes too
   int instanceUploads = 0;  // this frame
+  bool shadowsShown = false;    // the key light's shadows and the contact shadows
   bool shadowsRedrawn = false;  // the key light's shadow map, this frame
   bool contactShadowsRedrawn = false;
   bool stillPictureUsed = false;      // the still items came from the kept picture
@@ -57,6 +58,9 @@ class Renderer {
   const QualityLevel& quality() const { return quality_; }
   // Whether still items may be kept as a picture between frames (off by default).
   void setKeepStillPicture(bool keep) { keepStill_ = keep; }
+  // Whether frames show the key light's shadows and the contact shadows (on by default); a
+  // frame without them draws neither shadow map and builds nothing to draw them with.
+  void setShadows(bool shown) { shadows_ = shown; }
   // Draws the scene into the bound framebuffer `target` of width x height pixels.
   void render(const Scene& scene, const OrbitCamera& camera, int width, int height, GLuint target);
   const RenderStats& stats() const { return stats_; }
@@ -177,6 +181,7 @@ class Renderer {
   bool shadowsMovedOnly_ = false;  // this frame's redraw, for casters that moved alone
   // The kept picture of the still opaque items, with its depth, and what it shows.
   bool keepStill_ = false;
+  bool shadows_ = true;
   StillItems stillItems_;
   Offscreen still_;
   std::vector<std::size_t> stillShown_;
