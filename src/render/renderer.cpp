@@ -165,32 +165,43 @@ Renderer::GpuMesh& Renderer::mesh(const SceneItem& item) {
     const glm::vec2& uv = data.uvs[i];
     interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
   }
-  m.vao = gl::makeVertexArray();
-  m.vertices = gl::makeBuffer();
-  m.indices = gl::makeBuffer();
-  m.count = static_cast<GLsizei>(data.indices.size());
   for (std::size_t i = 0; i < data.positions.size(); ++i) {
     m.low = i == 0 ? data.positions[i] : glm::min(m.low, data.positions[i]);
     m.high = i == 0 ? data.positions[i] : glm::max(m.high, data.positions[i]);
   }
+  upload(m, interleaved, data.indices, {{0, 3}, {1, 3}, {2, 2}});
+  // Placements and colours come per instance.
+  for (GLuint a = kInstanceAttribute; a <= kEmissiveAttribute; ++a) f.glVertexAttribDivisor(a, 1);
+  return m;
+}
+
+void Renderer::upload(GpuMesh& m, const std::vector<float>& vertices,
+                      const std::vector<std::uint32_t>& indices,
+                      std::initializer_list<std::pair<GLuint, int>> layout) {
+  QOpenGLExtraFunctions& f = gl::fn();
+  m.vao = gl::makeVertexArray();
+  m.vertices = gl::makeBuffer();
+  m.indices = gl::makeBuffer();
+  m.count = static_cast<GLsizei>(indices.size());
   f.glBindVertexArray(m.vao.id());
   f.glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id());
-  f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                 interleaved.data(), GL_STATIC_DRAW);
+  f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
   f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id());
   f.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
-  for (GLuint a = 0; a < 3; ++a) f.glEnableVertexAttribArray(a);
-  f.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  f.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
-  f.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(6 * sizeof(float)));
-  for (GLuint a = kInstanceAttribute; a <= kEmissiveAttribute; ++a) f.glVertexAttribDivisor(a, 1);
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+  int floats = 0;
+  for (const auto& entry : layout) floats += entry.second;
+  int offset = 0;
+  for (const auto& [attribute, size] : layout) {
+    f.glEnableVertexAttribArray(attribute);
+    f.glVertexAttribPointer(attribute, size, GL_FLOAT, GL_FALSE,
+                            static_cast<GLsizei>(floats * sizeof(float)),
+                            reinterpret_cast<const void*>(offset * sizeof(float)));
+    offset += size;
+  }
   ++stats_.meshUploads;
-  return m;
 }
 
 Renderer::Instance Renderer::shading(const Material& material) {
@@ -236,30 +247,8 @@ Renderer::GpuMesh& Renderer::mergedMesh(const Scene& scene, const std::vector<st
     }
     for (std::uint32_t index : data.indices) indices.push_back(base + index);
   }
-  QOpenGLExtraFunctions& f = gl::fn();
-  m.vao = gl::makeVertexArray();
-  m.vertices = gl::makeBuffer();
-  m.indices = gl::makeBuffer();
-  m.count = static_cast<GLsizei>(indices.size());
-  f.glBindVertexArray(m.vao.id());
-  f.glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id());
-  f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.data(), GL_STATIC_DRAW);
-  f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id());
-  f.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-  const GLsizei stride = kMergedVertexFloats * sizeof(float);
-  const std::pair<GLuint, int> layout[] = {
-      {0, 3}, {1, 3}, {2, 2}, {kColorAttribute, 4}, {kEmissiveAttribute, 4}};
-  std::size_t offset = 0;
-  for (const auto& [attribute, size] : layout) {
-    f.glEnableVertexAttribArray(attribute);
-    f.glVertexAttribPointer(attribute, size, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offset * sizeof(float)));
-    offset += static_cast<std::size_t>(size);
-  }
-  ++stats_.meshUploads;
+  upload(m, vertices, indices,
+         {{0, 3}, {1, 3}, {2, 2}, {kColorAttribute, 4}, {kEmissiveAttribute, 4}});
   return m;
 }
 

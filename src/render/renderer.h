@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,6 +137,10 @@ class Renderer {
   };
 
   GpuMesh& mesh(const SceneItem& item);
+  // Makes `m` hold the interleaved float vertices, read by attribute and size in `layout`.
+  void upload(GpuMesh& m, const std::vector<float>& vertices,
+              const std::vector<std::uint32_t>& indices,
+              std::initializer_list<std::pair<GLuint, int>> layout);
   // One mesh of the items, each placed where it stands and carrying its colours.
   GpuMesh& mergedMesh(const Scene& scene, const std::vector<std::size_t>& items);
   GLuint picture(const TextPicture& picture);
