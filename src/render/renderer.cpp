@@ -17,6 +17,9 @@ namespace {
 
 constexpr GLuint kInstanceAttribute = 3;  // a mat4 takes four attribute slots from here
 constexpr GLuint kTintAttribute = 7;
+constexpr GLuint kColorAttribute = 8;
+constexpr GLuint kEmissiveAttribute = 9;
+constexpr int kMergedVertexFloats = 16;  // position, normal, uv, colour, emissive and a spare
 
 glm::vec3 linear(Color c, double intensity = 1) {
   return glm::vec3(srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b)) *
@@ -31,6 +34,13 @@ std::string pictureKey(const TextPicture& p) {
          hex(p.textColor) + ":" + p.fontFamily + ":" + std::to_string(p.fontWeight) + ":" +
          std::to_string(p.fontPixelSize) + ":" + std::to_string(p.baselineX) + "," +
          std::to_string(p.baselineY) + ":" + p.text;
+}
+
+// FNV-1a over the bytes of a value.
+template <typename T>
+void hashInto(std::uint64_t& hash, const T* data, std::size_t count) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < count * sizeof(T); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
 }
 
 bool isTransparent(const Material& m) {
@@ -114,9 +124,9 @@ bool Renderer::initialize(QString* error) {
 
 void Renderer::release() {
   meshes_.clear();
+  merged_.clear();
   pictures_.clear();
-  versioned_.clear();
-  stream_.reset();
+  for (InstanceStream& stream : streams_) stream = {};
   scaled_ = {};
   resolved_ = {};
   still_ = {};
@@ -155,32 +165,90 @@ Renderer::GpuMesh& Renderer::mesh(const SceneItem& item) {
     const glm::vec2& uv = data.uvs[i];
     interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
   }
-  m.vao = gl::makeVertexArray();
-  m.vertices = gl::makeBuffer();
-  m.indices = gl::makeBuffer();
-  m.count = static_cast<GLsizei>(data.indices.size());
   for (std::size_t i = 0; i < data.positions.size(); ++i) {
     m.low = i == 0 ? data.positions[i] : glm::min(m.low, data.positions[i]);
     m.high = i == 0 ? data.positions[i] : glm::max(m.high, data.positions[i]);
   }
+  upload(m, interleaved, data.indices, {{0, 3}, {1, 3}, {2, 2}});
+  // Placements and colours come per instance.
+  for (GLuint a = kInstanceAttribute; a <= kEmissiveAttribute; ++a) f.glVertexAttribDivisor(a, 1);
+  return m;
+}
+
+void Renderer::upload(GpuMesh& m, const std::vector<float>& vertices,
+                      const std::vector<std::uint32_t>& indices,
+                      std::initializer_list<std::pair<GLuint, int>> layout) {
+  QOpenGLExtraFunctions& f = gl::fn();
+  m.vao = gl::makeVertexArray();
+  m.vertices = gl::makeBuffer();
+  m.indices = gl::makeBuffer();
+  m.count = static_cast<GLsizei>(indices.size());
   f.glBindVertexArray(m.vao.id());
   f.glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id());
-  f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                 interleaved.data(), GL_STATIC_DRAW);
+  f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
   f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id());
   f.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
-  for (GLuint a = 0; a < 3; ++a) f.glEnableVertexAttribArray(a);
-  f.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  f.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
-  f.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(6 * sizeof(float)));
-  for (GLuint a = 0; a < 4; ++a) f.glVertexAttribDivisor(kInstanceAttribute + a, 1);
-  f.glVertexAttribDivisor(kTintAttribute, 1);
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+  int floats = 0;
+  for (const auto& entry : layout) floats += entry.second;
+  int offset = 0;
+  for (const auto& [attribute, size] : layout) {
+    f.glEnableVertexAttribArray(attribute);
+    f.glVertexAttribPointer(attribute, size, GL_FLOAT, GL_FALSE,
+                            static_cast<GLsizei>(floats * sizeof(float)),
+                            reinterpret_cast<const void*>(offset * sizeof(float)));
+    offset += size;
+  }
   ++stats_.meshUploads;
+}
+
+Renderer::Instance Renderer::shading(const Material& material) {
+  Instance shaded;
+  if (const auto* m = std::get_if<LitMaterial>(&material)) {
+    shaded.color = glm::vec4(linear(m->color), m->transparent ? m->opacity : 1);
+    shaded.emissive = glm::vec4(linear(m->emissive, m->emissiveIntensity), 0);
+  } else {
+    const auto& u = std::get<UnlitMaterial>(material);
+    shaded.color = glm::vec4(linear(u.color), u.transparent ? u.opacity : 1);
+  }
+  return shaded;
+}
+
+Renderer::GpuMesh& Renderer::mergedMesh(const Scene& scene, const std::vector<std::size_t>& items) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::size_t i : items) {
+    const SceneItem& item = scene.items[i];
+    const Instance shaded = shading(item.material);
+    hashInto(hash, item.meshKey.data(), item.meshKey.size());
+    hashInto(hash, &item.transform, 1);
+    hashInto(hash, &shaded.color, 1);
+    hashInto(hash, &shaded.emissive, 1);
+  }
+  GpuMesh& m = merged_[hash];
+  m.lastFrame = frame_;
+  if (m.vao) return m;
+  std::vector<float> vertices;
+  std::vector<std::uint32_t> indices;
+  for (std::size_t i : items) {
+    const SceneItem& item = scene.items[i];
+    const MeshData data = buildMesh(item.mesh);
+    const Instance shaded = shading(item.material);
+    const auto base = static_cast<std::uint32_t>(vertices.size() / kMergedVertexFloats);
+    const glm::mat3 turn(item.transform);  // as the shader turns an instance's normals
+    for (std::size_t v = 0; v < data.positions.size(); ++v) {
+      const glm::vec3 p(item.transform * glm::vec4(data.positions[v], 1));
+      const glm::vec3 n = turn * data.normals[v];
+      const glm::vec2& uv = data.uvs[v];
+      const glm::vec4 &c = shaded.color, &e = shaded.emissive;
+      vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b,
+                                       c.a, e.r, e.g, e.b, 0});
+    }
+    for (std::uint32_t index : data.indices) indices.push_back(base + index);
+  }
+  upload(m, vertices, indices,
+         {{0, 3}, {1, 3}, {2, 2}, {kColorAttribute, 4}, {kEmissiveAttribute, 4}});
   return m;
 }
 
@@ -211,72 +279,107 @@ GLuint Renderer::picture(const TextPicture& p) {
   return slot.texture.id();
 }
 
-GLuint Renderer::versionedBuffer(std::uint64_t version, const void* data, std::size_t bytes) {
+void Renderer::drawBatches(const Scene& scene, const std::vector<std::size_t>& order, Pass pass) {
   QOpenGLExtraFunctions& f = gl::fn();
-  if (version == 0) {
-    if (!stream_) stream_ = gl::makeBuffer();
-    f.glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
-    f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
-    ++stats_.instanceUploads;
-    return stream_.id();
-  }
-  VersionedBuffer& slot = versioned_[version];
-  slot.lastFrame = frame_;
-  if (!slot.buffer) {
-    slot.buffer = gl::makeBuffer();
-    f.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer.id());
-    f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
-    ++stats_.instanceUploads;
-  }
-  return slot.buffer.id();
-}
-
-void Renderer::bindInstances(const SceneItem& item) {
-  QOpenGLExtraFunctions& f = gl::fn();
-  const bool tinted = item.instanced && !item.instanceTints.empty() &&
-                      item.instanceTints.size() == item.instances.size();
-  if (tinted) {
-    f.glBindBuffer(GL_ARRAY_BUFFER, versionedBuffer(item.tintVersion, item.instanceTints.data(),
-                                                    item.instanceTints.size() * sizeof(glm::vec4)));
-    f.glEnableVertexAttribArray(kTintAttribute);
-    f.glVertexAttribPointer(kTintAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
-  } else {
-    f.glDisableVertexAttribArray(kTintAttribute);
-    f.glVertexAttrib4f(kTintAttribute, 0, 0, 0, 0);
-  }
-  if (!item.instanced) {
-    // One identity "instance" as constant attributes.
-    for (GLuint a = 0; a < 4; ++a) {
-      f.glDisableVertexAttribArray(kInstanceAttribute + a);
-      const glm::vec4 column = glm::mat4(1.0f)[static_cast<int>(a)];
-      f.glVertexAttrib4f(kInstanceAttribute + a, column.x, column.y, column.z, column.w);
+  const bool depth = pass == Pass::Shadow || pass == Pass::Contact;
+  const std::vector<DrawBatch> batches =
+      planBatches(scene.items, order, depth ? BatchPass::Depth : BatchPass::Shaded);
+  // The instances of every instanced batch, one after the other.
+  std::vector<Instance> instances;
+  std::vector<std::size_t> firstInstance(batches.size() + 1);
+  for (std::size_t b = 0; b < batches.size(); ++b) {
+    firstInstance[b] = instances.size();
+    if (batches[b].merged) continue;
+    for (std::size_t i : batches[b].items) {
+      const SceneItem& item = scene.items[i];
+      Instance one = depth ? Instance{} : shading(item.material);
+      if (!item.instanced) {
+        one.model = item.transform;
+        instances.push_back(one);
+        continue;
+      }
+      const bool tinted = item.instanceTints.size() == item.instances.size();
+      for (std::size_t k = 0; k < item.instances.size(); ++k) {
+        one.model = item.transform * item.instances[k];
+        if (tinted) one.tint = item.instanceTints[k];
+        instances.push_back(one);
+      }
     }
-    return;
   }
-  // Still batches (the holes) upload once per version; moving swarms at every draw.
-  const std::uint64_t version = item.animated ? 0 : item.instanceVersion;
-  f.glBindBuffer(GL_ARRAY_BUFFER, versionedBuffer(version, item.instances.data(),
-                                                  item.instances.size() * sizeof(glm::mat4)));
-  for (GLuint a = 0; a < 4; ++a) {
-    f.glEnableVertexAttribArray(kInstanceAttribute + a);
-    f.glVertexAttribPointer(kInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                            reinterpret_cast<const void*>(a * sizeof(glm::vec4)));
+  firstInstance.back() = instances.size();
+  InstanceStream& stream = streams_[static_cast<std::size_t>(pass)];
+  if (!stream.buffer) stream.buffer = gl::makeBuffer();
+  if (instances != stream.uploaded) {
+    f.glBindBuffer(GL_ARRAY_BUFFER, stream.buffer.id());
+    f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                   instances.data(), GL_DYNAMIC_DRAW);
+    stream.uploaded = std::move(instances);
+    ++stats_.instanceUploads;
   }
-}
 
-void Renderer::draw(const SceneItem& item, ProgramInfo& p) {
-  QOpenGLExtraFunctions& f = gl::fn();
-  if (item.instanced && item.instances.empty()) return;
-  GpuMesh& m = mesh(item);
-  f.glBindVertexArray(m.vao.id());
-  bindInstances(item);
-  f.glUniformMatrix4fv(p.at("uModel"), 1, GL_FALSE, glm::value_ptr(item.transform));
-  if (item.instanced)
-    f.glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(item.instances.size()));
-  else
-    f.glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
-  ++stats_.drawCalls;
+  bool culling = false;
+  f.glDisable(GL_CULL_FACE);
+  for (std::size_t b = 0; b < batches.size(); ++b) {
+    const SceneItem& first = scene.items[batches[b].items.front()];
+    if (!depth) {
+      // A software rasteriser pays for every face it sets up, the far side of a body too.
+      if (first.solid != culling) {
+        culling = first.solid;
+        if (culling)
+          f.glEnable(GL_CULL_FACE);
+        else
+          f.glDisable(GL_CULL_FACE);
+      }
+      f.glDepthMask(std::visit([](const auto& m) { return m.depthWrite; }, first.material));
+      if (const auto* m = std::get_if<LitMaterial>(&first.material)) {
+        f.glUseProgram(lit_.program.id());
+        f.glUniform1f(lit_.at("uMetalness"), static_cast<float>(m->metalness));
+        f.glUniform1f(lit_.at("uRoughness"), static_cast<float>(m->roughness));
+        f.glUniform1i(lit_.at("uReceiveShadow"), first.receiveShadow ? 1 : 0);
+        f.glUniform1i(lit_.at("uHasMap"), m->picture ? 1 : 0);
+        if (m->picture) f.glBindTexture(GL_TEXTURE_2D, picture(*m->picture));
+      } else {
+        f.glUseProgram(unlit_.program.id());
+        f.glUniform1i(unlit_.at("uToneMapped"),
+                      std::get<UnlitMaterial>(first.material).toneMapped ? 1 : 0);
+      }
+    }
+    if (batches[b].merged) {
+      const GpuMesh& m = mergedMesh(scene, batches[b].items);
+      f.glBindVertexArray(m.vao.id());
+      // Placed already: the one instance is where the mesh stands, untinted.
+      for (GLuint a = 0; a < 4; ++a) {
+        const glm::vec4 column = glm::mat4(1.0f)[static_cast<int>(a)];
+        f.glVertexAttrib4f(kInstanceAttribute + a, column.x, column.y, column.z, column.w);
+      }
+      f.glVertexAttrib4f(kTintAttribute, 0, 0, 0, 0);
+      f.glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+    } else {
+      const std::size_t count = firstInstance[b + 1] - firstInstance[b];
+      if (count == 0) continue;
+      const GpuMesh& m = mesh(first);
+      f.glBindVertexArray(m.vao.id());
+      f.glBindBuffer(GL_ARRAY_BUFFER, stream.buffer.id());
+      const std::size_t at = firstInstance[b] * sizeof(Instance);
+      const std::pair<GLuint, std::size_t> columns[] = {
+          {kInstanceAttribute, offsetof(Instance, model)},
+          {kInstanceAttribute + 1, offsetof(Instance, model) + sizeof(glm::vec4)},
+          {kInstanceAttribute + 2, offsetof(Instance, model) + 2 * sizeof(glm::vec4)},
+          {kInstanceAttribute + 3, offsetof(Instance, model) + 3 * sizeof(glm::vec4)},
+          {kTintAttribute, offsetof(Instance, tint)},
+          {kColorAttribute, offsetof(Instance, color)},
+          {kEmissiveAttribute, offsetof(Instance, emissive)}};
+      for (const auto& [attribute, offset] : columns) {
+        f.glEnableVertexAttribArray(attribute);
+        f.glVertexAttribPointer(attribute, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                reinterpret_cast<const void*>(at + offset));
+      }
+      f.glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+    }
+    ++stats_.drawCalls;
+  }
+  f.glDisable(GL_CULL_FACE);
 }
 
 bool Renderer::prepareOffscreen(Offscreen& o, int width, int height, int samples,
@@ -451,8 +554,10 @@ void Renderer::shadowPass(const Scene& scene) {
   f.glPolygonOffset(2.0f, 4.0f);
   f.glUseProgram(depth_.program.id());
   f.glUniformMatrix4fv(depth_.at("uLightSpace"), 1, GL_FALSE, glm::value_ptr(lightSpace_));
+  std::vector<std::size_t> casters;
   for (std::size_t i = 0; i < scene.items.size(); ++i)
-    if (scene.items[i].visible && scene.items[i].castShadow) draw(scene.items[i], depth_);
+    if (scene.items[i].visible && scene.items[i].castShadow) casters.push_back(i);
+  drawBatches(scene, casters, Pass::Shadow);
   f.glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -572,11 +677,13 @@ void Renderer::contactShadowPass(const Scene& scene) {
   f.glDisable(GL_BLEND);
   f.glUseProgram(contactDepth_.program.id());
   f.glUniformMatrix4fv(contactDepth_.at("uLightSpace"), 1, GL_FALSE, glm::value_ptr(below));
+  std::vector<std::size_t> shapes;
   for (std::size_t i = 0; i < scene.items.size(); ++i) {
     const SceneItem& item = scene.items[i];
     if (item.visible && !isTransparent(item.material) && item.pick.kind != PickKind::Floor)
-      draw(item, contactDepth_);
+      shapes.push_back(i);
   }
+  drawBatches(scene, shapes, Pass::Contact);
   // Blur twice, the second time finer, to hide the taps.
   f.glDisable(GL_DEPTH_TEST);
   f.glUseProgram(blur_.program.id());
@@ -663,15 +770,16 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   f.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   f.glDepthMask(GL_TRUE);  // or the clears below leave the depth of the last frame
   f.glActiveTexture(GL_TEXTURE0);
-  // Every item keeps its mesh and its instance batch alive, drawn this frame or not.
-  for (const SceneItem& item : scene.items) {
-    mesh(item);
-    for (std::uint64_t version : {item.instanceVersion, item.tintVersion})
-      if (auto it = versioned_.find(version); it != versioned_.end()) it->second.lastFrame = frame_;
-  }
+  // Every item keeps its mesh alive, drawn this frame or not.
+  for (const SceneItem& item : scene.items) mesh(item);
 
-  shadowPass(scene);
-  contactShadowPass(scene);
+  if (shadows_) {
+    shadowPass(scene);
+    contactShadowPass(scene);
+  } else {
+    shadowLight_ = -1;  // the lit shader reads no shadow map
+  }
+  stats_.shadowsShown = shadows_;
 
   const glm::mat4 view = camera.viewMatrix();
   const glm::mat4 projection =
@@ -766,42 +874,6 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   setFrameUniforms(lit_, lighting);
   setFrameUniforms(unlit_, lighting);
 
-  bool culling = false;
-  auto drawItem = [&](std::size_t i) {
-    const SceneItem& item = scene.items[i];
-    // A software rasteriser pays for every face it sets up, the far side of a body too.
-    if (item.solid != culling) {
-      culling = item.solid;
-      if (culling)
-        f.glEnable(GL_CULL_FACE);
-      else
-        f.glDisable(GL_CULL_FACE);
-    }
-    f.glDepthMask(std::visit([](const auto& m) { return m.depthWrite; }, item.material));
-    if (const auto* m = std::get_if<LitMaterial>(&item.material)) {
-      f.glUseProgram(lit_.program.id());
-      const glm::vec3 color = linear(m->color),
-                      emissive = linear(m->emissive, m->emissiveIntensity);
-      f.glUniform3fv(lit_.at("uColor"), 1, glm::value_ptr(color));
-      f.glUniform3fv(lit_.at("uEmissive"), 1, glm::value_ptr(emissive));
-      f.glUniform1f(lit_.at("uMetalness"), static_cast<float>(m->metalness));
-      f.glUniform1f(lit_.at("uRoughness"), static_cast<float>(m->roughness));
-      f.glUniform1f(lit_.at("uOpacity"), static_cast<float>(m->transparent ? m->opacity : 1));
-      f.glUniform1i(lit_.at("uReceiveShadow"), item.receiveShadow ? 1 : 0);
-      f.glUniform1i(lit_.at("uHasMap"), m->picture ? 1 : 0);
-      if (m->picture) f.glBindTexture(GL_TEXTURE_2D, picture(*m->picture));
-      draw(item, lit_);
-    } else {
-      const auto& u = std::get<UnlitMaterial>(item.material);
-      f.glUseProgram(unlit_.program.id());
-      const glm::vec3 color = linear(u.color);
-      f.glUniform3fv(unlit_.at("uColor"), 1, glm::value_ptr(color));
-      f.glUniform1f(unlit_.at("uOpacity"), static_cast<float>(u.transparent ? u.opacity : 1));
-      f.glUniform1i(unlit_.at("uToneMapped"), u.toneMapped ? 1 : 0);
-      draw(item, unlit_);
-    }
-  };
-
   f.glDisable(GL_BLEND);
   if (keepStill) {
     std::vector<std::size_t> still, moving;
@@ -836,14 +908,14 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
         f.glEnable(GL_SCISSOR_TEST);
         f.glScissor(x0, y0, x1 - x0, y1 - y0);
         begin(still_.target.id());
-        for (std::size_t i : still) drawItem(i);
+        drawBatches(scene, still, Pass::Still);
         f.glDisable(GL_SCISSOR_TEST);
       }
       stillLighting_ = lighting;
       stats_.stillPicturePatched = true;
     } else if (redrawn) {
       begin(still_.target.id());
-      for (std::size_t i : still) drawItem(i);
+      drawBatches(scene, still, Pass::Still);
       stillShown_ = std::move(still);
       stillLighting_ = lighting;
       stats_.stillPictureRedrawn = true;
@@ -870,24 +942,24 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
     if (keepStill) {
       f.glBindFramebuffer(GL_FRAMEBUFFER, drawTarget);
       f.glViewport(0, 0, drawWidth, drawHeight);
-      for (std::size_t i : moving) drawItem(i);
+      drawBatches(scene, moving, Pass::Opaque);
       stats_.stillPictureUsed = true;
     }
   }
   if (!keepStill) {
     stillLighting_.reset();
     begin(drawTarget);
-    for (std::size_t i : opaque) drawItem(i);
+    drawBatches(scene, opaque, Pass::Opaque);
   }
 
   f.glEnable(GL_BLEND);
   f.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   f.glDepthMask(GL_FALSE);
-  drawContactShadows(scene, view, projection);
+  if (shadows_) drawContactShadows(scene, view, projection);
   drawGrid(scene, view, projection, eye);
-  for (std::size_t i : blended) drawItem(i);
+  drawBatches(scene, blended, Pass::Blended);
   f.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  for (std::size_t i : additive) drawItem(i);
+  drawBatches(scene, additive, Pass::Additive);
 
   if (offscreen) {
     GLuint source = scaled_.target.id();
@@ -918,7 +990,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
 
   std::erase_if(meshes_, [&](const auto& e) { return e.second.lastFrame != frame_; });
   std::erase_if(pictures_, [&](const auto& e) { return e.second.lastFrame != frame_; });
-  std::erase_if(versioned_, [&](const auto& e) { return e.second.lastFrame != frame_; });
+  std::erase_if(merged_, [&](const auto& e) { return e.second.lastFrame != frame_; });
   stats_.cachedMeshes = meshes_.size();
   stats_.cachedPictures = pictures_.size();
 }

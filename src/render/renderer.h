@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stage's forward renderer: a shadow pass for the key light, then opaque items, the
-// grid, transparent items back to front and additive glows. Meshes, pictures and instance
-// batches are uploaded once per description or version and released when no item uses them
-// any more; the shadow maps are redrawn only when what casts them changed. The quality level
+// grid, transparent items back to front and additive glows. Items are drawn in batches by
+// their kinds of mesh and material (scene/draw_batches.h), each an instanced draw or a merged
+// mesh. Meshes, merged meshes and pictures are uploaded once per description and released
+// when no item uses them any more, a pass's instances only when they changed; the shadow maps
+// are redrawn only when what casts them changed. The quality level
 // sets multisampling, the shadow filter and the resolution the 3D picture is drawn at.
 // Where that pays (a software rasteriser), the opaque items that stand still are kept as one
 // picture while the camera and the lights rest, and only the moving ones are drawn over it.
@@ -11,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "render/gl_objects.h"
+#include "scene/draw_batches.h"
 #include "scene/render_quality.h"
 #include "scene/scene.h"
 #include "scene/still_items.h"
@@ -28,8 +32,9 @@ class OrbitCamera;
 
 struct RenderStats {
   int drawCalls = 0;
-  int meshUploads = 0;      // this frame
+  int meshUploads = 0;      // this frame, merged meshes too
   int instanceUploads = 0;  // this frame
+  bool shadowsShown = false;    // the key light's shadows and the contact shadows
   bool shadowsRedrawn = false;  // the key light's shadow map, this frame
   bool contactShadowsRedrawn = false;
   bool stillPictureUsed = false;      // the still items came from the kept picture
@@ -54,6 +59,9 @@ class Renderer {
   const QualityLevel& quality() const { return quality_; }
   // Whether still items may be kept as a picture between frames (off by default).
   void setKeepStillPicture(bool keep) { keepStill_ = keep; }
+  // Whether frames show the key light's shadows and the contact shadows (on by default); a
+  // frame without them draws neither shadow map and builds nothing to draw them with.
+  void setShadows(bool shown) { shadows_ = shown; }
   // Draws the scene into the bound framebuffer `target` of width x height pixels.
   void render(const Scene& scene, const OrbitCamera& camera, int width, int height, GLuint target);
   const RenderStats& stats() const { return stats_; }
@@ -99,10 +107,20 @@ class Renderer {
     gl::Texture texture;
     std::uint64_t lastFrame = 0;
   };
-  // An uploaded instance or tint list, by its version.
-  struct VersionedBuffer {
+  // One instance of a batch as the mesh shaders read it: where it stands in the world, a
+  // hole's tint, the material's colour and opacity and its emissive light (linear).
+  struct Instance {
+    glm::mat4 model{1.0f};
+    glm::vec4 tint{0.0f};
+    glm::vec4 color{0.0f};
+    glm::vec4 emissive{0.0f};
+    friend bool operator==(const Instance&, const Instance&) = default;
+  };
+  // Each pass's instances, uploaded when they differ from those it drew last.
+  enum class Pass { Shadow, Contact, Still, Opaque, Blended, Additive, Count };
+  struct InstanceStream {
     gl::Buffer buffer;
-    std::uint64_t lastFrame = 0;
+    std::vector<Instance> uploaded;
   };
   // The picture drawn at the quality's resolution and samples before it reaches the target.
   struct Offscreen {
@@ -119,12 +137,18 @@ class Renderer {
   };
 
   GpuMesh& mesh(const SceneItem& item);
+  // Makes `m` hold the interleaved float vertices, read by attribute and size in `layout`.
+  void upload(GpuMesh& m, const std::vector<float>& vertices,
+              const std::vector<std::uint32_t>& indices,
+              std::initializer_list<std::pair<GLuint, int>> layout);
+  // One mesh of the items, each placed where it stands and carrying its colours.
+  GpuMesh& mergedMesh(const Scene& scene, const std::vector<std::size_t>& items);
   GLuint picture(const TextPicture& picture);
-  // The buffer holding `data` under `version`, uploaded the first time it is asked for; version 0
-  // uploads into the stream buffer every time.
-  GLuint versionedBuffer(std::uint64_t version, const void* data, std::size_t bytes);
-  void bindInstances(const SceneItem& item);
-  void draw(const SceneItem& item, ProgramInfo& program);
+  // The colours an instance of the material carries.
+  static Instance shading(const Material& material);
+  // Draws the items of `order` in batches: shaded with their materials, or for the shadow
+  // passes with the depth program in use.
+  void drawBatches(const Scene& scene, const std::vector<std::size_t>& order, Pass pass);
   // Makes `o` a framebuffer of the size, samples and depth format; false when the driver
   // refuses it.
   bool prepareOffscreen(Offscreen& o, int width, int height, int samples,
@@ -146,9 +170,9 @@ class Renderer {
 
   ProgramInfo lit_, unlit_, depth_, grid_, contactDepth_, blur_, contactPlane_;
   std::unordered_map<std::string, GpuMesh> meshes_;
+  std::unordered_map<std::uint64_t, GpuMesh> merged_;  // by a hash of what they show
   std::unordered_map<std::string, GpuPicture> pictures_;
-  std::unordered_map<std::uint64_t, VersionedBuffer> versioned_;
-  gl::Buffer stream_;
+  std::array<InstanceStream, static_cast<std::size_t>(Pass::Count)> streams_;
   QualityLevel quality_, restingQuality_;
   Offscreen scaled_, resolved_;
   gl::Texture shadowMap_;
@@ -162,6 +186,7 @@ class Renderer {
   bool shadowsMovedOnly_ = false;  // this frame's redraw, for casters that moved alone
   // The kept picture of the still opaque items, with its depth, and what it shows.
   bool keepStill_ = false;
+  bool shadows_ = true;
   StillItems stillItems_;
   Offscreen still_;
   std::vector<std::size_t> stillShown_;

@@ -37,9 +37,10 @@ const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 aInstance;
+layout(location = 3) in mat4 aInstance;  // placed in the world
 layout(location = 7) in vec4 aTint;  // linear colour, and how much of the material it replaces
-uniform mat4 uModel;
+layout(location = 8) in vec4 aColor;     // the material's linear colour and opacity
+layout(location = 9) in vec3 aEmissive;  // and its linear emissive light
 uniform mat4 uView;
 uniform mat4 uProjection;
 uniform mat4 uLightSpace;
@@ -49,12 +50,15 @@ out vec2 vUv;
 out vec4 vLight;
 out float vViewDepth;
 out vec4 vTint;
+flat out vec4 vColor;
+flat out vec3 vEmissive;
 void main() {
   vTint = aTint;
-  mat4 model = uModel * aInstance;
-  vec4 world = model * vec4(aPosition, 1.0);
+  vColor = aColor;
+  vEmissive = aEmissive;
+  vec4 world = aInstance * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = mat3(model) * aNormal;  // rotations and uniform scales only
+  vNormal = mat3(aInstance) * aNormal;  // rotations and uniform scales only
   vUv = aUv;
   vLight = uLightSpace * world;
   vec4 view = uView * world;
@@ -70,17 +74,16 @@ in vec2 vUv;
 in vec4 vLight;
 in float vViewDepth;
 in vec4 vTint;
+flat in vec4 vColor;
+flat in vec3 vEmissive;
 out vec4 fragColor;
 
 const float PI = 3.141592653589793;
 const int MAX_DIRECTIONAL = 2;
 const int MAX_POINT = 8;
 
-uniform vec3 uColor;
 uniform float uMetalness;
 uniform float uRoughness;
-uniform vec3 uEmissive;
-uniform float uOpacity;
 uniform bool uHasMap;
 uniform sampler2D uMap;
 uniform vec3 uCameraPosition;
@@ -142,7 +145,7 @@ float shadowFactor() {
 }
 
 void main() {
-  vec3 albedo = mix(uColor, vTint.rgb, vTint.a);
+  vec3 albedo = mix(vColor.rgb, vTint.rgb, vTint.a);
   if (uHasMap) {
     vec3 texel = texture(uMap, vUv).rgb;
     albedo *= mix(pow((texel + 0.055) / 1.055, vec3(2.4)), texel / 12.92,
@@ -185,8 +188,8 @@ void main() {
   diffuse += irradiance * diffuseColor / PI;
 
   // A tint also glows a little, so tinted holes read on the dark bench.
-  vec3 color = diffuse + specular + uEmissive + 0.35 * vTint.a * vTint.rgb;
-  fragColor = vec4(finish(color, true, vViewDepth), uOpacity);
+  vec3 color = diffuse + specular + vEmissive + 0.35 * vTint.a * vTint.rgb;
+  fragColor = vec4(finish(color, true, vViewDepth), vColor.a);
 }
 )";
 
@@ -196,21 +199,19 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
 in float vViewDepth;
+flat in vec4 vColor;
 out vec4 fragColor;
-uniform vec3 uColor;
-uniform float uOpacity;
 uniform bool uToneMapped;
 void main() {
-  fragColor = vec4(finish(uColor, uToneMapped, vViewDepth), uOpacity);
+  fragColor = vec4(finish(vColor.rgb, uToneMapped, vViewDepth), vColor.a);
 }
 )";
 
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in mat4 aInstance;
-uniform mat4 uModel;
 uniform mat4 uLightSpace;
-void main() { gl_Position = uLightSpace * uModel * aInstance * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightSpace * aInstance * vec4(aPosition, 1.0); }
 )";
 
 const char* const kDepthFragment = R"(#version 330 core

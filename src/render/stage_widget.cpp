@@ -246,7 +246,10 @@ void StageWidget::frameSwapped() {
     if (governor_.frameTook(ms)) applyQuality();
   }
   frameEnded_ = clock_.nsecsElapsed() / 1e9;
-  if (moving_) animate(!userMoving_);
+  if (!renderer_->stats().shadowsShown)
+    animate();  // the full picture, at once
+  else if (moving_)
+    animate(!userMoving_);
 }
 
 void StageWidget::initializeGL() {
@@ -292,6 +295,10 @@ void StageWidget::paintGL() {
   // The display's ratio, limited to 1 .. 1.75; Qt's framebuffer has the full ratio.
   const double ratio = devicePixelRatioF();
   const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
+  // The first picture goes without shadows, which would have it wait for the shadow maps and
+  // the programs that draw them: the bench appears as soon as an empty view would, and the
+  // full picture follows as soon as that one is shown.
+  renderer_->setShadows(firstPictureDrawn_);
   renderer_->render(stage_.scene(), camera_, w, h, defaultFramebufferObject());
   lastFrameMs_ = cpu.nsecsElapsed() / 1e6;
   if (!firstPictureDrawn_) {

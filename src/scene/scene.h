@@ -77,8 +77,9 @@ struct SceneItem {
   // Instanced items draw the mesh once per matrix (each after `transform`).
   bool instanced = false;
   std::vector<glm::mat4> instances;
-  // Names this content of `instances` for the renderer's buffer cache: copies of the item keep
-  // it, new content takes a new one (`nextSceneVersion`); 0 uploads the instances every frame.
+  // Names this content of `instances`, so that a change shows without comparing them: copies of
+  // the item keep it, new content takes a new one (`nextSceneVersion`); 0 for content that
+  // changes from frame to frame.
   std::uint64_t instanceVersion = 0;
   // Per instance, a colour that takes the place of the material's colour by its strength (w);
   // empty for none. Renamed by `tintVersion` like the instances.

@@ -41,7 +41,7 @@ Color wireDisplayColor(std::string_view name) {
   return colorFromHex(c ? c->hex : wireColors().front().hex);
 }
 
-// New content of still instanced batches takes a new version, so the renderer uploads it once.
+// New content of still instanced batches takes a new version, which tells the kept picture.
 void stampInstanceVersions(std::vector<SceneItem>& items) {
   for (SceneItem& item : items)
     if (item.instanced && !item.animated) item.instanceVersion = nextSceneVersion();

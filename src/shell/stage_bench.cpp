@@ -15,7 +15,6 @@
 namespace vw::shell {
 namespace {
 
-constexpr int kPollMs = 20;
 constexpr int kStageTimeoutMs = 15000;
 
 template <typename T>
@@ -29,29 +28,28 @@ T median(std::vector<T> values) {
 
 StageBench::StageBench(QWidget& window, int frames, QObject* parent)
     : QObject(parent), window_(window), frames_(frames) {
-  QTimer::singleShot(kPollMs, this, &StageBench::findStage);
+  // Watched from the moment it is shown, so that its first frame counts.
+  QCoreApplication::instance()->installEventFilter(this);
+  QTimer::singleShot(kStageTimeoutMs, this, [this] {
+    if (stage_) return;
+    std::fprintf(stderr, "voltwright: no 3D stage appeared on this route\n");
+    QCoreApplication::exit(1);
+  });
 }
 
-void StageBench::findStage() {
-  stage_ = window_.findChild<StageWidget*>();
-  if (!stage_ || !stage_->isVisible()) {
-    waitedMs_ += kPollMs;
-    if (waitedMs_ > kStageTimeoutMs) {
-      std::fprintf(stderr, "voltwright: no 3D stage appeared on this route\n");
-      QCoreApplication::exit(1);
-      return;
-    }
-    stage_ = nullptr;
-    QTimer::singleShot(kPollMs, this, &StageBench::findStage);
-    return;
-  }
+bool StageBench::eventFilter(QObject* watched, QEvent* event) {
+  auto* stage = event->type() == QEvent::Show ? qobject_cast<StageWidget*>(watched) : nullptr;
+  if (stage_ || !stage || !window_.isAncestorOf(stage)) return false;
+  stage_ = stage;
+  QCoreApplication::instance()->removeEventFilter(this);
   connect(stage_, &QOpenGLWidget::frameSwapped, this, &StageBench::frameDone);
   wall_.start();
-  stage_->update();
+  return false;
 }
 
 void StageBench::frameDone() {
   if (!firstFrameMs_) firstFrameMs_ = processAgeMs();
+  if (!fullFrameMs_ && stage_->renderStats().shadowsShown) fullFrameMs_ = processAgeMs();
   if (warmUp_ > 0) {
     --warmUp_;
   } else {
@@ -78,6 +76,7 @@ void StageBench::finish() {
               quality.level(), std::string(renderQualityName(quality.choice())).c_str(),
               quality.restingLevel());
   if (firstFrameMs_) std::printf("first frame since start: %.0f ms\n", *firstFrameMs_);
+  if (fullFrameMs_) std::printf("first frame with shadows since start: %.0f ms\n", *fullFrameMs_);
   std::fflush(stdout);
   QCoreApplication::exit(0);
 }

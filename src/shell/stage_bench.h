@@ -23,17 +23,19 @@ class StageBench : public QObject {
   // application with 0 (1 when no stage appears).
   StageBench(QWidget& window, int frames, QObject* parent = nullptr);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  void findStage();
   void frameDone();
   void finish();
 
   QWidget& window_;
   int frames_;
-  int waitedMs_ = 0;
   int warmUp_ = 3;  // the first frames upload meshes and compile programs
   StageWidget* stage_ = nullptr;
   std::optional<double> firstFrameMs_;  // since the process started
+  std::optional<double> fullFrameMs_;   // the first with shadows (the first goes without)
   QElapsedTimer wall_;
   std::vector<double> cpuMs_;
   std::vector<double> wallMs_;

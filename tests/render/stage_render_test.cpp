@@ -22,6 +22,7 @@
 #include "render/stage_widget.h"
 #include "scene/stage.h"
 #include "scene/wire_route.h"
+#include "../scene/crowded_bench.h"
 
 namespace vw {
 namespace {
@@ -151,6 +152,23 @@ TEST_F(StageRender, MeshesAreUploadedOnlyWhenTheyChange) {
   EXPECT_EQ(widget.renderStats().cachedMeshes, before);  // the other board's meshes are gone
   // Holes are one draw; only the animated swarms re-upload their instances per frame.
   EXPECT_LE(widget.renderStats().instanceUploads, 2 + int(in.circuit.wires.size()));
+}
+
+// The renderer's draws follow the kinds of mesh and material on the bench: three times the
+// parts and wires take hardly a draw more (see scene/draw_batches.h), and a frame takes far
+// fewer draws than there are pieces to draw.
+TEST_F(StageRender, CrowdedBenchDrawsByKindsNotParts) {
+  auto drawsWith = [&](int copies) {
+    frame(testing::crowdedBench(copies));
+    return widget.renderStats().drawCalls;
+  };
+  const int few = drawsWith(2), many = drawsWith(6);
+  EXPECT_LE(many, few + few / 10);
+  const auto& items = widget.stage().scene().items;
+  const auto shown = std::count_if(items.begin(), items.end(), [](const SceneItem& item) {
+    return item.visible && !(item.instanced && item.instances.empty());
+  });
+  EXPECT_LT(many, shown / 3);
 }
 
 // Presses reach the nearest hole or else the floor; a wire answers a whole click.
@@ -418,6 +436,23 @@ TEST_F(StageRender, KeptPictureFollowsTheShadowOfATurningRotor) {
   kept.release();
   fresh.release();
   widget.doneCurrent();
+}
+
+// The first picture comes without shadows, so that it is no slower than an empty view; the
+// full picture follows by itself, without anything moving on the bench.
+TEST(StageFirstPicture, ComesWithoutShadowsAndTheFullOneFollows) {
+  StageWidget widget;
+  widget.resize(960, 600);
+  widget.setQualityChoice(RenderQuality::High);
+  widget.setInput(ledBlinkInput(false));
+  std::vector<bool> shadows;
+  QObject::connect(&widget, &QOpenGLWidget::frameSwapped,
+                   [&] { shadows.push_back(widget.renderStats().shadowsShown); });
+  widget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  QTRY_VERIFY_WITH_TIMEOUT(shadows.size() >= 2, 20000);
+  EXPECT_FALSE(shadows[0]);
+  EXPECT_TRUE(shadows[1]);
 }
 
 }  // namespace
