@@ -70,6 +70,27 @@ const std::vector<CliCommand>& cliCommands() {
         "toolchain. Builds are kept in $XDG_CACHE_HOME/voltwright (else ~/.cache/voltwright).",
         {}},
        buildCommand},
+      {{"run", "FILE|-",
+        "The project powered on and run in time: the sketch of every powered microcontroller "
+        "is built and runs on an emulated ATmega328P at 16 MHz, its pins driving the circuit "
+        "and reading its nets. Prints {\"build\", \"pins\", \"probes\", \"serial\", "
+        "\"lcd\", \"oled\", \"warnings\", \"error\", \"simulatedSeconds\", "
+        "\"wallSeconds\"}: \"build\" as the build command prints it; \"pins\" the first "
+        "microcontroller's pins that changed, as [seconds, level] with level 1 or 0 while the "
+        "pin drives its net and null while it is an input; \"serial\" what its sketch sent; "
+        "\"lcd\" the first LCD's two rows; \"oled\" the OLED's 64 rows of 128 ' ' and '#'; "
+        "\"error\" the fault that ended the run, or null. Exit 1 when a sketch does not "
+        "build, 3 without the AVR toolchain.",
+        {{"--for", "SECONDS", "How long to run, in emulated seconds (default 1, at most 3600).",
+          ""},
+         {"--probe", "HOLE", "Record this hole's voltage as [seconds, volts]; repeat for more.",
+          ""},
+         {"--serial-in", "TEXT", "Send TEXT to the first microcontroller's serial port.", ""},
+         {"--toggle", "PART@SECONDS",
+          "Flip the switch or button PART at SECONDS (a button is held from then until a "
+          "second toggle lets it go); repeat for more.",
+          ""}}},
+       runCommand},
       {{"actions", "FILE|-",
         "Editor store actions applied in order to {\"circuit\": ..., \"steps\": [...]}; prints "
         "the final editor state and its simulation result.",
@@ -126,10 +147,10 @@ const about::ProgramHelp& cliProgramHelp() {
     program.sections = {
         {"Exit status",
          "0 when the command did its work (whatever verdict a check gives); 1 when the input "
-         "cannot be read or the command fails (for build: the sketch does not build); 2 for an "
-         "unknown command or option, or arguments that do not fit the command's usage; 3 when "
-         "build finds no AVR toolchain; 4 when a transient ran out of its step budget before "
-         "its stop time (its JSON is still printed)."},
+         "cannot be read or the command fails (for build and run: a sketch does not build); 2 "
+         "for an unknown command or option, or arguments that do not fit the command's usage; "
+         "3 when build or run finds no AVR toolchain; 4 when a transient ran out of its step "
+         "budget before its stop time (its JSON is still printed)."},
         {"Examples",
          "voltwright-cli check examples/battery.json\n\n"
          "voltwright-cli schematic examples/led-blink.json --svg led-blink.svg\n\n"

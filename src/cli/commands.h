@@ -17,6 +17,7 @@ int spiceCommand(const Args& args);
 int transientCommand(const Args& args);
 int sketchCommand(const Args& args);
 int buildCommand(const Args& args);
+int runCommand(const Args& args);
 int actionsCommand(const Args& args);
 int checkCommand(const Args& args);
 int schematicCommand(const Args& args);
