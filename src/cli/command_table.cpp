@@ -78,9 +78,9 @@ const std::vector<CliCommand>& cliCommands() {
         "\"wallSeconds\"}: \"build\" as the build command prints it; \"pins\" the first "
         "microcontroller's pins that changed, as [seconds, level] with level 1 or 0 while the "
         "pin drives its net and null while it is an input; \"serial\" what its sketch sent; "
-        "\"lcd\" the first LCD's two rows; \"oled\" the OLED's 64 rows of 128 ' ' and '#'; "
-        "\"error\" the fault that ended the run, or null. Exit 1 when a sketch does not "
-        "build, 3 without the AVR toolchain.",
+        "\"lcd\" the first LCD's two rows without trailing blanks; \"oled\" the OLED's 64 "
+        "rows of 128 ' ' and '#'; \"error\" the fault that ended the run, or null. Exit 1 "
+        "when a sketch does not build, 3 without the AVR toolchain.",
         {{"--for", "SECONDS", "How long to run, in emulated seconds (default 1, at most 3600).",
           ""},
          {"--probe", "HOLE", "Record this hole's voltage as [seconds, volts]; repeat for more.",

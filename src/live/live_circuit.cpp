@@ -388,10 +388,14 @@ LiveResult LiveCircuit::result() const {
   }
   if (!m.lcds.empty() && m.lcds.front().powered) {
     std::string text = lcdControllerText(m.lcds.front().controller);
-    if (!text.empty()) {
-      auto cut = text.find('\n');
-      out.lcd = {text.substr(0, cut), cut == std::string::npos ? "" : text.substr(cut + 1)};
+    std::size_t row = 0;
+    for (char c : text) {
+      if (c == '\n' && row + 1 < out.lcd.size())
+        ++row;
+      else
+        out.lcd[row].push_back(c);
     }
+    for (auto& line : out.lcd) line.erase(line.find_last_not_of(' ') + 1);
   }
   if (m.oledBus && m.oledPowered) {
     const Chip& chip = m.chips[m.oledBus->chip];
