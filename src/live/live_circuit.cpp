@@ -65,20 +65,10 @@ struct PinRef {
   int pin = 0;
 };
 
-constexpr std::array<std::pair<std::string_view, int LcdBus::*>, 7> kLcdSignals = {{
-    {"rs", &LcdBus::rs},
-    {"rw", &LcdBus::rw},
-    {"e", &LcdBus::e},
-    {"d4", &LcdBus::d4},
-    {"d5", &LcdBus::d5},
-    {"d6", &LcdBus::d6},
-    {"d7", &LcdBus::d7},
-}};
-
 struct Lcd {
   std::string id;
   bool powered = false;
-  std::array<std::optional<PinRef>, kLcdSignals.size()> signals;  // the chip pin on its net
+  std::array<std::optional<PinRef>, kLcdBusPins.size()> signals;  // the chip pin on its net
   LcdController controller;
   LcdBus bus;
 };
@@ -204,8 +194,8 @@ struct LiveCircuit::Impl {
     std::size_t l = 0;
     for (const Part& part : circuit.parts)
       if (part.kind == "lcd") {
-        for (std::size_t s = 0; s < kLcdSignals.size(); ++s)
-          lcds[l].signals[s] = pinOnNet(part.pins.hole(kLcdSignals[s].first));
+        for (std::size_t s = 0; s < kLcdBusPins.size(); ++s)
+          lcds[l].signals[s] = pinOnNet(part.pins.hole(kLcdBusPins[s].first));
         ++l;
       }
     oledBus.reset();
@@ -262,10 +252,10 @@ struct LiveCircuit::Impl {
     for (Lcd& lcd : lcds) {
       if (!lcd.powered) continue;
       LcdBus next = lcd.bus;
-      for (std::size_t s = 0; s < kLcdSignals.size(); ++s) {
+      for (std::size_t s = 0; s < kLcdBusPins.size(); ++s) {
         const auto& ref = lcd.signals[s];
         if (ref && ref->chip == chipIndex)
-          next.*kLcdSignals[s].second = busLevelOf(chips[chipIndex].drive[ref->pin]);
+          next.*kLcdBusPins[s].second = busLevelOf(chips[chipIndex].drive[ref->pin]);
       }
       if (next == lcd.bus) continue;
       lcd.controller = lcdBusStep(std::move(lcd.controller), lcd.bus, next);

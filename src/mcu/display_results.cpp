@@ -56,19 +56,9 @@ LcdController routeLcdEvents(const Part& lcd, std::span<const McuSketch> mcus,
     const std::string& hole = part.pins.hole(pin);
     return hole.empty() ? std::nullopt : netOf(hole);
   };
-  using Signal = int LcdBus::*;
-  constexpr std::array<std::pair<std::string_view, Signal>, 7> kSignals = {{
-      {"rs", &LcdBus::rs},
-      {"rw", &LcdBus::rw},
-      {"e", &LcdBus::e},
-      {"d4", &LcdBus::d4},
-      {"d5", &LcdBus::d5},
-      {"d6", &LcdBus::d6},
-      {"d7", &LcdBus::d7},
-  }};
-  std::array<std::optional<int>, kSignals.size()> signalNets;
-  for (std::size_t k = 0; k < kSignals.size(); ++k)
-    signalNets[k] = netOfPin(lcd, kSignals[k].first);
+  std::array<std::optional<int>, kLcdBusPins.size()> signalNets;
+  for (std::size_t k = 0; k < kLcdBusPins.size(); ++k)
+    signalNets[k] = netOfPin(lcd, kLcdBusPins[k].first);
 
   LcdController controller;
   LcdBus levels;
@@ -81,8 +71,8 @@ LcdController routeLcdEvents(const Part& lcd, std::span<const McuSketch> mcus,
       auto found = pinNets.find(event.pin);
       if (found == pinNets.end() || !found->second) continue;
       LcdBus next = levels;
-      for (std::size_t k = 0; k < kSignals.size(); ++k)
-        if (signalNets[k] == found->second) next.*kSignals[k].second = event.value;
+      for (std::size_t k = 0; k < kLcdBusPins.size(); ++k)
+        if (signalNets[k] == found->second) next.*kLcdBusPins[k].second = event.value;
       if (next == levels) continue;
       controller = lcdBusStep(std::move(controller), levels, next);
       levels = next;

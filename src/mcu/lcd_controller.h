@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace vw {
 
@@ -19,6 +21,17 @@ struct LcdBus {
   int d7 = 0;
   friend bool operator==(const LcdBus&, const LcdBus&) = default;
 };
+
+// The LCD part's signal pins, each with the level of the bus it sets.
+inline constexpr std::array<std::pair<std::string_view, int LcdBus::*>, 7> kLcdBusPins = {{
+    {"rs", &LcdBus::rs},
+    {"rw", &LcdBus::rw},
+    {"e", &LcdBus::e},
+    {"d4", &LcdBus::d4},
+    {"d5", &LcdBus::d5},
+    {"d6", &LcdBus::d6},
+    {"d7", &LcdBus::d7},
+}};
 
 // One LCD's controller, fresh at every evaluation. It powers up in 8-bit mode, as the real
 // chip does, so the library's 3, 3, 3, 2 wake-up nibbles switch it to 4-bit mode.
