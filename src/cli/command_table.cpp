@@ -71,9 +71,9 @@ const std::vector<CliCommand>& cliCommands() {
         {}},
        buildCommand},
       {{"run", "FILE|-",
-        "The project powered on and run in time: the sketch of every powered microcontroller "
-        "is built and runs on an emulated ATmega328P at 16 MHz, its pins driving the circuit "
-        "and reading its nets. Prints {\"build\", \"pins\", \"probes\", \"serial\", "
+        "The project powered on and run in time: every microcontroller's sketch is built and, "
+        "while the supply powers it, runs on an emulated ATmega328P at 16 MHz, its pins "
+        "driving the circuit and reading its nets. Prints {\"build\", \"pins\", \"probes\", \"serial\", "
         "\"lcd\", \"oled\", \"warnings\", \"error\", \"simulatedSeconds\", "
         "\"wallSeconds\"}: \"build\" as the build command prints it; \"pins\" the first "
         "microcontroller's pins that changed, as [seconds, level] with level 1 or 0 while the "
