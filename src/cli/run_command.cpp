@@ -51,7 +51,8 @@ Json levelsJson(const std::vector<live::PinLevel>& levels) {
   return out;
 }
 
-Json runJson(const live::LiveResult& result) {
+// The build first, then what the run showed, in the order a reader follows them.
+Json runJson(Json build, const live::LiveResult& result) {
   Json pins = Json::object();
   std::string serial;
   if (!result.chips.empty()) {
@@ -65,6 +66,7 @@ Json runJson(const live::LiveResult& result) {
     probes[hole] = std::move(trace);
   }
   Json out = Json::object();
+  out["build"] = std::move(build);
   out["pins"] = std::move(pins);
   out["probes"] = std::move(probes);
   out["serial"] = serial;
@@ -154,8 +156,7 @@ int runCommand(const Args& args) {
     bench.advance(duration);
     result = bench.result();
   }
-  Json out = runJson(result);
-  out["build"] = std::move(build);
+  Json out = runJson(std::move(build), result);
   out["wallSeconds"] =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   printJson(out);
