@@ -50,8 +50,8 @@ std::optional<std::string> importProjectFile(std::string_view text) {
   if (project->name.empty()) return "the imported project has no name";
   auto exported = store.exportProject(project->id);
   if (!exported) return "the imported project does not export";
-  auto content = readProjectFile(*exported);
-  if (!content || content->circuit != project->circuit)
+  auto content = readCircuitInput(*exported);
+  if (!parsedOk(content) || std::get<CircuitInput>(content).circuit != project->circuit)
     return "the exported circuit does not read back";
   return checkPersistedRoundTrip(store);
 }

@@ -24,6 +24,17 @@ class StepArgs {
     return get(i, &Json::is_string, "text").get<std::string>();
   }
   double number(std::size_t i) const { return get(i, &Json::is_number, "a number").get<double>(); }
+  // The supply voltage, held to what a file may set it to.
+  double volts(std::size_t i) const {
+    const double value = number(i);
+    if (auto problem = supplyVoltageProblem(value)) throw CommandError{where_ + *problem};
+    return value;
+  }
+  // A property's value, held to what a file may give the property.
+  PropValue prop(std::string_view name, std::size_t i) const { return checked(name, prop(i)); }
+  double quantity(std::string_view name, std::size_t i) const {
+    return std::get<double>(checked(name, number(i)));
+  }
   bool flag(std::size_t i) const { return get(i, &Json::is_boolean, "true or false").get<bool>(); }
   std::optional<std::string> textOrNull(std::size_t i) const {
     if (args_.at(i).is_null()) return std::nullopt;
@@ -37,7 +48,8 @@ class StepArgs {
   }
   // A circuit record; members it lacks keep the store's present board and voltage.
   CircuitRecord circuit(std::size_t i, const EditorState& state) const {
-    Json json = get(i, &Json::is_object, "a circuit object");
+    Json json = args_.at(i);
+    if (!json.is_object()) throw CommandError{where_ + "the circuit is not an object"};
     for (const char* key : {"boardId", "psuVoltage"})
       if (!json.contains(key) || json[key].is_null())
         json[key] = key == std::string("boardId") ? Json(state.boardId) : Json(state.psuVoltage);
@@ -47,6 +59,10 @@ class StepArgs {
   }
 
  private:
+  PropValue checked(std::string_view name, PropValue value) const {
+    if (auto problem = propValueProblem(name, value)) throw CommandError{where_ + *problem};
+    return value;
+  }
   const Json& get(std::size_t i, bool (Json::*is)() const noexcept, const char* what) const {
     const Json& value = args_.at(i);
     if (!(value.*is)())
@@ -80,8 +96,8 @@ const std::map<std::string, Action, std::less<>>& actions() {
       {"select", {1, [](S& s, const A& a) { s.select(a.textOrNull(0)); }}},
       {"deleteSelected", {0, [](S& s, const A&) { s.deleteSelected(); }}},
       {"rotateSelected", {0, [](S& s, const A&) { s.rotateSelected(); }}},
-      {"setResistorValue", {1, [](S& s, const A& a) { s.setResistorValue(a.number(0)); }}},
-      {"setCapacitorValue", {1, [](S& s, const A& a) { s.setCapacitorValue(a.number(0)); }}},
+      {"setResistorValue", {1, [](S& s, const A& a) { s.setResistorValue(a.quantity("resistance", 0)); }}},
+      {"setCapacitorValue", {1, [](S& s, const A& a) { s.setCapacitorValue(a.quantity("capacitance", 0)); }}},
       {"setLedColor", {1, [](S& s, const A& a) { s.setLedColor(a.text(0)); }}},
       {"setTransistorModel", {1, [](S& s, const A& a) { s.setTransistorModel(a.text(0)); }}},
       {"setThyristorModel", {1, [](S& s, const A& a) { s.setThyristorModel(a.text(0)); }}},
@@ -90,11 +106,11 @@ const std::map<std::string, Action, std::less<>>& actions() {
       {"setMotorModel", {1, [](S& s, const A& a) { s.setMotorModel(a.text(0)); }}},
       {"setWireColor", {1, [](S& s, const A& a) { s.setWireColor(a.text(0)); }}},
       {"setSelectedResistance",
-       {1, [](S& s, const A& a) { s.setSelectedResistance(a.number(0)); }}},
+       {1, [](S& s, const A& a) { s.setSelectedResistance(a.quantity("resistance", 0)); }}},
       {"setSelectedCapacitance",
-       {1, [](S& s, const A& a) { s.setSelectedCapacitance(a.number(0)); }}},
+       {1, [](S& s, const A& a) { s.setSelectedCapacitance(a.quantity("capacitance", 0)); }}},
       {"setSelectedLedColor", {1, [](S& s, const A& a) { s.setSelectedLedColor(a.text(0)); }}},
-      {"setSelectedProp", {2, [](S& s, const A& a) { s.setSelectedProp(a.text(0), a.prop(1)); }}},
+      {"setSelectedProp", {2, [](S& s, const A& a) { s.setSelectedProp(a.text(0), a.prop(a.text(0), 1)); }}},
       {"setSelectedLabel", {1, [](S& s, const A& a) { s.setSelectedLabel(a.text(0)); }}},
       {"setSelectedCode", {1, [](S& s, const A& a) { s.setSelectedCode(a.text(0)); }}},
       {"setSelectedTransistorModel",
@@ -109,7 +125,7 @@ const std::map<std::string, Action, std::less<>>& actions() {
       {"setMcuCode", {2, [](S& s, const A& a) { s.setMcuCode(a.text(0), a.text(1)); }}},
       {"togglePower", {0, [](S& s, const A&) { s.togglePower(); }}},
       {"runNow", {0, [](S& s, const A&) { s.runNow(); }}},
-      {"setVoltage", {1, [](S& s, const A& a) { s.setVoltage(a.number(0)); }}},
+      {"setVoltage", {1, [](S& s, const A& a) { s.setVoltage(a.volts(0)); }}},
       {"undo", {0, [](S& s, const A&) { s.undo(); }}},
       {"redo", {0, [](S& s, const A&) { s.redo(); }}},
   };

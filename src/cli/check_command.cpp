@@ -5,38 +5,26 @@
 #include "editor/editor_store.h"
 #include "editor/results_report.h"
 #include "model/clock.h"
+#include "model/project_file.h"
 #include "sim/verdict.h"
 
 namespace vw::cli {
 
-namespace {
-
-std::optional<std::string> textMember(const Json& json, const char* key) {
-  auto it = json.find(key);
-  if (it == json.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
-}  // namespace
-
 int checkCommand(const Args& args) {
   if (args.size() != 1) throw UsageError{};
-  const Json input = readJsonInput(args[0]);
-  if (!input.is_object()) throw CommandError{"the input is neither a project file nor a circuit"};
-
-  // A project file carries its circuit beside the project's id, name and status.
-  const bool isProject = input.contains("circuit");
-  auto parsed = circuitFromJson(isProject ? input["circuit"] : input);
+  auto parsed = circuitInputFromJson(readJsonInput(args[0]));
   if (auto* error = std::get_if<JsonError>(&parsed)) throw CommandError{error->message};
+  const CircuitInput& input = std::get<CircuitInput>(parsed);
+  // A project file carries its circuit beside the project's id, name and status.
   ReportSubject subject;
-  if (isProject) {
-    subject.projectId = textMember(input, "id");
-    subject.projectName = textMember(input, "name");
-    subject.storedStatus = textMember(input, "status").value_or("");
+  if (input.isProject) {
+    subject.projectId = input.id;
+    subject.projectName = input.name;
+    subject.storedStatus = input.status.value_or("");
   }
 
   EditorStore store;
-  store.loadCircuit(std::get<CircuitRecord>(parsed));
+  store.loadCircuit(input.circuit);
   store.runNow();
   const auto state = store.state();
   const RunVerdict verdict =

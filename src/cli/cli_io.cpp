@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_io.h"
 
+#include "model/project_file.h"
+
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -19,11 +21,12 @@ std::string readTextInput(const std::string& path) {
 }
 
 Json readJsonInput(const std::string& path) {
-  const std::string text = readTextInput(path);
-  Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded())
-    throw CommandError{(path == "-" ? std::string("standard input") : path) + " is not valid JSON"};
-  return json;
+  // Read as the app reads an imported file: the same limits, the same messages.
+  auto json = untrustedJson(readTextInput(path), kMaxProjectFileBytes);
+  if (auto* error = std::get_if<JsonError>(&json))
+    throw CommandError{(path == "-" ? std::string("standard input") : path) + ": " +
+                       error->message};
+  return std::move(std::get<Json>(json));
 }
 
 void printJson(const Json& json) {

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/circuit_json.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include "model/number_text.h"
 
 namespace vw {
 namespace {
 
 constexpr double kMaxExactInteger = 9007199254740992.0;  // 2^53
+
+// Quantities no part can have below zero; the simulator reads them as numbers.
+constexpr std::string_view kNonNegativeProps[] = {"resistance", "capacitance", "inductance"};
 
 std::optional<std::string> optionalHole(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
@@ -25,6 +32,26 @@ Parsed<std::string> textMember(const Json& object, const char* name, bool requir
 }
 
 }  // namespace
+
+std::optional<std::string> propValueProblem(std::string_view name, const PropValue& value) {
+  const std::string quoted = "\"" + std::string(name) + "\"";
+  const double* number = std::get_if<double>(&value);
+  if (number && !std::isfinite(*number)) return quoted + " is not finite";
+  if (std::find(std::begin(kNonNegativeProps), std::end(kNonNegativeProps), name) ==
+      std::end(kNonNegativeProps))
+    return std::nullopt;
+  if (!number) return quoted + " is not a number";
+  if (*number < 0) return quoted + " is " + numberText(*number) + ", below 0";
+  return std::nullopt;
+}
+
+std::optional<std::string> supplyVoltageProblem(double volts) {
+  if (!std::isfinite(volts)) return "\"psuVoltage\" is not finite";
+  if (std::fabs(volts) > kMaxSupplyVolts)
+    return "\"psuVoltage\" is " + numberText(volts) + " V, beyond the ±" +
+           numberText(kMaxSupplyVolts) + " V a bench supply gives";
+  return std::nullopt;
+}
 
 Json jsonNumber(double value) {
   if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= kMaxExactInteger)
@@ -112,14 +139,14 @@ Parsed<Part> partFromJson(const Json& json) {
       if (value.is_boolean()) {
         part.props.set(name, value.get<bool>());
       } else if (value.is_number()) {
-        double number = value.get<double>();
-        if (!std::isfinite(number))
-          return JsonError{"part " + part.id + ": \"" + name + "\" is not finite"};
-        part.props.set(name, number);
+        part.props.set(name, value.get<double>());
       } else if (value.is_string()) {
         part.props.set(name, value.get<std::string>());
+      } else {
+        continue;  // null, arrays and objects carry no property value: it stays absent
       }
-      // null, arrays and objects carry no property value: the property stays absent
+      if (auto problem = propValueProblem(name, *part.props.find(name)))
+        return JsonError{"part " + part.id + ": " + *problem};
     }
   }
   return part;
@@ -148,8 +175,7 @@ Parsed<CircuitRecord> circuitFromJson(const Json& json) {
   if (auto it = json.find("psuVoltage"); it != json.end() && !it->is_null()) {
     if (!it->is_number()) return JsonError{std::string("\"psuVoltage\" is not a number")};
     circuit.psuVoltage = it->get<double>();
-    if (!std::isfinite(circuit.psuVoltage))
-      return JsonError{std::string("\"psuVoltage\" is not finite")};
+    if (auto problem = supplyVoltageProblem(circuit.psuVoltage)) return JsonError{*problem};
   }
   for (auto [name, field] : {std::pair{"psuPositive", &circuit.psuPositive},
                              std::pair{"psuNegative", &circuit.psuNegative}}) {

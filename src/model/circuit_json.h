@@ -3,7 +3,9 @@
 // JSON form of parts, wires and circuit records, as projects store and export them.
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "model/circuit.h"
@@ -26,6 +28,12 @@ struct JsonError {
 };
 template <typename T>
 using Parsed = std::variant<T, JsonError>;
+
+// What a part's property or the bench supply can be. Read values outside it are refused with
+// these texts (the field named), never passed on as infinities or silently replaced.
+inline constexpr double kMaxSupplyVolts = 1000;
+std::optional<std::string> propValueProblem(std::string_view name, const PropValue& value);
+std::optional<std::string> supplyVoltageProblem(double volts);
 
 Parsed<Part> partFromJson(const Json& json);
 Parsed<Wire> wireFromJson(const Json& json);

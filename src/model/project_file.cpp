@@ -72,15 +72,24 @@ bool isWhiteSpace(std::string_view s) {
 
 }  // namespace
 
-std::optional<Json> parseUntrustedJson(std::string_view text, std::size_t maxBytes) {
-  if (text.size() > maxBytes || !nestingWithin(text, kMaxJsonDepth)) return std::nullopt;
+Parsed<Json> untrustedJson(std::string_view text, std::size_t maxBytes) {
+  if (text.size() > maxBytes)
+    return JsonError{"the text is longer than " + std::to_string(maxBytes >> 20) + " MiB"};
+  if (!nestingWithin(text, kMaxJsonDepth))
+    return JsonError{"the text nests deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
   try {
     Json json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) return std::nullopt;
+    if (json.is_discarded()) return JsonError{"the text is not valid JSON"};
     return json;
   } catch (const std::exception&) {  // out of memory on a huge text
-    return std::nullopt;
+    return JsonError{"the text is too large to read"};
   }
+}
+
+std::optional<Json> parseUntrustedJson(std::string_view text, std::size_t maxBytes) {
+  auto json = untrustedJson(text, maxBytes);
+  if (!parsedOk(json)) return std::nullopt;
+  return std::move(std::get<Json>(json));
 }
 
 std::optional<std::int64_t> timeFromJson(const Json& value) {
@@ -145,29 +154,41 @@ std::string projectFileText(const Project& project, std::int64_t exportedAt) {
 
 std::string projectFileName(std::string_view projectId) { return std::string(projectId) + ".json"; }
 
-std::optional<ProjectFileContent> readProjectFile(std::string_view text) {
-  auto json = parseUntrustedJson(text, kMaxProjectFileBytes);
-  if (!json || !json->is_object()) return std::nullopt;
-
-  const Json* record = &*json;
-  if (auto it = json->find("circuit"); it != json->end() && !it->is_null()) {
+Parsed<CircuitInput> circuitInputFromJson(const Json& json) {
+  if (!json.is_object()) return JsonError{"the input is not an object"};
+  CircuitInput input;
+  const Json* record = &json;
+  if (auto it = json.find("circuit"); it != json.end() && !it->is_null()) {
+    if (!it->is_object()) return JsonError{"the circuit is not an object"};
     // An export always carries both lists; a file without them is not one.
-    if (!it->is_object()) return std::nullopt;
-    auto parts = it->find("parts");
-    auto wires = it->find("wires");
-    if (parts == it->end() || !parts->is_array() || wires == it->end() || !wires->is_array())
-      return std::nullopt;
+    for (const char* list : {"parts", "wires"})
+      if (auto member = it->find(list); member == it->end() || !member->is_array())
+        return JsonError{std::string("the circuit has no \"") + list + "\" list"};
     record = &*it;
+    input.isProject = true;
   }
   auto circuit = circuitFromJson(*record);
-  if (!parsedOk(circuit)) return std::nullopt;
+  if (auto* error = std::get_if<JsonError>(&circuit)) return *error;
+  input.circuit = std::move(std::get<CircuitRecord>(circuit));
 
-  ProjectFileContent content{std::move(std::get<CircuitRecord>(circuit)), std::nullopt};
-  if (auto name = json->find("name"); name != json->end() && name->is_string()) {
-    std::string trimmed = trimText(name->get_ref<const std::string&>());
-    if (!trimmed.empty()) content.name = std::move(trimmed);
+  auto text = [&json](const char* key) -> std::optional<std::string> {
+    auto it = json.find(key);
+    if (it == json.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+  };
+  if (auto name = text("name")) {
+    std::string trimmed = trimText(*name);
+    if (!trimmed.empty()) input.name = std::move(trimmed);
   }
-  return content;
+  input.id = text("id");
+  input.status = text("status");
+  return input;
+}
+
+Parsed<CircuitInput> readCircuitInput(std::string_view text) {
+  auto json = untrustedJson(text, kMaxProjectFileBytes);
+  if (auto* error = std::get_if<JsonError>(&json)) return *error;
+  return circuitInputFromJson(std::get<Json>(json));
 }
 
 std::string importNameFromFileName(std::string_view fileName) {

@@ -27,7 +27,8 @@ struct Project {
 
 // Parses JSON from outside the program. Texts longer than maxBytes or nested deeper than a
 // circuit ever is are refused before parsing, so hostile files cost little and never recurse
-// deeply.
+// deeply. The error says which of these, or that the text is not valid JSON.
+Parsed<Json> untrustedJson(std::string_view text, std::size_t maxBytes);
 std::optional<Json> parseUntrustedJson(std::string_view text, std::size_t maxBytes);
 
 // A moment in ms since the epoch, within the range a calendar date can name.
@@ -43,13 +44,20 @@ std::string isoUtcText(std::int64_t ms);
 std::string projectFileText(const Project& project, std::int64_t exportedAt);
 std::string projectFileName(std::string_view projectId);  // id + ".json"
 
-// What an imported file holds: a project file's circuit (and its name), or a bare circuit record.
-struct ProjectFileContent {
+// What a file given to the program holds: a project file (its circuit beside its name, id and
+// status) or a bare circuit record. The app's import and every command of the command line read
+// their circuit through this one reader, so they accept and refuse the same files with the same
+// messages.
+struct CircuitInput {
   CircuitRecord circuit;
-  std::optional<std::string> name;  // the file's "name" member when it is a non-empty text
+  bool isProject = false;              // the circuit came from a "circuit" member
+  std::optional<std::string> name;    // the file's "name" member when it is a non-empty text
+  std::optional<std::string> id;      // the file's "id" and "status" members when they are texts
+  std::optional<std::string> status;
 };
 constexpr std::size_t kMaxProjectFileBytes = std::size_t{16} << 20;
-std::optional<ProjectFileContent> readProjectFile(std::string_view text);
+Parsed<CircuitInput> circuitInputFromJson(const Json& json);
+Parsed<CircuitInput> readCircuitInput(std::string_view text);
 
 // The name an imported project takes from its file: the file name without a final ".json".
 std::string importNameFromFileName(std::string_view fileName);

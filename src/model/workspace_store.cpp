@@ -411,18 +411,23 @@ void WorkspaceStore::saveCircuit(std::string_view id, const CircuitRecord& circu
 
 std::optional<Project> WorkspaceStore::importCircuit(std::string_view fileText,
                                                      std::optional<std::string> name) {
-  auto content = readProjectFile(fileText);
-  if (!content) return std::nullopt;
+  auto content = readCircuitInput(fileText);
+  if (!parsedOk(content)) return std::nullopt;
+  return importCircuit(std::move(std::get<CircuitInput>(content)), std::move(name));
+}
+
+std::optional<Project> WorkspaceStore::importCircuit(CircuitInput content,
+                                                     std::optional<std::string> name) {
   WorkspaceState next = *state_;
   std::string chosen = name ? trimText(*name) : std::string();
   if (chosen.empty())
-    chosen = content->name.value_or("Imported " + std::to_string(next.projects.size() + 1));
+    chosen = content.name.value_or("Imported " + std::to_string(next.projects.size() + 1));
   const std::int64_t now = nowMs();
   Project project{makeId("proj"),
                   std::move(chosen),
                   "Draft",
                   "Imported circuit file.",
-                  std::move(content->circuit),
+                  std::move(content.circuit),
                   now,
                   now};
   pushFront(next.activity, ActivityEntry{makeId("act"), project.id, project.name,

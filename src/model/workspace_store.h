@@ -147,6 +147,9 @@ class WorkspaceStore {
   // the import was refused for its size.
   std::optional<Project> importCircuit(std::string_view fileText,
                                        std::optional<std::string> name = std::nullopt);
+  // The same with the file already read (off the interface thread, say).
+  std::optional<Project> importCircuit(CircuitInput content,
+                                       std::optional<std::string> name = std::nullopt);
   std::optional<std::string> exportProject(std::string_view id) const;
   void addActivity(NewActivity entry);
   void recordSimRun(NewSimRun run);

@@ -165,12 +165,11 @@ int main(int argc, char** argv) {
   vw::shell::WorkspaceNotices notices(workspace, dialogs);
 
   QString route = options.route;
-  bool importFailed = false;
+  QString importMessage;
   if (options.importFile) {
-    if (auto id = vw::app::importProjectFile(workspace, *options.importFile))
-      route = "/editor/" + QString::fromStdString(*id);
-    else
-      importFailed = !workspace.lastActionRefused();  // a refusal has its own notice
+    auto outcome = vw::app::importProjectFile(workspace, *options.importFile);
+    if (outcome.projectId) route = "/editor/" + QString::fromStdString(*outcome.projectId);
+    importMessage = outcome.message;
   }
 
   vw::shell::ShellWindow window;
@@ -182,8 +181,8 @@ int main(int argc, char** argv) {
   vw::shell::CleanShutdown shutdown(window, *frame);
   instance.answerHandovers(window, workspace, dialogs, frame->router());
   window.show();
-  if (importFailed)
-    QTimer::singleShot(0, &window, [&dialogs] { dialogs.inform(vw::app::kImportFailedMessage); });
+  if (!importMessage.isEmpty())
+    QTimer::singleShot(0, &window, [&dialogs, importMessage] { dialogs.inform(importMessage); });
   // The lab loads its project as its route is shown; the switch goes on after that load.
   if (options.powerOn && route.startsWith("/editor"))
     QTimer::singleShot(0, &window, [&editor] {

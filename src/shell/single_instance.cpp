@@ -166,11 +166,13 @@ void SingleInstance::answerHandovers(QWidget& window, WorkspaceStore& workspace,
               return;
             }
             // The later start waits for the import, not for the user to answer a box.
-            if (const auto id = app::importProjectFile(workspace, *request.importFile))
-              router.navigate("/editor/" + QString::fromStdString(*id));
-            else if (!workspace.lastActionRefused())
-              QTimer::singleShot(0, &window,
-                                 [&dialogs] { dialogs.inform(app::kImportFailedMessage); });
+            const auto outcome = app::importProjectFile(workspace, *request.importFile);
+            if (outcome.projectId)
+              router.navigate("/editor/" + QString::fromStdString(*outcome.projectId));
+            if (!outcome.message.isEmpty())
+              QTimer::singleShot(0, &window, [&dialogs, message = outcome.message] {
+                dialogs.inform(message);
+              });
           });
 }
 

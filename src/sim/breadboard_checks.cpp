@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 
 #include "model/catalogue.h"
 #include "model/display_links.h"
@@ -98,8 +99,11 @@ class Checker {
 
   std::vector<Finding> run() {
     supplyClips();
+    unknownParts();
+    holesOffTheBoard();
     shortCircuit();
     sameStrip();
+    sharedHoles();
     reversed();
     noLimit();
     overRating();
@@ -172,6 +176,145 @@ class Checker {
       if (best) return best;
     }
     return std::nullopt;
+  }
+
+  // The nearest free hole of this main-area hole's strip (same column, nearest row first) that
+  // is not among those already taken.
+  std::optional<std::string> freeHoleInStrip(std::string_view hole,
+                                             const std::vector<std::string>& taken) const {
+    auto main = parseMainHole(hole);
+    if (!main || !index(hole)) return std::nullopt;
+    const char first = static_cast<char>('A' + (main->row - 'A') / 5 * 5);
+    std::optional<std::string> best;
+    int bestDistance = 0;
+    for (char row = first; row < first + 5; ++row) {
+      std::string candidate = std::string(1, row) + std::to_string(main->column);
+      auto i = index(candidate);
+      if (!i || perHole_[static_cast<std::size_t>(*i)] ||
+          std::find(taken.begin(), taken.end(), candidate) != taken.end())
+        continue;
+      const int distance = std::abs(row - main->row);
+      if (!best || distance < bestDistance) {
+        best = std::move(candidate);
+        bestDistance = distance;
+      }
+    }
+    return best;
+  }
+
+  void unknownParts() {
+    for (const Part& part : circuit_.parts) {
+      if (isPartKind(part.kind)) continue;
+      add("unknown-part", Severity::Error,
+          "The part " + part.id + " is of a kind Voltwright does not know (\"" + part.kind +
+              "\"), so it is left out: not drawn and not simulated. Delete it.",
+          {part.id}, pinHoles(part), {action("deleteItem", {part.id})});
+    }
+  }
+
+  void holesOffTheBoard() {
+    const std::string board = "the " + board_.id() + " board";
+    for (const Part& part : circuit_.parts) {
+      if (!isPartKind(part.kind)) continue;  // left out whole by unknownParts
+      std::vector<std::string> pins;
+      std::vector<std::string> holes;
+      for (const auto& [pin, hole] : part.pins.entries())
+        if (!hole.empty() && !index(hole)) {
+          pins.push_back(pin);
+          holes.push_back(hole);
+        }
+      if (pins.empty()) continue;
+      const bool one = pins.size() == 1;
+      add("no-such-hole", Severity::Error,
+          partName(part) + ": " + (one ? "pin " : "pins ") + joinedWithAnd(pins) +
+              (one ? " sits in " : " sit in ") + joinedWithAnd(holes) + ", which " + board +
+              " does not have, so " + (one ? "it is" : "they are") +
+              " left out and connect" + (one ? "s" : "") + " nothing.",
+          {part.id}, std::move(holes));
+    }
+    for (const Wire& wire : circuit_.wires) {
+      std::vector<std::string> holes;
+      for (const std::string* end : {&wire.a, &wire.b})
+        if (!end->empty() && !index(*end)) holes.push_back(*end);
+      if (holes.empty()) continue;
+      add("no-such-hole", Severity::Error,
+          "The wire " + wire.a + "–" + wire.b + " ends in " + joinedWithAnd(holes) + ", which " +
+              board + " does not have, so it joins nothing. Delete it or lay it again.",
+          {wire.id}, std::move(holes), {action("deleteItem", {wire.id})});
+    }
+  }
+
+  // A hole takes the leads of two parts that meet there (a joint, as the sample circuits make
+  // them); a third lead, or a part lying on another in two or more holes, is a stack that the
+  // board shows as one. The later part is the one to move, within the same strips.
+  void sharedHoles() {
+    std::vector<std::vector<std::size_t>> partsIn(board_.holeCount());  // by hole, record order
+    for (std::size_t p = 0; p < circuit_.parts.size(); ++p) {
+      const Part& part = circuit_.parts[p];
+      if (!isPartKind(part.kind)) continue;
+      // Its holes on the board, each once, with the first pin in it.
+      std::vector<std::pair<std::string, std::size_t>> onBoard;
+      for (const auto& [pin, hole] : part.pins.entries()) {
+        auto i = index(hole);
+        if (!i || std::any_of(onBoard.begin(), onBoard.end(),
+                              [&](const auto& e) { return e.second == std::size_t(*i); }))
+          continue;
+        onBoard.emplace_back(pin, static_cast<std::size_t>(*i));
+      }
+      std::unordered_map<std::size_t, int> sharedWith;  // earlier part -> holes in common
+      for (const auto& e : onBoard)
+        for (std::size_t q : partsIn[e.second]) ++sharedWith[q];
+      std::vector<std::string> pins;
+      std::vector<std::string> holes;
+      std::vector<std::size_t> others;
+      bool stacked = false;
+      for (const auto& [pin, hole] : onBoard) {
+        const auto& here = partsIn[hole];
+        const bool crowded = here.size() >= 2;
+        bool named = false;
+        for (std::size_t q : here) {
+          const bool lying = sharedWith[q] >= 2;
+          stacked = stacked || lying;
+          if (!crowded && !lying) continue;
+          named = true;
+          if (std::find(others.begin(), others.end(), q) == others.end()) others.push_back(q);
+        }
+        if (!named) continue;
+        pins.push_back(pin);
+        holes.push_back(board_.holeList()[hole]);
+      }
+      for (const auto& e : onBoard) partsIn[e.second].push_back(p);
+      if (holes.empty()) continue;
+
+      std::sort(others.begin(), others.end());
+      std::vector<std::string> parts;
+      std::vector<std::string> names;
+      for (std::size_t q : others) {
+        parts.push_back(circuit_.parts[q].id);
+        names.push_back(partName(circuit_.parts[q]));
+      }
+      parts.push_back(part.id);
+      std::vector<StoreAction> fix;
+      std::vector<std::string> taken;
+      for (std::size_t k = 0; k < pins.size(); ++k) {
+        auto to = freeHoleInStrip(holes[k], taken);
+        if (!to) {
+          fix.clear();
+          break;
+        }
+        taken.push_back(*to);
+        fix.push_back(action("movePin", {part.id, pins[k], *to}));
+      }
+      const bool one = holes.size() == 1;
+      std::string message = partName(part) + " shares " + joinedWithAnd(holes) + " with " +
+                            joinedWithAnd(names) + ": ";
+      message += stacked ? "the parts lie on top of each other, and the board shows them as one. "
+                         : "more leads than one hole takes. ";
+      message += std::string("Move it to ") + (one ? "a free hole" : "free holes") +
+                 " of the same " + (one ? "strip." : "strips.");
+      add("shared-hole", Severity::Warning, std::move(message), std::move(parts),
+          std::move(holes), std::move(fix));
+    }
   }
 
   void supplyClips() {
@@ -519,6 +662,22 @@ std::string_view severityName(Severity severity) {
 std::vector<Finding> lintCircuit(const Board& board, const CircuitRecord& circuit,
                                  const SimulationResult& result) {
   return Checker(board, circuit, result).run();
+}
+
+std::optional<std::string> importNotice(const Board& board, const CircuitRecord& circuit) {
+  constexpr std::size_t kNamed = 5;
+  std::vector<std::string> messages;
+  for (const Finding& finding : lintCircuit(board, circuit, SimulationResult{}))
+    if (finding.code == "unknown-part" || finding.code == "no-such-hole" ||
+        finding.code == "shared-hole")
+      messages.push_back(finding.message);
+  if (messages.empty()) return std::nullopt;
+  std::string text = "Part of that file does not fit on the bench:\n";
+  for (std::size_t i = 0; i < messages.size() && i < kNamed; ++i) text += "\n• " + messages[i];
+  if (messages.size() > kNamed)
+    text += "\n• …and " + std::to_string(messages.size() - kNamed) + " more of the same.";
+  text += "\n\nEverything else is here; the breadboard checks list it all.";
+  return text;
 }
 
 Json findingsToJson(const std::vector<Finding>& findings) {

@@ -5,6 +5,7 @@
 // board's strips, the circuit record and the last simulation result. Where a mistake has one
 // obvious mend, the finding carries it as editor store actions.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,11 @@ struct Finding {
 // while it is the empty result of a bench without power.
 std::vector<Finding> lintCircuit(const Board& board, const CircuitRecord& circuit,
                                  const SimulationResult& result);
+
+// What an import tells the user about a file's circuit: the findings about what the file holds
+// (parts of unknown kinds and holes the board lacks, which the bench leaves out, and parts
+// stacked in one hole), as one notice naming the first few; nothing when everything fits.
+std::optional<std::string> importNotice(const Board& board, const CircuitRecord& circuit);
 
 // {"findings": [{"code", "severity", "message", "parts", "holes", "fix"}...]}; a finding
 // without a mend has "fix": null.

@@ -169,12 +169,9 @@ Json toJson(const SimulationResult& result) {
 }
 
 Parsed<SimulationRequest> simulationRequestFromJson(const Json& json) {
-  if (!json.is_object()) return JsonError{"the input is not an object"};
-  const Json* circuitJson = &json;
-  if (auto it = json.find("circuit"); it != json.end() && it->is_object()) circuitJson = &*it;
-  auto circuit = circuitFromJson(*circuitJson);
-  if (auto* error = std::get_if<JsonError>(&circuit)) return *error;
-  SimulationRequest request{std::move(std::get<CircuitRecord>(circuit)), {}};
+  auto read = circuitInputFromJson(json);
+  if (auto* error = std::get_if<JsonError>(&read)) return *error;
+  SimulationRequest request{std::move(std::get<CircuitInput>(read).circuit), {}};
 
   if (auto it = json.find("powerOn"); it != json.end() && !it->is_null()) {
     if (!it->is_boolean()) return JsonError{"\"powerOn\" is not true or false"};

@@ -3,6 +3,7 @@
 // Simulation input and result as JSON, with the records' field names and order.
 
 #include "model/circuit_json.h"
+#include "model/project_file.h"
 #include "sim/simulate.h"
 #include "sim/simulation_result.h"
 
@@ -15,7 +16,8 @@ struct SimulationRequest {
   SimulationInput input;
 };
 // A simulation input object (circuit fields plus `powerOn`, default true, and the optional
-// `prevLatched` and `prevMotorCurrents`), or a project file whose `circuit` is used.
+// `prevLatched` and `prevMotorCurrents`), or a project file whose `circuit` is used; the
+// circuit is read as every other reader of files reads it.
 Parsed<SimulationRequest> simulationRequestFromJson(const Json& json);
 
 }  // namespace vw

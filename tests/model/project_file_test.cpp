@@ -103,7 +103,8 @@ TEST(ProjectFileTest, UntrustedFilesGiveAProjectOrNothing) {
       {deepInside, false},
       {hugeName, false},
       {"{}", true},
-      {R"({"psuVoltage": 1e308, "boardId": ""})", true},
+      {R"({"psuVoltage": 1e308, "boardId": ""})", false},  // beyond any bench supply
+      {R"({"psuVoltage": -1000, "boardId": ""})", true},
       {R"({"parts": [{"id": "q", "kind": "flux-capacitor", "pins": {"a": "Z99"}}]})", true},
       {R"({"circuit": {"parts": [], "wires": [], "boardId": "x"}, "name": 7})", true},
   };
@@ -123,19 +124,20 @@ TEST(ProjectFileTest, UntrustedFilesGiveAProjectOrNothing) {
         std::equal(before->projects.begin(), before->projects.end(), store.projects().begin() + 1));
     EXPECT_FALSE(project->name.empty());
     // What was imported exports and reads back to the same circuit.
-    auto again = readProjectFile(*store.exportProject(project->id));
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->circuit, project->circuit);
+    auto again = readCircuitInput(*store.exportProject(project->id));
+    ASSERT_TRUE(parsedOk(again));
+    EXPECT_EQ(std::get<CircuitInput>(again).circuit, project->circuit);
   }
   releaseClock();
 }
 
 TEST(ProjectFileTest, UnknownPartsAndHolesAreKept) {
-  auto content = readProjectFile(
+  auto read = readCircuitInput(
       R"({"name":" Mine ","circuit":{"boardId":"full-1660","psuVoltage":12,"psuPositive":"tp3",)"
       R"("parts":[{"id":"q","kind":"flux-capacitor","pins":{"a":"Z99"},"props":{"n":null}}],)"
       R"("wires":[]}})");
-  ASSERT_TRUE(content);
+  ASSERT_TRUE(parsedOk(read));
+  const CircuitInput* content = &std::get<CircuitInput>(read);
   EXPECT_EQ(content->name, "Mine");
   EXPECT_EQ(content->circuit.boardId, "full-1660");
   EXPECT_EQ(content->circuit.psuVoltage, 12);
