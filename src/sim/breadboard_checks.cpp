@@ -29,6 +29,9 @@ std::string partName(const Part& part) {
   return kind ? kind->paletteLabel : part.kind;
 }
 
+// Where several parts may share a name ("Resistor"), the id tells them apart.
+std::string namedWithId(const Part& part) { return partName(part) + " (" + part.id + ")"; }
+
 std::string joinedWithAnd(const std::vector<std::string>& items) {
   std::string text;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -225,22 +228,23 @@ class Checker {
         }
       if (pins.empty()) continue;
       const bool one = pins.size() == 1;
-      add("no-such-hole", Severity::Error,
-          partName(part) + ": " + (one ? "pin " : "pins ") + joinedWithAnd(pins) +
-              (one ? " sits in " : " sit in ") + joinedWithAnd(holes) + ", which " + board +
-              " does not have, so " + (one ? "it is" : "they are") +
-              " left out and connect" + (one ? "s" : "") + " nothing.",
-          {part.id}, std::move(holes));
+      std::string message = namedWithId(part) + ": " + (one ? "pin " : "pins ") +
+                            joinedWithAnd(pins) + (one ? " sits in " : " sit in ") +
+                            joinedWithAnd(holes) + ", which " + board + " does not have, so " +
+                            (one ? "it is" : "they are") + " left out and connect" +
+                            (one ? "s" : "") + " nothing.";
+      add("no-such-hole", Severity::Error, std::move(message), {part.id}, std::move(holes));
     }
     for (const Wire& wire : circuit_.wires) {
       std::vector<std::string> holes;
       for (const std::string* end : {&wire.a, &wire.b})
         if (!end->empty() && !index(*end)) holes.push_back(*end);
       if (holes.empty()) continue;
-      add("no-such-hole", Severity::Error,
-          "The wire " + wire.a + "–" + wire.b + " ends in " + joinedWithAnd(holes) + ", which " +
-              board + " does not have, so it joins nothing. Delete it or lay it again.",
-          {wire.id}, std::move(holes), {action("deleteItem", {wire.id})});
+      std::string message = "The wire " + wire.a + "–" + wire.b + " ends in " +
+                            joinedWithAnd(holes) + ", which " + board +
+                            " does not have, so it joins nothing. Delete it or lay it again.";
+      add("no-such-hole", Severity::Error, std::move(message), {wire.id}, std::move(holes),
+          {action("deleteItem", {wire.id})});
     }
   }
 
@@ -291,7 +295,7 @@ class Checker {
       std::vector<std::string> names;
       for (std::size_t q : others) {
         parts.push_back(circuit_.parts[q].id);
-        names.push_back(partName(circuit_.parts[q]));
+        names.push_back(namedWithId(circuit_.parts[q]));
       }
       parts.push_back(part.id);
       std::vector<StoreAction> fix;
@@ -306,7 +310,7 @@ class Checker {
         fix.push_back(action("movePin", {part.id, pins[k], *to}));
       }
       const bool one = holes.size() == 1;
-      std::string message = partName(part) + " shares " + joinedWithAnd(holes) + " with " +
+      std::string message = namedWithId(part) + " shares " + joinedWithAnd(holes) + " with " +
                             joinedWithAnd(names) + ": ";
       message += stacked ? "the parts lie on top of each other, and the board shows them as one. "
                          : "more leads than one hole takes. ";

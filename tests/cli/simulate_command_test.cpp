@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "../malformed_inputs.h"
 #include "cli_fixture.h"
 #include "model/board.h"
 #include "model/circuit_json.h"
@@ -45,6 +46,40 @@ TEST_F(CliTest, BadInputEndsWithOneLineAndAnError) {
   EXPECT_NE(cli("simulate").status, 0);
   // A powered-off input has nothing to write as a netlist.
   EXPECT_NE(cli("spice " + write("off.json", R"({"powerOn": false})").string()).status, 0);
+}
+
+// Every command that takes a circuit refuses the same files, each with the one message the
+// app's import gives too; none of them runs an empty or infinite circuit instead.
+TEST_F(CliTest, EveryCommandRefusesTheSameInputsWithTheSameMessage) {
+  const char* commands[] = {"simulate", "spice", "transient", "schematic", "lint", "check",
+                            "actions"};
+  for (const auto& c : testing::malformedInputs()) {
+    for (const std::string command : commands) {
+      const bool actions = command == "actions";
+      if (actions && !c.bareRecordToo) continue;  // its start circuit is a bare record
+      const std::string text = actions ? R"({"circuit": )" + c.circuit + "}"
+                                       : R"({"name": "t", "id": "t", "circuit": )" + c.circuit + "}";
+      Outcome r = cli(command + " " + write("bad.json", text).string());
+      const std::string message = err();
+      EXPECT_EQ(r.status >> 8, 1) << command << ": " << c.name;
+      EXPECT_TRUE(r.out.empty()) << command << ": " << c.name;
+      EXPECT_NE(message.find(c.message), std::string::npos) << command << ": " << message;
+      EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+  }
+  // The editor actions that set the same values are held to the same limits.
+  const std::pair<const char*, const char*> steps[] = {
+      {R"({"action": "setVoltage", "args": [1e308]})", "beyond the ±1000 V"},
+      {R"({"action": "setSelectedResistance", "args": [-220]})", "\"resistance\" is -220"},
+      {R"({"action": "setSelectedProp", "args": ["capacitance", -1]})", "\"capacitance\" is -1"},
+  };
+  for (auto [step, message] : steps) {
+    Outcome r = cli("actions " + write("steps.json", std::string(R"({"steps": [)") + step + "]}")
+                                     .string());
+    EXPECT_NE(r.status, 0) << step;
+    EXPECT_NE(err().find(std::string("step 1: ") ), std::string::npos) << err();
+    EXPECT_NE(err().find(message), std::string::npos) << err();
+  }
 }
 
 TEST_F(CliTest, SimulatePrintsTheResultOfAProjectFile) {

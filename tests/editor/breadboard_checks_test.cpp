@@ -61,6 +61,18 @@ CircuitRecord displayMissingWire(std::string_view mcuPin, std::string_view lcdPi
   return store.getCircuitSnapshot();
 }
 
+// The steps a finding offers as its mend; none, one, or several applied as one step.
+struct Mend {
+  std::vector<StoreAction> steps;
+  Mend(std::nullopt_t) {}
+  Mend(StoreAction step) : steps{std::move(step)} {}
+  Mend(std::initializer_list<StoreAction> list) : steps(list) {}
+};
+
+StoreAction movePin(std::string part, std::string pin, std::string hole) {
+  return {"movePin", {std::move(part), std::move(pin), std::move(hole)}};
+}
+
 struct CheckCase {
   const char* name;
   std::function<CircuitRecord()> circuit;
@@ -68,7 +80,7 @@ struct CheckCase {
   const char* code;
   Strings parts;
   Strings holes;
-  std::optional<StoreAction> fix;
+  Mend fix;
   const char* messagePart = "";
 };
 
@@ -176,6 +188,39 @@ const std::vector<CheckCase>& checkCases() {
       {"LCD without an Arduino",
        [] { return Sketch().part("lcd", "lcd1", {{"vdd", "A40"}, {"vss", "A41"}}).circuit; },
        false, "display-supply", {"lcd1"}, {"A40", "A41"}, std::nullopt, "stays dark"},
+      {"part of a kind the catalogue lacks",
+       [] {
+         return Sketch().wire("tp3", "A20").part("resistor", "r1", {{"a", "E20"}, {"b", "E23"}})
+             .part("flux-capacitor", "q1", {{"a", "E5"}, {"b", "E9"}}).circuit;
+       },
+       false, "unknown-part", {"q1"}, {"E5", "E9"},
+       StoreAction{"deleteItem", {std::string("q1")}}, "Voltwright does not know (\"flux-capacitor\")"},
+      {"lead in a hole the board lacks",
+       [] { return Sketch().part("resistor", "r1", {{"a", "E5"}, {"b", "Z99"}}).circuit; },
+       false, "no-such-hole", {"r1"}, {"Z99"}, std::nullopt,
+       "Resistor (r1): pin b sits in Z99, which the standard-830 board does not have"},
+      {"wire end in a hole the mini board lacks",
+       [] {
+         return Sketch("mini-170").part("resistor", "r1", {{"a", "E5"}, {"b", "E9"}})
+             .wire("A12", "tp3").circuit;
+       },
+       false, "no-such-hole", {"w0"}, {"tp3"}, StoreAction{"deleteItem", {std::string("w0")}},
+       "ends in tp3, which the mini-170 board does not have, so it joins nothing"},
+      {"part lying on another",
+       [] {
+         return Sketch().wire("tp3", "A5").part("resistor", "r1", {{"a", "E5"}, {"b", "E9"}})
+             .part("capacitor", "c1", {{"a", "E5"}, {"b", "E9"}}).wire("A9", "tn3").circuit;
+       },
+       false, "shared-hole", {"r1", "c1"}, {"E5", "E9"},
+       {movePin("c1", "a", "D5"), movePin("c1", "b", "D9")}, "lie on top of each other"},
+      {"third lead in one hole",
+       [] {
+         return Sketch().wire("tp3", "A5").part("resistor", "r1", {{"a", "E5"}, {"b", "E9"}})
+             .part("resistor", "r2", {{"a", "E9"}, {"b", "E13"}})
+             .part("led", "d1", {{"a", "E9"}, {"k", "F9"}}).wire("J9", "tn3").circuit;
+       },
+       false, "shared-hole", {"r1", "r2", "d1"}, {"E9"}, movePin("d1", "a", "D9"),
+       "LED (d1) shares E9 with Resistor (r1) and Resistor (r2): more leads than one hole takes"},
       {"power switched off",
        [] { return Sketch().part("resistor", "r1", {{"a", "E5"}, {"b", "E8"}}).circuit; },
        false, "power-off", {}, {}, std::nullopt, "switch it on"},
@@ -215,14 +260,16 @@ TEST_P(BreadboardCheckTest, FindsTheMistakeAndItsMendRemovesOnlyIt) {
   EXPECT_TRUE(sameIds(finding.parts, c.parts)) << findingsToJson({finding}).dump(2);
   EXPECT_EQ(finding.holes, c.holes);
   EXPECT_NE(finding.message.find(c.messagePart), std::string::npos) << finding.message;
-  if (!c.fix) {
+  if (c.fix.steps.empty()) {
     EXPECT_TRUE(finding.fix.empty()) << findingsToJson({finding}).dump(2);
     return;
   }
-  ASSERT_EQ(finding.fix.size(), 1u);
-  EXPECT_EQ(finding.fix[0].action, c.fix->action);
-  if (c.fix->action != "wireDisplaySupply") {
-    EXPECT_EQ(finding.fix[0], *c.fix);
+  ASSERT_EQ(finding.fix.size(), c.fix.steps.size()) << findingsToJson({finding}).dump(2);
+  for (std::size_t i = 0; i < c.fix.steps.size(); ++i) {
+    EXPECT_EQ(finding.fix[i].action, c.fix.steps[i].action);
+    if (c.fix.steps[i].action != "wireDisplaySupply") {
+      EXPECT_EQ(finding.fix[i], c.fix.steps[i]);
+    }
   }
 
   ASSERT_TRUE(applyStoreActions(store, finding.fix));
@@ -254,11 +301,16 @@ TEST_P(BreadboardCheckTest, FindsTheMistakeAndItsMendRemovesOnlyIt) {
   const std::set<std::string> named(finding.parts.begin(), finding.parts.end());
   EXPECT_EQ(after->psuPositive, before->psuPositive);
   EXPECT_EQ(after->psuNegative, before->psuNegative);
-  ASSERT_EQ(after->parts.size(), before->parts.size());
-  for (std::size_t i = 0; i < before->parts.size(); ++i) {
-    if (named.contains(before->parts[i].id)) continue;
-    EXPECT_EQ(after->parts[i], before->parts[i]) << before->parts[i].id;
-  }
+  // Parts the finding names may change or go (a part the bench leaves out is deleted); the
+  // others stay as they were, in their order.
+  auto unnamed = [&](const PartList& parts) {
+    std::vector<Part> kept;
+    for (const Part& part : parts)
+      if (!named.contains(part.id)) kept.push_back(part);
+    return kept;
+  };
+  EXPECT_EQ(unnamed(after->parts), unnamed(before->parts));
+  EXPECT_LE(after->parts.size(), before->parts.size());
   auto wireIds = [](const WireList& wires) {
     std::set<std::string> ids;
     for (const Wire& wire : wires) ids.insert(wire.id);
@@ -330,6 +382,21 @@ TEST(BreadboardChecks, ErrorsComeFirstAndTheJsonCarriesEveryField) {
             R"({"code":"no-supply","severity":"error","message":"The − supply clip is not )"
             R"(connected: clip it to a hole.","parts":[],"holes":[],"fix":null})");
   EXPECT_EQ(json["findings"][1]["fix"].dump(), R"([{"action":"deleteItem","args":["w0"]}])");
+}
+
+TEST(BreadboardChecks, TheImportNamesWhatTheBenchLeavesOut) {
+  const Board& board = Board::forPreset("standard-830");
+  EXPECT_EQ(importNotice(board, Sketch().part("resistor", "r1", {{"a", "E5"}, {"b", "E9"}})
+                                    .part("led", "d1", {{"a", "E9"}, {"k", "F9"}}).circuit),
+            std::nullopt);  // a joint of two leads is how the samples build
+  Sketch crowded;
+  crowded.part("flux-capacitor", "q1", {{"a", "E5"}}).part("resistor", "r1", {{"a", "Z1"}});
+  for (int i = 0; i < 6; ++i) crowded.part("resistor", "s" + std::to_string(i), {{"a", "A40"}});
+  const auto notice = importNotice(board, crowded.circuit);
+  ASSERT_TRUE(notice);
+  for (const char* piece : {"Part of that file does not fit on the bench", "(\"flux-capacitor\")",
+                            "pin a sits in Z1", "Resistor (s2) shares A40", "…and 1 more"})
+    EXPECT_NE(notice->find(piece), std::string::npos) << piece << " in " << *notice;
 }
 
 TEST(BreadboardChecks, AMendThatDoesNotFitChangesNothing) {

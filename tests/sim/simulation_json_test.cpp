@@ -82,13 +82,14 @@ TEST(SimulationJson, ReadsInputsAndProjects) {
   EXPECT_EQ(request.input.prevMotorCurrents.at("m"), 0.25);
 
   auto project = simulationRequestFromJson(
-      Json::parse(R"({"name": "x", "id": "p", "circuit": {"psuVoltage": 3}})"));
+      Json::parse(R"({"name": "x", "id": "p", "circuit": {"psuVoltage": 3, "parts": [], "wires": []}})"));
   ASSERT_TRUE(parsedOk(project));
   EXPECT_EQ(std::get<SimulationRequest>(project).circuit.psuVoltage, 3);
   EXPECT_TRUE(std::get<SimulationRequest>(project).input.powerOn);
 
   for (const char* bad :
-       {"[]", R"({"powerOn": 1})", R"({"parts": {}})", R"({"prevMotorCurrents": {"m": "fast"}})"})
+       {"[]", R"({"powerOn": 1})", R"({"parts": {}})", R"({"prevMotorCurrents": {"m": "fast"}})",
+        R"({"circuit": 5, "powerOn": true})", R"({"circuit": {"psuVoltage": 3}})"})
     EXPECT_FALSE(parsedOk(simulationRequestFromJson(Json::parse(bad)))) << bad;
 }
 
