@@ -28,7 +28,7 @@ inline const std::vector<MalformedInput>& malformedInputs() {
       {"supply far beyond a bench's", partsFile("", R"(, "psuVoltage": 1e308)"),
        "\"psuVoltage\" is 1e+308 V, beyond the ±1000 V a bench supply gives", true},
       {"supply past every number", partsFile("", R"(, "psuVoltage": -1e999)"),
-       "\"psuVoltage\" is not finite", true},
+       "the text holds a number too large for any quantity", true},
       {"negative resistance",
        partsFile(R"({"id": "r1", "kind": "resistor", "pins": {"a": "E5", "b": "E9"},
                     "props": {"resistance": -220}})"),
@@ -37,11 +37,12 @@ inline const std::vector<MalformedInput>& malformedInputs() {
        partsFile(R"({"id": "c1", "kind": "capacitor", "pins": {}, "props": {"capacitance": -1}})"),
        "part c1: \"capacitance\" is -1, below 0", true},
       {"inductance as text",
-       partsFile(R"({"id": "l1", "kind": "inductor", "pins": {}, "props": {"inductance": "10mH"}})"),
+       partsFile(
+           R"({"id": "l1", "kind": "inductor", "pins": {}, "props": {"inductance": "10mH"}})"),
        "part l1: \"inductance\" is not a number", true},
-      {"property past every number",
-       partsFile(R"({"id": "d1", "kind": "led", "pins": {}, "props": {"maxCurrent": 1e400}})"),
-       "part d1: \"maxCurrent\" is not finite", true},
+      {"pin in something other than a hole",
+       partsFile(R"({"id": "r1", "kind": "resistor", "pins": {"a": 5}, "props": {}})"),
+       "part r1: pin \"a\" is not a hole name", true},
   };
   return inputs;
 }

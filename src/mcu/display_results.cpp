@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mcu/display_results.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "mcu/sketch_text.h"
 
@@ -42,43 +45,74 @@ bool isReadable(std::string_view text) {
   return trim(printable).size() >= 2;
 }
 
-}  // namespace
-
-std::string lcdTextOf(const std::optional<std::string>& softText, bool mcuPowered,
-                      const std::string* firstLcdText) {
-  if (softText && mcuPowered) return *softText;
-  return firstLcdText ? *firstLcdText : std::string();
+std::optional<int> netOfPin(const Part& part, std::string_view pin, const NetLookup& netOf) {
+  const std::string& hole = part.pins.hole(pin);
+  return hole.empty() ? std::nullopt : netOf(hole);
 }
 
-LcdController routeLcdEvents(const Part& lcd, std::span<const McuSketch> mcus,
+// One microcontroller's pin events with the net each lands on, and for every net the events
+// that land there, so that an LCD replays only the events that reach its bus.
+struct McuEvents {
+  std::vector<std::pair<int, int>> events;  // (net, value), in order; pins off the board left out
+  std::unordered_map<int, std::vector<std::size_t>> byNet;
+};
+
+McuEvents mcuEvents(const McuSketch& mcu, const NetLookup& netOf) {
+  McuEvents out;
+  if (!mcu.part || !mcu.run) return out;
+  std::map<std::string_view, std::optional<int>> pinNets;
+  for (const auto& entry : mcu.part->pins.entries())
+    pinNets.emplace(entry.first, netOfPin(*mcu.part, entry.first, netOf));
+  for (const PinEvent& event : mcu.run->pinEvents) {
+    auto found = pinNets.find(event.pin);
+    if (found == pinNets.end() || !found->second) continue;
+    out.byNet[*found->second].push_back(out.events.size());
+    out.events.emplace_back(*found->second, event.value);
+  }
+  return out;
+}
+
+// Replays every pin event of the microcontrollers (record order, each one's events in order) on
+// the bus of `lcd`: an event reaches each LCD signal pin on the same net as the microcontroller
+// pin's hole. Returns the controller after the last event, fresh when none arrived.
+LcdController routeLcdEvents(const Part& lcd, const std::vector<McuEvents>& mcus,
                              const NetLookup& netOf) {
-  auto netOfPin = [&netOf](const Part& part, std::string_view pin) -> std::optional<int> {
-    const std::string& hole = part.pins.hole(pin);
-    return hole.empty() ? std::nullopt : netOf(hole);
-  };
   std::array<std::optional<int>, kLcdBusPins.size()> signalNets;
-  for (std::size_t k = 0; k < kLcdBusPins.size(); ++k)
-    signalNets[k] = netOfPin(lcd, kLcdBusPins[k].first);
+  std::vector<int> busNets;
+  for (std::size_t k = 0; k < kLcdBusPins.size(); ++k) {
+    signalNets[k] = netOfPin(lcd, kLcdBusPins[k].first, netOf);
+    if (signalNets[k] && std::find(busNets.begin(), busNets.end(), *signalNets[k]) == busNets.end())
+      busNets.push_back(*signalNets[k]);
+  }
 
   LcdController controller;
   LcdBus levels;
-  for (const McuSketch& mcu : mcus) {
-    if (!mcu.part || !mcu.run) continue;
-    std::map<std::string_view, std::optional<int>> pinNets;
-    for (const auto& [pin, hole] : mcu.part->pins.entries())
-      pinNets.emplace(pin, netOfPin(*mcu.part, pin));
-    for (const PinEvent& event : mcu.run->pinEvents) {
-      auto found = pinNets.find(event.pin);
-      if (found == pinNets.end() || !found->second) continue;
+  std::vector<std::size_t> reaching;
+  for (const McuEvents& mcu : mcus) {
+    reaching.clear();
+    for (int net : busNets)
+      if (auto it = mcu.byNet.find(net); it != mcu.byNet.end())
+        reaching.insert(reaching.end(), it->second.begin(), it->second.end());
+    std::sort(reaching.begin(), reaching.end());
+    for (std::size_t i : reaching) {
+      const auto [net, value] = mcu.events[i];
       LcdBus next = levels;
       for (std::size_t k = 0; k < kLcdBusPins.size(); ++k)
-        if (signalNets[k] == found->second) next.*kLcdBusPins[k].second = event.value;
+        if (signalNets[k] == net) next.*kLcdBusPins[k].second = value;
       if (next == levels) continue;
       controller = lcdBusStep(std::move(controller), levels, next);
       levels = next;
     }
   }
   return controller;
+}
+
+}  // namespace
+
+std::string lcdTextOf(const std::optional<std::string>& softText, bool mcuPowered,
+                      const std::string* firstLcdText) {
+  if (softText && mcuPowered) return *softText;
+  return firstLcdText ? *firstLcdText : std::string();
 }
 
 DisplayResults displayResults(std::span<const McuSketch> mcus, std::span<const LcdInput> lcds,
@@ -94,10 +128,13 @@ DisplayResults displayResults(std::span<const McuSketch> mcus, std::span<const L
       out.oledDriven = true;
     }
   }
+  std::vector<McuEvents> events;
+  if (!lcds.empty())
+    for (const McuSketch& mcu : mcus) events.push_back(mcuEvents(mcu, netOf));
   for (const LcdInput& lcd : lcds) {
     LcdDisplay display;
     display.id = lcd.part->id;
-    display.controller = routeLcdEvents(*lcd.part, mcus, netOf);
+    display.controller = routeLcdEvents(*lcd.part, events, netOf);
     const LcdController& c = display.controller;
     if (lcd.powered) {
       if (circuitSoftText) {

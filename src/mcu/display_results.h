@@ -32,13 +32,6 @@ struct LcdInput {
   bool powered = false;        // the LCD record's `powered`
 };
 
-// Replays every pin event of `mcus` (record order, each one's events in order) on the bus of
-// `lcd`: an event reaches each LCD signal pin on the same net as the microcontroller pin's hole.
-// Events of pins that are unset or off the board are skipped. Returns the controller after the
-// last event, fresh when none arrived.
-LcdController routeLcdEvents(const Part& lcd, std::span<const McuSketch> mcus,
-                             const NetLookup& netOf);
-
 // The display fields of one LCD record.
 struct LcdDisplay {
   std::string id;

@@ -78,9 +78,11 @@ Parsed<Json> untrustedJson(std::string_view text, std::size_t maxBytes) {
   if (!nestingWithin(text, kMaxJsonDepth))
     return JsonError{"the text nests deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
   try {
-    Json json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) return JsonError{"the text is not valid JSON"};
-    return json;
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::out_of_range&) {  // 1e999: JSON has no infinities
+    return JsonError{"the text holds a number too large for any quantity"};
+  } catch (const Json::exception&) {
+    return JsonError{"the text is not valid JSON"};
   } catch (const std::exception&) {  // out of memory on a huge text
     return JsonError{"the text is too large to read"};
   }

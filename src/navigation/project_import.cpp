@@ -63,8 +63,9 @@ ImportOutcome importProjectFile(WorkspaceStore& workspace, const QString& path) 
 void importAndOpen(WorkspaceStore& workspace, Dialogs& dialogs, Router& router,
                    const QString& path) {
   auto* watcher = new QFutureWatcher<ImportRead>(qApp);
-  QPointer<QProgressDialog> progress = new QProgressDialog(
-      "Importing " + QFileInfo(path).fileName() + "…", QString(), 0, 0, QApplication::activeWindow());
+  QPointer<QProgressDialog> progress =
+      new QProgressDialog("Importing " + QFileInfo(path).fileName() + "…", QString(), 0, 0,
+                          QApplication::activeWindow());
   progress->setWindowModality(Qt::WindowModal);
   progress->setMinimumDuration(kProgressAfterMs);
   QObject::connect(watcher, &QFutureWatcher<ImportRead>::finished, watcher,

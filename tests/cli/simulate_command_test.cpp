@@ -57,8 +57,8 @@ TEST_F(CliTest, EveryCommandRefusesTheSameInputsWithTheSameMessage) {
     for (const std::string command : commands) {
       const bool actions = command == "actions";
       if (actions && !c.bareRecordToo) continue;  // its start circuit is a bare record
-      const std::string text = actions ? R"({"circuit": )" + c.circuit + "}"
-                                       : R"({"name": "t", "id": "t", "circuit": )" + c.circuit + "}";
+      const std::string text = (actions ? R"({"circuit": )" : R"({"name": "t", "circuit": )") +
+                               c.circuit + "}";
       Outcome r = cli(command + " " + write("bad.json", text).string());
       const std::string message = err();
       EXPECT_EQ(r.status >> 8, 1) << command << ": " << c.name;
@@ -77,7 +77,7 @@ TEST_F(CliTest, EveryCommandRefusesTheSameInputsWithTheSameMessage) {
     Outcome r = cli("actions " + write("steps.json", std::string(R"({"steps": [)") + step + "]}")
                                      .string());
     EXPECT_NE(r.status, 0) << step;
-    EXPECT_NE(err().find(std::string("step 1: ") ), std::string::npos) << err();
+    EXPECT_NE(err().find("step 1: "), std::string::npos) << err();
     EXPECT_NE(err().find(message), std::string::npos) << err();
   }
 }

@@ -194,7 +194,8 @@ const std::vector<CheckCase>& checkCases() {
              .part("flux-capacitor", "q1", {{"a", "E5"}, {"b", "E9"}}).circuit;
        },
        false, "unknown-part", {"q1"}, {"E5", "E9"},
-       StoreAction{"deleteItem", {std::string("q1")}}, "Voltwright does not know (\"flux-capacitor\")"},
+       StoreAction{"deleteItem", {std::string("q1")}},
+       "Voltwright does not know (\"flux-capacitor\")"},
       {"lead in a hole the board lacks",
        [] { return Sketch().part("resistor", "r1", {{"a", "E5"}, {"b", "Z99"}}).circuit; },
        false, "no-such-hole", {"r1"}, {"Z99"}, std::nullopt,

@@ -82,7 +82,8 @@ TEST(SimulationJson, ReadsInputsAndProjects) {
   EXPECT_EQ(request.input.prevMotorCurrents.at("m"), 0.25);
 
   auto project = simulationRequestFromJson(
-      Json::parse(R"({"name": "x", "id": "p", "circuit": {"psuVoltage": 3, "parts": [], "wires": []}})"));
+      Json::parse(R"({"name": "x", "id": "p",
+                      "circuit": {"psuVoltage": 3, "parts": [], "wires": []}})"));
   ASSERT_TRUE(parsedOk(project));
   EXPECT_EQ(std::get<SimulationRequest>(project).circuit.psuVoltage, 3);
   EXPECT_TRUE(std::get<SimulationRequest>(project).input.powerOn);
