@@ -102,11 +102,9 @@ class Checker {
 
   std::vector<Finding> run() {
     supplyClips();
-    unknownParts();
-    holesOffTheBoard();
+    fileChecks();
     shortCircuit();
     sameStrip();
-    sharedHoles();
     reversed();
     noLimit();
     overRating();
@@ -115,13 +113,29 @@ class Checker {
     displaySupply();
     idleWires();
     powerOff();
+    return sorted();
+  }
+
+  // What a file holds that the bench leaves out or shows as one: unknown kinds, holes the
+  // board lacks, stacked parts.
+  std::vector<Finding> runFileChecks() {
+    fileChecks();
+    return sorted();
+  }
+
+ private:
+  void fileChecks() {
+    unknownParts();
+    holesOffTheBoard();
+    sharedHoles();
+  }
+  std::vector<Finding> sorted() {
     std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& x, const Finding& y) {
       return static_cast<int>(x.severity) < static_cast<int>(y.severity);
     });
     return std::move(findings_);
   }
 
- private:
   std::optional<int> index(std::string_view hole) const {
     return hole.empty() ? std::nullopt : board_.holeIndex(hole);
   }
@@ -310,6 +324,12 @@ class Checker {
         fix.push_back(action("movePin", {part.id, pins[k], *to}));
       }
       const bool one = holes.size() == 1;
+      constexpr std::size_t kNamedParts = 3;  // a crowded hole lists the rest in `parts`
+      if (names.size() > kNamedParts + 1) {
+        const std::size_t rest = names.size() - kNamedParts;
+        names.resize(kNamedParts);
+        names.push_back(std::to_string(rest) + " other parts");
+      }
       std::string message = namedWithId(part) + " shares " + joinedWithAnd(holes) + " with " +
                             joinedWithAnd(names) + ": ";
       message += stacked ? "the parts lie on top of each other, and the board shows them as one. "
@@ -671,10 +691,9 @@ std::vector<Finding> lintCircuit(const Board& board, const CircuitRecord& circui
 std::optional<std::string> importNotice(const Board& board, const CircuitRecord& circuit) {
   constexpr std::size_t kNamed = 5;
   std::vector<std::string> messages;
-  for (const Finding& finding : lintCircuit(board, circuit, SimulationResult{}))
-    if (finding.code == "unknown-part" || finding.code == "no-such-hole" ||
-        finding.code == "shared-hole")
-      messages.push_back(finding.message);
+  const SimulationResult unpowered;
+  for (const Finding& finding : Checker(board, circuit, unpowered).runFileChecks())
+    messages.push_back(finding.message);
   if (messages.empty()) return std::nullopt;
   std::string text = "Part of that file does not fit on the bench:\n";
   for (std::size_t i = 0; i < messages.size() && i < kNamed; ++i) text += "\n• " + messages[i];

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "lab/lab_style.h"
 #include "widgets/icons.h"
@@ -175,6 +176,8 @@ QWidget* ChecksPanel::row(int index) const {
   return index >= 0 && index < int(rowWidgets_.size()) ? rowWidgets_[std::size_t(index)] : nullptr;
 }
 
+constexpr std::size_t kMostRowsShown = 100;
+
 void ChecksPanel::showFindings(const std::vector<Finding>& findings) {
   if (built_ && findings == findings_) return;
   built_ = true;
@@ -196,13 +199,22 @@ void ChecksPanel::showFindings(const std::vector<Finding>& findings) {
     rowWidgets_.push_back(none);
     return;
   }
-  for (std::size_t i = 0; i < findings_.size(); ++i) {
+  // A crowded board can have thousands of findings; a row each would cost seconds. The first
+  // ones are shown, the rest counted (mending those brings the next ones up).
+  const std::size_t shown = std::min(findings_.size(), kMostRowsShown);
+  for (std::size_t i = 0; i < shown; ++i) {
     const int index = int(i);
     auto* row = new FindingRow(
         findings_[i], [this, index] { emit findingClicked(index); },
         [this, index] { emit fixRequested(index); }, this);
     rows_->insertWidget(index, row);
     rowWidgets_.push_back(row);
+  }
+  if (shown < findings_.size()) {
+    auto* more = new QLabel(QString("…and %1 more.").arg(findings_.size() - shown), this);
+    more->setProperty("kind", "muted");
+    rows_->insertWidget(int(shown), more);
+    rowWidgets_.push_back(more);
   }
 }
 
