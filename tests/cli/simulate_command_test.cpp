@@ -52,7 +52,7 @@ TEST_F(CliTest, BadInputEndsWithOneLineAndAnError) {
 // app's import gives too; none of them runs an empty or infinite circuit instead.
 TEST_F(CliTest, EveryCommandRefusesTheSameInputsWithTheSameMessage) {
   const char* commands[] = {"simulate", "spice", "transient", "schematic", "lint", "check",
-                            "actions"};
+                            "build",    "actions"};
   for (const auto& c : testing::malformedInputs()) {
     for (const std::string command : commands) {
       const bool actions = command == "actions";
