@@ -153,14 +153,17 @@ class WorkspacePagesTest : public QObject {
 
     page.importCircuit();
 
+    // The file is read on a worker thread; the answer comes back through the event loop.
     if (importedName.isEmpty()) {
-      QCOMPARE(bench.dialogs.messages,
-               QStringList{"Could not import that file. Expect a JSON circuit export."});
+      QTRY_COMPARE(bench.dialogs.messages.size(), 1);
+      // The fixed sentence first, then what the reader found wrong.
+      QVERIFY(bench.dialogs.messages[0].startsWith(
+          "Could not import that file. Expect a JSON circuit export.\n\n"));
       QCOMPARE(projectNames(bench.workspace), before);
       QCOMPARE(bench.router.path(), QString("/"));
     } else {
+      QTRY_COMPARE(projectNames(bench.workspace), QStringList{importedName} + before);
       QVERIFY(bench.dialogs.messages.isEmpty());
-      QCOMPARE(projectNames(bench.workspace), QStringList{importedName} + before);
       QCOMPARE(bench.router.path(),
                "/editor/" + QString::fromStdString(bench.workspace.projects().front().id));
     }
