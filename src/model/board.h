@@ -53,6 +53,10 @@ struct RailHole {
 // Name syntax only; whether the hole exists depends on the board.
 std::optional<MainHole> parseMainHole(std::string_view name);
 std::optional<RailHole> parseRailHole(std::string_view name);
+// A rail's polarity is the last letter of its prefix: "p" positive, "n" negative.
+inline bool isPositiveRail(std::string_view prefix) {
+  return !prefix.empty() && prefix.back() == 'p';
+}
 
 // Two holes are one conductor on the board exactly when their strip keys are equal.
 struct StripKey {

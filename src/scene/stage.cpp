@@ -286,18 +286,14 @@ Stage::Block Stage::buildBase() const {
   body.solid = true;
   items.push_back(std::move(body));
 
-  if (g.hasRails) {
-    const std::vector<std::pair<double, const char*>> stripes =
-        b.isDouble()
-            ? std::vector<std::pair<double, const char*>>{{-5.47, "#c2413b"}, {-5.23, "#1d4ed8"},
-                                                          {-2.47, "#c2413b"}, {-2.23, "#1d4ed8"},
-                                                          {2.23, "#c2413b"},  {2.47, "#1d4ed8"},
-                                                          {5.23, "#c2413b"},  {5.47, "#1d4ed8"}}
-            : std::vector<std::pair<double, const char*>>{
-                  {-2.5, "#c2413b"}, {-2.2, "#1d4ed8"}, {2.2, "#1d4ed8"}, {2.5, "#c2413b"}};
-    const BoxMesh stripe{std::max(0.4, g.width - 0.3), 0.012, 0.06};
-    for (const auto& [z, hex] : stripes)
-      items.push_back(makeItem("rail-stripe", stripe, lit(hex), at(0, 0.345, z)));
+  // One stripe along each rail in its polarity's colour, so a student who follows the
+  // colours wires the supply the right way round.
+  const BoxMesh stripe{std::max(0.4, g.width - 0.3), 0.012, 0.06};
+  for (const std::string& prefix : b.railPrefixes()) {
+    const double z = b.holePosition(prefix + "1").z;
+    items.push_back(makeItem("rail-stripe", stripe,
+                             lit(isPositiveRail(prefix) ? "#c2413b" : "#1d4ed8"),
+                             at(0, 0.345, z)));
   }
 
   // One instanced batch; the instance number is the hole's place in the hole list.

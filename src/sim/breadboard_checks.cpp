@@ -538,7 +538,7 @@ class Checker {
               ": both halves are in use but nothing joins them. Bridge " + from + " to " + to +
               " with a wire.",
           {}, std::move(holes),
-          {action("addWire", {from, to, std::string(prefix.back() == 'p' ? "red" : "black")})});
+          {action("addWire", {from, to, std::string(isPositiveRail(prefix) ? "red" : "black")})});
     }
   }
 

@@ -37,7 +37,7 @@ std::string railName(std::string_view prefix) {
   if (prefix.size() == 3) name += prefix[0] == 'o' ? "outer " : "inner ";
   const char side = prefix[prefix.size() - 2];
   name += side == 't' ? "top " : "bottom ";
-  name += prefix.back() == 'p' ? "+" : "−";
+  name += isPositiveRail(prefix) ? "+" : "−";
   return name + " rail";
 }
 

@@ -61,6 +61,30 @@ TEST(Stage, BoardHolesAreOneInstancedBatchPerPreset) {
   }
 }
 
+// A student wires the supply by the stripe colours: each stripe must lie over its rail and
+// carry that rail's polarity (red over +, blue over −) on every board with rails.
+TEST(Stage, RailStripesTakeTheirRailsPolarityColour) {
+  for (const char* id : {"half-400", "standard-830", "mb-102", "full-1660"}) {
+    StageInput in;
+    in.circuit.boardId = id;
+    Stage stage;
+    stage.setInput(in);
+    const Board& board = Board::forPreset(id);
+    const auto stripes = named(stage.scene(), "rail-stripe");
+    ASSERT_EQ(stripes.size(), board.railPrefixes().size()) << id;
+    for (const std::string& prefix : board.railPrefixes()) {
+      const double z = board.holePosition(prefix + "1").z;
+      const auto over = std::find_if(stripes.begin(), stripes.end(), [&](const SceneItem* s) {
+        return std::abs(s->transform[3][2] - z) < 1e-6;
+      });
+      ASSERT_NE(over, stripes.end()) << id << " " << prefix;
+      const bool positive = prefix.back() == 'p';
+      EXPECT_EQ(litOf(*over).color, colorFromHex(positive ? "#c2413b" : "#1d4ed8"))
+          << id << " " << prefix;
+    }
+  }
+}
+
 TEST(Stage, SupplyDisplayAndLampFollowThePower) {
   const TextPicture on = supplyDisplayPicture(5, true);
   EXPECT_EQ(on.text, "5.0");
