@@ -11,7 +11,6 @@
 namespace vw {
 namespace {
 
-constexpr double kPitch = 0.2;
 constexpr double kHoleLift = 0.01;  // hole openings sit just above the board's top face
 
 constexpr std::array<std::string_view, 4> kSingleRails = {"tp", "tn", "bp", "bn"};
@@ -106,7 +105,7 @@ Board::Board(const BoardPreset& preset) : preset_(preset) {
       railPrefixes_.assign(kSingleRails.begin(), kSingleRails.end());
   }
 
-  geometry_.width = preset.cols * kPitch + 0.7;
+  geometry_.width = preset.cols * kHolePitch + 0.7;
   geometry_.depth = isDouble_ ? 12.0 : 5.7;
   geometry_.cols = preset.cols;
   geometry_.railHoles = preset.railHoles;
@@ -163,7 +162,7 @@ StripKey Board::stripKey(std::string_view name) const {
 Vec3 Board::holePosition(std::string_view name) const {
   const double y = geometry_.height + kHoleLift;
   if (auto rail = parseRailHole(name)) {
-    double x = (rail->index - (preset_.railHoles + 1) / 2.0) * kPitch;
+    double x = (rail->index - (preset_.railHoles + 1) / 2.0) * kHolePitch;
     double z = 0;
     if (isDouble_) {
       int i = indexOf(kDoubleRails, rail->prefix);
@@ -175,7 +174,7 @@ Vec3 Board::holePosition(std::string_view name) const {
     return {x, y, z};
   }
   if (auto main = parseMainHole(name)) {
-    double x = (main->column - (preset_.cols + 1) / 2.0) * kPitch;
+    double x = (main->column - (preset_.cols + 1) / 2.0) * kHolePitch;
     auto row = static_cast<std::size_t>(main->row - 'A');
     double z = 0;
     if (isDouble_ && row < kDoubleRowZ.size()) z = kDoubleRowZ[row];

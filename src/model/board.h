@@ -27,6 +27,8 @@ const std::vector<BoardPreset>& boardPresets();
 const BoardPreset& findBoardPreset(std::string_view id);
 
 inline constexpr std::string_view kDefaultBoardId = "standard-830";
+// Distance between neighbouring columns (and most neighbouring rows), in scene units.
+inline constexpr double kHolePitch = 0.2;
 
 struct BoardGeometry {
   double width = 0;

@@ -117,13 +117,17 @@ std::optional<double> intersectTriangle(const Ray& ray, const glm::dvec3& a, con
   return t;
 }
 
-std::optional<HoleHit> pickHole(const Board& board, const Ray& ray, double radius) {
+std::optional<HoleHit> pickHole(const Board& board, const Ray& ray) {
   const double y = board.geometry().height + 0.01;
   const std::optional<double> t = intersectHorizontalPlane(ray, y);
   if (!t) return std::nullopt;
   const glm::dvec3 at = ray.origin + ray.direction * *t;
-  std::optional<std::string> hole = board.nearestHole(at.x, at.z, radius);
+  // The corner of a hole's square cell is half a pitch away on both axes.
+  constexpr double kHalf = kHolePitch / 2 + 1e-9;
+  std::optional<std::string> hole = board.nearestHole(at.x, at.z, kHalf * std::sqrt(2.0));
   if (!hole) return std::nullopt;
+  const Vec3 p = board.holePosition(*hole);
+  if (std::abs(p.x - at.x) > kHalf || std::abs(p.z - at.z) > kHalf) return std::nullopt;
   return HoleHit{std::move(*hole), *t};
 }
 

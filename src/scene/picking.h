@@ -34,12 +34,14 @@ std::optional<double> intersectHorizontalPlane(const Ray& ray, double y);
 std::optional<double> intersectTriangle(const Ray& ray, const glm::dvec3& a, const glm::dvec3& b,
                                         const glm::dvec3& c);
 
-// The hole under the ray on the plane of the hole points, within the radius.
+// The hole under the ray on the plane of the hole points: the nearest hole when the point lies
+// within half a pitch of it along both the columns and the rows, so a press anywhere on the
+// hole field lands on a hole and only the centre channel and the margins are empty.
 struct HoleHit {
   std::string hole;
   double distance = 0;
 };
-std::optional<HoleHit> pickHole(const Board& board, const Ray& ray, double radius = 0.06);
+std::optional<HoleHit> pickHole(const Board& board, const Ray& ray);
 
 // Triangle meshes built once per description key, shared by picking and anything else that
 // needs the triangles on the CPU.

@@ -48,10 +48,37 @@ TEST(Picking, HolesResolveByNearestHole) {
     ASSERT_TRUE(hit) << name;
     EXPECT_EQ(hit->hole, name);
   }
-  // Between two columns, 0.1 from each hole: no hole.
-  const glm::dvec3 gap = (holeAt(board, "E5") + holeAt(board, "E6")) * 0.5;
-  const glm::dvec2 px = project(camera, gap);
-  EXPECT_FALSE(pickHole(board, screenRay(camera, kW, kH, px.x, px.y)));
+}
+
+// A press between holes lands on the hole whose square cell (half a pitch each way) holds
+// it; only the centre channel and the margins beyond the last holes are empty.
+TEST(Picking, PressesBetweenHolesSnapWithinHalfAPitch) {
+  const Board& board = Board::forPreset("standard-830");
+  struct Case {
+    const char* near;
+    double dx, dz;
+    const char* expected;  // nullptr: no hole
+  };
+  for (const Case& c : {
+           Case{"E5", 0.09, 0, "E5"},       // most of the way to E6
+           Case{"E5", 0.11, 0, "E6"},       // past the middle
+           Case{"E5", 0.09, -0.085, "E5"},  // towards D6, still in E5's cell
+           Case{"E5", 0.09, -0.095, "D5"},  // rows D and E are only 0.18 apart
+           Case{"E5", 0, 0.09, "E5"},       // the channel's edge
+           Case{"E5", 0, 0.5, nullptr},     // the centre channel
+           Case{"tp1", -0.09, 0, "tp1"},
+           Case{"tp1", -0.15, 0, nullptr},  // beyond the rail's end
+           Case{"A1", 0, -0.3, nullptr},    // between the main area and the rails
+       }) {
+    const glm::dvec3 at = holeAt(board, c.near) + glm::dvec3(c.dx, 0, c.dz);
+    const auto hit = pickHole(board, {{at.x, 5, at.z}, {0, -1, 0}});
+    if (c.expected) {
+      ASSERT_TRUE(hit) << c.near << " " << c.dx << " " << c.dz;
+      EXPECT_EQ(hit->hole, c.expected) << c.near << " " << c.dx << " " << c.dz;
+    } else {
+      EXPECT_FALSE(hit) << c.near << " " << c.dx << " " << c.dz << " " << hit->hole;
+    }
+  }
 }
 
 TEST(Picking, TriangleHitsBothFacesAndMissesOutside) {
