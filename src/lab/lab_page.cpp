@@ -678,11 +678,17 @@ bool LabPage::handleKey(QKeyEvent* key, QWidget* target) {
       if (command || app::isTypingTarget(target)) return false;
       sendCamera("fit");
       return true;
-    case Qt::Key_Escape:
+    case Qt::Key_Escape: {
+      // Escape steps back one level: the help or the monitor closes and a pending placement is
+      // cancelled; with nothing of that left to cancel, the select tool comes back.
+      const bool cancels = !editor.state()->pendingHoles.empty() || help_->isOpen() ||
+                           (workbench_ && workbench_->monitorOpen());
       editor.resetPending();
       if (workbench_) workbench_->setMonitorOpen(false);
       help_->close();
+      if (!cancels && editor.state()->tool != "select") chooseTool("select");
       return true;
+    }
     default:
       return false;
   }

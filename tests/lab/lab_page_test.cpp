@@ -365,6 +365,32 @@ class LabPageTest : public QObject {
     QTest::keyClick(&f.page, Qt::Key_Escape);
     QVERIFY(f.editor.state()->pendingHoles.empty());
     QVERIFY(!f.page.workbench()->monitorOpen());
+    QCOMPARE(f.editor.state()->tool, std::string("led"));  // that Escape had work to do
+  }
+
+  void escapeWithNothingPendingReturnsToSelect_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QString>("afterFirst");
+    QTest::newRow("placing") << "led" << true << "led";
+    QTest::newRow("part tool") << "resistor" << false << "select";
+    QTest::newRow("wire tool") << "wire" << false << "select";
+    QTest::newRow("delete") << "delete" << false << "select";
+    QTest::newRow("no tool") << "none" << false << "select";
+  }
+  void escapeWithNothingPendingReturnsToSelect() {
+    QFETCH(QString, tool);
+    QFETCH(bool, pending);
+    QFETCH(QString, afterFirst);
+    Fixture f("/editor/new");
+    f.page.chooseTool(tool);
+    if (pending) f.editor.clickHole("E20");
+    QTest::keyClick(&f.page, Qt::Key_Escape);
+    QCOMPARE(QString::fromStdString(f.editor.state()->tool), afterFirst);
+    QVERIFY(f.editor.state()->pendingHoles.empty());
+    QTest::keyClick(&f.page, Qt::Key_Escape);
+    QCOMPARE(f.editor.state()->tool, std::string("select"));
+    QCOMPARE(f.page.workbench()->guide()->titleText(), QString("Select mode"));  // the card follows
   }
 
   void supplyFieldPassesTypedNumbersOn() {
