@@ -94,8 +94,10 @@ void EditorStore::commit(EditorState next) {
 void EditorStore::apply(EditorState next, Step step) {
   if (step != Step::Record) evaluate(next);
   if (step != Step::Evaluate) {
-    history_.push_back(snapshotOf(*state_));
+    if (!foldTyping_) history_.push_back(snapshotOf(*state_));
     future_.clear();
+    typingRun_.reset();
+    typingRecorded_ = true;
   }
   commit(std::move(next));
 }
@@ -170,6 +172,7 @@ void EditorStore::setBoard(std::string_view presetId) {
       simulateCircuit(Board::forPreset(next.boardId), next.circuit(), powerOff));
   history_.clear();
   future_.clear();
+  typingRun_.reset();
   commit(std::move(next));
 }
 
@@ -192,6 +195,7 @@ void EditorStore::loadCircuit(const CircuitRecord& circuit) {
   if (next.boardId != currentBoard().id()) selectBoardPreset(next.boardId);
   history_.clear();
   future_.clear();
+  typingRun_.reset();
   apply(std::move(next), Step::Evaluate);
 }
 
@@ -414,6 +418,15 @@ void EditorStore::asOneStep(const std::function<void()>& actions) {
   commit(*state_);
 }
 
+void EditorStore::typed(std::string_view field, const std::function<void()>& edit) {
+  const bool continues = typingRun_ && *typingRun_ == field;
+  foldTyping_ = continues;
+  typingRecorded_ = false;
+  edit();
+  foldTyping_ = false;
+  if (continues || typingRecorded_) typingRun_ = std::string(field);
+}
+
 // ---- settings for new parts ---------------------------------------------------------------
 
 template <typename T>
@@ -623,6 +636,7 @@ void EditorStore::setVoltage(double volts) {
 
 void EditorStore::undo() {
   if (history_.empty()) return;
+  typingRun_.reset();
   EditorState next = *state_;
   future_.push_back(snapshotOf(next));
   restore(next, history_.back());
@@ -633,6 +647,7 @@ void EditorStore::undo() {
 
 void EditorStore::redo() {
   if (future_.empty()) return;
+  typingRun_.reset();
   EditorState next = *state_;
   history_.push_back(snapshotOf(next));
   restore(next, future_.back());

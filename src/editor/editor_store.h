@@ -62,6 +62,12 @@ class EditorStore {
   void wireDisplaySupply(std::string_view displayId);
   // Runs the actions so that one undo takes back all they recorded.
   void asOneStep(const std::function<void()>& actions);
+  // An edit typed into a field. A run of typing in one field (`field` names the field and its
+  // subject, e.g. "resistance:resistor_1") is one undo step, as in every editor: the run goes on
+  // while nothing else is recorded, undone or redone and endTyping is not called.
+  void typed(std::string_view field, const std::function<void()>& edit);
+  // The field lost focus or its edit was confirmed: the next keystroke starts a new step.
+  void endTyping() { typingRun_.reset(); }
 
   // Settings for new parts.
   void setResistorValue(double ohms);
@@ -148,6 +154,9 @@ class EditorStore {
   std::shared_ptr<const EditorState> state_;
   std::vector<Snapshot> history_;  // oldest first
   std::vector<Snapshot> future_;   // next last
+  std::optional<std::string> typingRun_;  // the field whose typing holds the last step
+  bool foldTyping_ = false;               // the edit under way joins the run's step
+  bool typingRecorded_ = false;           // the edit under way recorded a change
   Notifier notifier_;
 };
 

@@ -336,8 +336,11 @@ void Inspector::buildPart(const EditorState& state) {
       },
       [label](const std::string& text) { label->setText(qs(text)); });
   connect(label, &QLineEdit::textEdited, this, [this, labelBinding](const QString& text) {
-    labelBinding->typed([&] { editor_.setSelectedLabel(text.toStdString()); });
+    labelBinding->typed([&] {
+      editor_.typed(typingField("label"), [&] { editor_.setSelectedLabel(text.toStdString()); });
+    });
   });
+  connect(label, &QLineEdit::editingFinished, this, [this] { editor_.endTyping(); });
   column_->addWidget(label);
 
   onRefresh(
@@ -356,6 +359,10 @@ void Inspector::buildPart(const EditorState& state) {
   for (const Refresh& refresh : refreshes_) refresh(state);
   buildRatings(part.kind);
   buildConnections(state);
+}
+
+std::string Inspector::typingField(std::string_view field) const {
+  return std::string(field) + ":" + editor_.state()->selectedId.value_or("");
 }
 
 void Inspector::buildKindSection(const std::string& kind) {
@@ -379,8 +386,11 @@ void Inspector::buildKindSection(const std::string& kind) {
           return std::max(1.0, p->props.numberOr("resistance", 1000));
         },
         [this](const QString& text) {
-          editor_.setSelectedResistance(resistanceFromField(text.toStdString()));
+          editor_.typed(typingField("resistance"), [&] {
+            editor_.setSelectedResistance(resistanceFromField(text.toStdString()));
+          });
         });
+    connect(field, &QAbstractSpinBox::editingFinished, this, [this] { editor_.endTyping(); });
     row->addWidget(field, 1);
     row->addWidget(new QLabel(QString::fromUtf8("\u03a9"), host));
     column_->addLayout(row);

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -39,6 +40,8 @@ class Inspector : public QFrame {
   void buildConnections(const EditorState& state);
   // Runs now and on every later state of the same selection.
   void onRefresh(Refresh refresh, const EditorState& state);
+  // The name under which the editor folds typing into one undo step: the field and its part.
+  std::string typingField(std::string_view field) const;
 
   EditorStore& editor_;
   QWidget* content_ = nullptr;

@@ -201,6 +201,54 @@ TEST_F(EditorStoreTest, LabelEditRecordsHistoryWithoutEvaluating) {
   EXPECT_EQ(s().historySize, 2u);
 }
 
+// Typing "330" over "220" stores 3, 33 and 330; one undo gives 220 back, as in every editor.
+TEST_F(EditorStoreTest, TypingInOneFieldIsOneUndoStep) {
+  store.placePartAt("resistor", "E10");
+  store.setSelectedResistance(220);
+  const std::size_t before = s().historySize;
+  const auto type = [&](std::string_view field, std::initializer_list<double> keystrokes) {
+    for (double ohms : keystrokes)
+      store.typed(field, [&] { store.setSelectedResistance(ohms); });
+  };
+  auto ohms = [&] { return part(0).props.numberOr("resistance", 0); };
+
+  type("resistance:r", {3, 33, 330});
+  EXPECT_EQ(s().historySize, before + 1);
+  store.undo();
+  EXPECT_EQ(ohms(), 220);
+  store.redo();
+  EXPECT_EQ(ohms(), 330);
+
+  // A run ends with anything recorded, undone or redone between, with another field, and when
+  // the field lets go; each later run is a step of its own.
+  struct Case {
+    const char* what;
+    const char* first;
+    std::function<void()> between;
+    const char* second;
+  };
+  const std::vector<Case> cases = {
+      {"undo and redo", "resistance:r",
+       [&] {
+         store.undo();
+         store.redo();
+       },
+       "resistance:r"},
+      {"another change", "resistance:r", [&] { store.setSelectedLabel("R9"); }, "resistance:r"},
+      {"another field", "resistance:r", [] {}, "resistance:other"},
+      {"field let go", "resistance:r", [&] { store.endTyping(); }, "resistance:r"},
+  };
+  for (const Case& c : cases) {
+    type(c.first, {4, 47});
+    c.between();
+    const std::size_t steps = s().historySize;
+    type(c.second, {5, 56});
+    EXPECT_EQ(s().historySize, steps + 1) << c.what;
+    store.undo();
+    EXPECT_EQ(ohms(), 47) << c.what;
+  }
+}
+
 TEST_F(EditorStoreTest, LoadingLeavesEmptyClipsUntilTheAutomaticWiring) {
   CircuitRecord circuit;
   circuit.psuNegative = "tn4";

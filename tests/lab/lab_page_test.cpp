@@ -223,6 +223,7 @@ class LabPageTest : public QObject {
     const std::string id = *f.editor.state()->selectedId;
     auto* label = f.page.workbench()->inspector()->findChild<QLineEdit*>();
     QVERIFY(label);
+    const std::string labelBefore = f.editor.state()->parts.find(id)->props.textOr("label", "");
     label->setFocus();
     QTest::keyClicks(label, "R7");
     QTest::keyClick(label, Qt::Key_Backspace);
@@ -233,9 +234,10 @@ class LabPageTest : public QObject {
     const std::size_t history = f.editor.state()->historySize;
     QTest::keyClick(label, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.editor.state()->historySize, history - 1);
-    // The circuit's last change (the label edit) was undone, not the field's own typing.
-    QCOMPARE(f.editor.state()->parts.find(id)->props.textOr("label", ""), std::string("R7"));
-    QCOMPARE(label->text(), QString("R7"));
+    // The circuit's last change (the typed label, one step) was undone, not the field's own
+    // last keystroke.
+    QCOMPARE(f.editor.state()->parts.find(id)->props.textOr("label", ""), labelBefore);
+    QCOMPARE(label->text(), QString::fromStdString(labelBefore));
     QTest::keyClick(label, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(f.editor.state()->historySize, history);
     QTest::keyClick(label, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -251,21 +253,32 @@ class LabPageTest : public QObject {
     f.editor.placePartAt("resistor", "E10");
     const std::string id = *f.editor.state()->selectedId;
     auto ohms = [&] { return f.editor.state()->parts.find(id)->props.numberOr("resistance", 0); };
+    f.editor.setSelectedResistance(220);
     auto* field = f.page.workbench()->inspector()->findChild<NumberField*>();
     field->setFocus();
     field->selectAll();
-    QTest::keyClicks(field, "47");  // two steps: 4 Ω, then 47 Ω
-    QCOMPARE(ohms(), 47.0);
+    QTest::keyClicks(field, "330");  // 3, 33, 330: one undo step, as in every editor
+    QCOMPARE(ohms(), 330.0);
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(ohms(), 4.0);
+    QCOMPARE(ohms(), 220.0);
     QVERIFY(field->hasFocus());
-    QCOMPARE(field->text(), QString("4"));  // shown at once, focus or not
+    QCOMPARE(field->text(), QString("220"));  // shown at once, focus or not
     QTest::keyClicks(field, "0");
-    QCOMPARE(ohms(), 40.0);  // typing goes on from what undo brought back
-    QCOMPARE(field->text(), QString("40"));
+    QCOMPARE(ohms(), 2200.0);  // typing goes on from what undo brought back
+    QCOMPARE(field->text(), QString("2200"));
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     f.page.setFocus();
-    QCOMPARE(field->text(), QString("4"));
+    QCOMPARE(field->text(), QString("220"));
+    // Leaving the field ends its step: typing there again is a step of its own.
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "47");
+    f.page.setFocus();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "68");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ohms(), 47.0);
     // Half-typed text stays while the store holds what it means.
     field->setFocus();
     field->selectAll();
