@@ -367,8 +367,9 @@ void LabPage::openProject(const QString& id) {
   autosave_.stop();
   loadingGuard_ = true;
   guardTimer_.start(kLoadingGuardMs);  // a pending clear of an earlier load is dropped
-  if (workbench_ && loadedId_ != project->id) workbench_->scope()->forgetProbes();
+  const bool another = loadedId_ != project->id;
   context_.app.editor.loadCircuit(project->circuit);
+  if (another) startClean();
   editedDuringGuard_ = false;  // the load itself is no edit
   loadedId_ = project->id;
   context_.app.editorProjectId = project->id;
@@ -379,6 +380,16 @@ void LabPage::openProject(const QString& id) {
     if (partTemplate(tool) || tool == "probe" || tool == "psu-positive" || tool == "psu-negative")
       context_.app.editor.setTool(tool);
   }
+}
+
+// Another project opens on a clean bench: nothing armed, searched, hovered or scoped in the
+// last one carries over (the load itself drops the pending holes, selection and probe).
+void LabPage::startClean() {
+  EditorStore& editor = context_.app.editor;
+  editor.setTool("select");
+  editor.setHover(std::nullopt);
+  palette_->searchField()->clear();
+  if (workbench_) workbench_->scope()->forgetProbes();
 }
 
 void LabPage::openCreated(const Project& project) {

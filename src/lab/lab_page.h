@@ -82,6 +82,7 @@ class LabPage : public app::Page {
   void buildTopBar(QWidget* bar);
   void openProject(const QString& id);
   void openCreated(const Project& project);
+  void startClean();
   void saveInto(const std::string& id);
   void scheduleAutosave();
   void leavePage();

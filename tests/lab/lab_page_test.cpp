@@ -205,6 +205,28 @@ class LabPageTest : public QObject {
     QVERIFY(!f.page.autosavePending());
   }
 
+  // What the student did in one project (an armed tool with a hole pending, a search, the
+  // pointer over a hole, a probe) is not waiting for them in the next one.
+  void anotherProjectOpensOnACleanBench() {
+    Fixture f("/editor/led-blink");
+    f.page.chooseTool("led");
+    f.editor.clickHole("E20");
+    f.page.palette()->searchField()->setText("res");
+    f.editor.setHover("E21");
+    f.page.workbench()->scope()->addProbe("E5");
+    f.router.navigate("/editor/rc-lpf");
+    const auto state = f.editor.state();
+    QCOMPARE(state->tool, std::string("select"));
+    QVERIFY(state->pendingHoles.empty());
+    QVERIFY(!state->hoverHole);
+    QVERIFY(!state->probeHole);
+    QVERIFY(f.page.palette()->searchField()->text().isEmpty());
+    const std::vector<std::string> probes = f.page.workbench()->scope()->probes();
+    QVERIFY(std::find(probes.begin(), probes.end(), "E5") == probes.end());
+    QCOMPARE(f.page.workbench()->guide()->titleText(), QString("Select mode"));
+    QCOMPARE(f.page.title(), QString::fromStdString(f.project("rc-lpf").name));
+  }
+
   void runSimulationRecordsTheRunAndOpensResults() {
     Fixture f("/editor/led-blink");  // its only path runs through an open push button
     QTest::mouseClick(f.page.topBarControl("Run Simulation"), Qt::LeftButton);
