@@ -118,8 +118,10 @@ void DarkModeSwitch::paintEvent(QPaintEvent*) {
 
   const QRectF track(width() - 12 - 36, (height() - 20) / 2.0, 36, 20);
   p.setPen(Qt::NoPen);
-  p.setBrush(dark() ? QColor(0x1e, 0x3a, 0x8a) : roles.border);
+  const OffSwitchColors off = offSwitchColors(dark());
+  p.setBrush(dark() ? QColor(0x1e, 0x3a, 0x8a) : off.track);
   p.drawRoundedRect(track, 10, 10);
+  if (!dark()) p.setPen(QPen(off.knobEdge, 1));
   p.setBrush(Qt::white);
   const double knobX = dark() ? track.right() - 2 - 16 : track.left() + 2;
   p.drawEllipse(QRectF(knobX, track.top() + 2, 16, 16));

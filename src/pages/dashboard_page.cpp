@@ -221,7 +221,7 @@ void DashboardPage::refresh() {
     texts->addWidget(title);
     texts->addWidget(makeText("Edited " + relativeTimeText(project.updatedAt), "muted", row));
     row->content()->addLayout(texts, 1);
-    row->content()->addWidget(new StatusPill(QString::fromStdString(project.status), row), 0,
+    row->content()->addWidget(new StatusPill(QString::fromStdString(project.status), dark(), row), 0,
                               Qt::AlignVCenter);
     connect(row, &QPushButton::clicked, this, [this, id = project.id] { openProject(id); });
     recentList_->addWidget(row);

@@ -106,7 +106,7 @@ void ProjectsPage::rebuild() {
     divider->setFixedHeight(1);
     place(divider, row++, 0, {}, 4);
     place(nameCell(*project), row, 0, Qt::AlignVCenter);
-    place(new StatusPill(projectText(project->status), table_), row, 1, Qt::AlignVCenter);
+    place(new StatusPill(projectText(project->status), dark(), table_), row, 1, Qt::AlignVCenter);
     place(makeText(relativeTimeText(project->updatedAt), "muted", table_), row, 2,
           Qt::AlignVCenter);
     place(actionsCell(*project), row, 3, Qt::AlignVCenter);

@@ -423,7 +423,7 @@ void ResultsPage::refresh() {
   heading_->setText(QString::fromUtf8("Simulation Results – ") + heading);
 
   // Banner
-  const StatusColors colors = statusColors(pageStatus);
+  const StatusColors colors = statusColors(pageStatus, true);
   banner_->setStyleSheet(QString("QFrame[kind=\"card\"] { background: %1; border: 1px solid %2; }")
                              .arg(cssColor(colors.fill), cssColor(colors.text)));
   const Icon icon = pageStatus == "Pass"      ? Icon::CircleCheck

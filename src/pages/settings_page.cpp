@@ -90,8 +90,10 @@ void SwitchRow::paintEvent(QPaintEvent*) {
   const QRectF track(width() - kTrackWidth - 10, (height() - kTrackHeight) / 2.0, kTrackWidth,
                      kTrackHeight);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(isChecked() ? QColor(0x2563eb) : QColor(0x334155));
+  const OffSwitchColors off = offSwitchColors(dark_);
+  painter.setBrush(isChecked() ? QColor(0x2563eb) : off.track);
   painter.drawRoundedRect(track, kTrackHeight / 2.0, kTrackHeight / 2.0);
+  painter.setPen(isChecked() ? Qt::NoPen : QPen(off.knobEdge, 1));
   painter.setBrush(Qt::white);
   const double knobX = track.left() + kInset + (isChecked() ? 18 : 0);
   painter.drawEllipse(QRectF(knobX, track.top() + kInset, kKnob, kKnob));

@@ -94,7 +94,7 @@ void SimulationsPage::rebuild() {
     line->setWordWrap(true);
     texts->addWidget(line);
     row->content()->addLayout(texts, 1);
-    row->content()->addWidget(new StatusPill(QString::fromStdString(run->status), row), 0,
+    row->content()->addWidget(new StatusPill(QString::fromStdString(run->status), dark(), row), 0,
                               Qt::AlignVCenter);
     connect(row, &QPushButton::clicked, this, [this, id = run->projectId] {
       context_.router.navigate("/results/" + QString::fromStdString(id));

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kInk = "#1e3a8a";
 constexpr const char* kValueColor = "#475569";
 constexpr const char* kCaptionColor = "#64748b";
-constexpr const char* kFaintColor = "#94a3b8";
+constexpr const char* kFaintColor = "#64748b";  // 4.5:1 on the page colour
 constexpr const char* kPageColor = "#f8fafc";
 constexpr const char* kGridColor = "#cbd5e1";
 constexpr const char* kNetGlow = "rgba(34,211,238,0.45)";

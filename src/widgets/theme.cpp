@@ -16,6 +16,11 @@ QColor rgba(int r, int g, int b, double alpha) {
 
 bool sameRgb(const QColor& a, const QColor& b) { return a.rgb() == b.rgb(); }
 
+// Muted text dark enough to read (4.5:1) on every light background, fills included.
+const QColor kLightMuted(0x56, 0x65, 0x7b);
+// The dark design's faint greys (#64748b, #475569) raised to 4.5:1 on its darkest fills.
+const QColor kDarkFaint(0x83, 0x91, 0xa7);
+
 }  // namespace
 
 const ThemePalette& themePalette(bool dark) {
@@ -27,16 +32,16 @@ const ThemePalette& themePalette(bool dark) {
   static const ThemePalette lightPalette{
       QColor(0xf8, 0xfa, 0xfc), QColor(0xff, 0xff, 0xff), QColor(0xff, 0xff, 0xff),
       QColor(0xf1, 0xf5, 0xf9), QColor(0xf8, 0xfa, 0xfc), QColor(0xdb, 0xe3, 0xee),
-      QColor(0x33, 0x41, 0x55), QColor(0x0f, 0x17, 0x2a), QColor(0x64, 0x74, 0x8b),
+      QColor(0x33, 0x41, 0x55), QColor(0x0f, 0x17, 0x2a), kLightMuted,
       rgba(226, 232, 240, .85), rgba(37, 99, 235, .07)};
   return dark ? darkPalette : lightPalette;
 }
 
 QColor workspaceColor(const QColor& fixed, ColorUse use, bool dark) {
-  if (dark) return fixed;
+  auto is = [&](int hex) { return sameRgb(fixed, QColor::fromRgb(static_cast<QRgb>(hex))); };
+  if (dark) return use == ColorUse::Text && (is(0x64748b) || is(0x475569)) ? kDarkFaint : fixed;
   const ThemePalette& light = themePalette(false);
   const double alpha = fixed.alphaF();
-  auto is = [&](int hex) { return sameRgb(fixed, QColor::fromRgb(static_cast<QRgb>(hex))); };
 
   switch (use) {
     case ColorUse::Background:
@@ -58,14 +63,18 @@ QColor workspaceColor(const QColor& fixed, ColorUse use, bool dark) {
     case ColorUse::Text:
       if (is(0xf1f5f9) || is(0xe2e8f0)) return light.heading;
       if (is(0xcbd5e1)) return QColor(0x47, 0x55, 0x69);
-      if (is(0x94a3b8) || is(0x64748b)) return QColor(0x64, 0x74, 0x8b);
-      if (is(0x475569)) return QColor(0x94, 0xa3, 0xb8);
+      if (is(0x94a3b8) || is(0x64748b) || is(0x475569)) return light.muted;
       break;
     case ColorUse::ScrollThumb:
       if (is(0x334155)) return QColor(0xcb, 0xd5, 0xe1);
       break;
   }
   return fixed;
+}
+
+OffSwitchColors offSwitchColors(bool dark) {
+  if (dark) return {QColor(0x33, 0x41, 0x55), QColor(0x33, 0x41, 0x55)};
+  return {QColor(0xe2, 0xe8, 0xf0), QColor(0x94, 0xa3, 0xb8)};
 }
 
 QColor linkColor(bool dark) { return dark ? QColor(0x60a5fa) : QColor(0x2563eb); }

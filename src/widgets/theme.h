@@ -33,6 +33,13 @@ enum class ColorUse { Background, Border, Fill, HoverFill, Text, ScrollThumb };
 // keep the dark colours and never call this.
 QColor workspaceColor(const QColor& fixed, ColorUse use, bool dark);
 
+// An "off" switch: a track that reads as empty and a knob edge that shows on it.
+struct OffSwitchColors {
+  QColor track;
+  QColor knobEdge;
+};
+OffSwitchColors offSwitchColors(bool dark);
+
 // Links and link-like accents on workspace pages.
 QColor linkColor(bool dark);
 

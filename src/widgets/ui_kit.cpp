@@ -138,11 +138,11 @@ QString workspaceStyleSheet(bool dark) {
   return css;
 }
 
-StatusColors statusColors(const QString& status) {
-  if (status == "Pass") return {hex(0x10b981, 0.15), hex(0x34d399)};
-  if (status == "Warning") return {hex(0xf59e0b, 0.15), hex(0xfbbf24)};
-  if (status == "Failed") return {hex(0xef4444, 0.15), hex(0xf87171)};
-  return {hex(0x64748b, 0.15), hex(0xcbd5e1)};
+StatusColors statusColors(const QString& status, bool dark) {
+  if (status == "Pass") return {hex(0x10b981, 0.15), hex(dark ? 0x34d399 : 0x065f46)};
+  if (status == "Warning") return {hex(0xf59e0b, 0.15), hex(dark ? 0xfbbf24 : 0x92400e)};
+  if (status == "Failed") return {hex(0xef4444, 0.15), hex(dark ? 0xf87171 : 0xb91c1c)};
+  return {hex(0x64748b, 0.15), hex(dark ? 0xcbd5e1 : 0x475569)};
 }
 
 Card::Card(const QString& title, QWidget* parent) : QFrame(parent) {
@@ -192,15 +192,21 @@ void Pill::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
 }
 
-StatusPill::StatusPill(const QString& status, QWidget* parent) : Pill(status, 12, 10, parent) {
+StatusPill::StatusPill(const QString& status, bool dark, QWidget* parent)
+    : Pill(status, 12, 10, parent), dark_(dark) {
   setStatus(status);
 }
 
 void StatusPill::setStatus(const QString& status) {
-  // Pills keep their own colours under both themes.
-  const StatusColors colors = statusColors(status);
+  status_ = status;
+  const StatusColors colors = statusColors(status, dark_);
   setText(status);
   setColors(colors.fill, colors.text);
+}
+
+void StatusPill::setDark(bool dark) {
+  dark_ = dark;
+  setStatus(status_);
 }
 
 PageButton::PageButton(const QString& text, ButtonKind kind, std::optional<Icon> icon,
@@ -268,6 +274,7 @@ void refreshIcons(QWidget* root, bool dark) {
   for (auto* button : root->findChildren<PageButton*>()) button->setDark(dark);
   for (auto* button : root->findChildren<IconButton*>()) button->setDark(dark);
   for (auto* field : root->findChildren<SearchField*>()) field->setDark(dark);
+  for (auto* pill : root->findChildren<StatusPill*>()) pill->setDark(dark);
 }
 
 // ---- Clickable content and times ------------------------------------------------------

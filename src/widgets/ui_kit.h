@@ -30,8 +30,9 @@ struct StatusColors {
   QColor fill;
   QColor text;
 };
-// "Pass", "Warning", "Failed"; anything else looks like "Draft".
-StatusColors statusColors(const QString& status);
+// "Pass", "Warning", "Failed"; anything else looks like "Draft". The text reads at 4.5:1 on
+// its own tint over the theme's surfaces.
+StatusColors statusColors(const QString& status, bool dark);
 
 // A rounded surface with a border; an optional title row with widgets at its right.
 class Card : public QFrame {
@@ -72,8 +73,13 @@ class StatusPill : public Pill {
   Q_OBJECT
 
  public:
-  explicit StatusPill(const QString& status, QWidget* parent = nullptr);
+  StatusPill(const QString& status, bool dark, QWidget* parent = nullptr);
   void setStatus(const QString& status);
+  void setDark(bool dark);
+
+ private:
+  QString status_;
+  bool dark_ = true;
 };
 
 enum class ButtonKind { Primary, Secondary, Ghost };

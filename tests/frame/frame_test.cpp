@@ -8,7 +8,9 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "../navigation/fake_dialogs.h"
 #include "editor/editor_store.h"
@@ -119,25 +121,88 @@ class FrameTest : public QObject {
       QColor fixed;
       ColorUse use;
       QColor light;
+      QColor dark;  // invalid: the fixed colour itself
     };
+    const QColor faintOnDark(0x83, 0x91, 0xa7);
     const Case cases[] = {
-        {QColor(0x11, 0x18, 0x27), ColorUse::Background, Qt::white},
-        {QColor(0xcb, 0xd5, 0xe1), ColorUse::Text, QColor(0x47, 0x55, 0x69)},
-        {QColor(0x1e, 0x29, 0x3b), ColorUse::Border, QColor(0xdb, 0xe3, 0xee)},
-        {QColor(0x1e, 0x29, 0x3b), ColorUse::Fill, QColor(0xe2, 0xe8, 0xf0)},
-        {QColor(0x07, 0x10, 0x1e), ColorUse::Background, QColor(0xee, 0xf2, 0xf7)},
-        {QColor(0x47, 0x55, 0x69), ColorUse::Text, QColor(0x94, 0xa3, 0xb8)},
-        {QColor(0x33, 0x41, 0x55), ColorUse::ScrollThumb, QColor(0xcb, 0xd5, 0xe1)},
-        {QColor(0xef, 0x44, 0x44), ColorUse::Text, QColor(0xef, 0x44, 0x44)},  // not mapped
+        {QColor(0x11, 0x18, 0x27), ColorUse::Background, Qt::white, {}},
+        {QColor(0xcb, 0xd5, 0xe1), ColorUse::Text, QColor(0x47, 0x55, 0x69), {}},
+        {QColor(0x1e, 0x29, 0x3b), ColorUse::Border, QColor(0xdb, 0xe3, 0xee), {}},
+        {QColor(0x1e, 0x29, 0x3b), ColorUse::Fill, QColor(0xe2, 0xe8, 0xf0), {}},
+        {QColor(0x07, 0x10, 0x1e), ColorUse::Background, QColor(0xee, 0xf2, 0xf7), {}},
+        // Faint greys read at 4.5:1 in both themes.
+        {QColor(0x47, 0x55, 0x69), ColorUse::Text, themePalette(false).muted, faintOnDark},
+        {QColor(0x64, 0x74, 0x8b), ColorUse::Text, themePalette(false).muted, faintOnDark},
+        {QColor(0x33, 0x41, 0x55), ColorUse::ScrollThumb, QColor(0xcb, 0xd5, 0xe1), {}},
+        {QColor(0xef, 0x44, 0x44), ColorUse::Text, QColor(0xef, 0x44, 0x44), {}},  // not mapped
     };
     for (const auto& c : cases) {
       QCOMPARE(workspaceColor(c.fixed, c.use, false).rgb(), c.light.rgb());
-      QCOMPARE(workspaceColor(c.fixed, c.use, true), c.fixed);
+      QCOMPARE(workspaceColor(c.fixed, c.use, true), c.dark.isValid() ? c.dark : c.fixed);
     }
     QColor translucent(0x1e, 0x29, 0x3b);
     translucent.setAlphaF(0.6f);
     QCOMPARE(workspaceColor(translucent, ColorUse::Fill, false).name(QColor::HexArgb),
              QString("#b8e2e8f0"));
+  }
+
+  // WCAG AA: every text colour of the theme reads at 4.5:1 on every background it is drawn
+  // on, in both themes; status pills on their tint over the surfaces they sit on.
+  void everyThemeTextMeetsAaContrast() {
+    auto luminance = [](const QColor& c) {
+      auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+             0.0722 * channel(c.blueF());
+    };
+    auto over = [](const QColor& top, const QColor& below) {
+      const double a = top.alphaF();
+      return QColor::fromRgbF(static_cast<float>(top.redF() * a + below.redF() * (1 - a)),
+                              static_cast<float>(top.greenF() * a + below.greenF() * (1 - a)),
+                              static_cast<float>(top.blueF() * a + below.blueF() * (1 - a)));
+    };
+    auto contrast = [&](const QColor& text, const QColor& background) {
+      const double a = luminance(text), b = luminance(background);
+      return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    };
+    for (bool dark : {true, false}) {
+      const ThemePalette& roles = themePalette(dark);
+      auto text = [&](int hex) {
+        return workspaceColor(QColor::fromRgb(static_cast<QRgb>(hex)), ColorUse::Text, dark);
+      };
+      auto background = [&](int hex) {
+        return workspaceColor(QColor::fromRgb(static_cast<QRgb>(hex)), ColorUse::Background, dark);
+      };
+      const std::vector<std::pair<QString, QColor>> texts = {
+          {"text", roles.text},     {"heading", roles.heading}, {"muted", roles.muted},
+          {"#f1f5f9", text(0xf1f5f9)}, {"#e2e8f0", text(0xe2e8f0)}, {"#cbd5e1", text(0xcbd5e1)},
+          {"#94a3b8", text(0x94a3b8)}, {"#64748b", text(0x64748b)}, {"#475569", text(0x475569)},
+          {"link", linkColor(dark)}};
+      const QColor fill = workspaceColor(QColor(0x1e, 0x29, 0x3b), ColorUse::Fill, dark);
+      const std::vector<std::pair<QString, QColor>> backgrounds = {
+          {"page", roles.appBg},         {"sidebar", roles.sidebar},
+          {"surface", roles.surface},    {"surface 2", roles.surface2},
+          {"control", roles.control},    {"#07101e", background(0x07101e)},
+          {"fill", fill}};
+      for (const auto& [textName, textColor] : texts)
+        for (const auto& [backName, backColor] : backgrounds) {
+          // Links and the strongest texts are the only ones drawn on fills.
+          if (backName == "fill" && textName == "link") continue;
+          const double ratio = contrast(textColor, backColor);
+          QVERIFY2(ratio >= 4.5, qPrintable(QString("%1 on %2 (%3): %4")
+                                                .arg(textName, backName, dark ? "dark" : "light")
+                                                .arg(ratio, 0, 'f', 2)));
+        }
+      for (const char* status : {"Pass", "Warning", "Failed", "Draft"})
+        for (const QColor& under : {roles.surface, roles.appBg, roles.surface2}) {
+          const StatusColors pill = statusColors(status, dark);
+          const double ratio = contrast(pill.text, over(pill.fill, under));
+          QVERIFY2(ratio >= 4.5, qPrintable(QString("%1 pill (%2): %3")
+                                                .arg(status, dark ? "dark" : "light")
+                                                .arg(ratio, 0, 'f', 2)));
+        }
+    }
   }
 
   void slashFocusesThePageSearchAndOOpensTheReadersDocument() {

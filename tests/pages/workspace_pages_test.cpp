@@ -373,7 +373,7 @@ class WorkspacePagesTest : public QObject {
   void pillsAreRoundWhateverTheirHeight() {
     const QColor fill("#2563eb");
     for (int textPx : {11, 12, 14}) {
-      StatusPill status("Warning");
+      StatusPill status("Warning", true);
       Pill chip("2nd Year", textPx, 8);
       chip.setColors(fill, Qt::white);
       chip.adjustSize();
