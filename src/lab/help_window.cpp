@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "lab/lab_style.h"
+#include "navigation/shortcuts.h"
 #include "widgets/icons.h"
 #include "widgets/ui_kit.h"
 
@@ -33,9 +33,7 @@ struct Box {
   QString text;
   bool warning = false;
 };
-struct Shortcuts {
-  QList<QPair<QString, QString>> rows;
-};
+struct Shortcuts {};  // the program's shortcut table
 using Block = std::variant<Paragraph, Numbered, Bullets, Box, Shortcuts>;
 
 struct Topic {
@@ -107,11 +105,7 @@ const std::vector<Topic>& topics() {
                   "power connections first."}}},
       {"Keyboard Shortcuts",
        app::Icon::Keyboard,
-       {Shortcuts{{{"Undo", "Ctrl + Z"},
-                   {"Redo", "Ctrl + Y"},
-                   {"Delete selected", "Delete"},
-                   {"Cancel current action", "Esc"},
-                   {"Frame the whole circuit", "F"}}}}},
+       {Shortcuts{}}},
   };
   return all;
 }
@@ -153,15 +147,23 @@ void addBlock(const Block& block, QVBoxLayout* column, QWidget* parent) {
     inner->addWidget(title);
     inner->addWidget(bodyText(box->text, frame));
     column->addWidget(frame);
-  } else if (const auto* keys = std::get_if<Shortcuts>(&block)) {
-    for (const auto& [what, key] : keys->rows) {
+  } else if (std::holds_alternative<Shortcuts>(block)) {
+    QString where;
+    for (const app::Shortcut& key : app::shortcutTable()) {
+      if (key.where != where) {
+        where = key.where;
+        auto* group = new QLabel(where, parent);
+        group->setStyleSheet("color: #94a3b8; font-weight: 600; padding-top: 4px;");
+        column->addWidget(group);
+      }
       auto* row = new QHBoxLayout();
-      row->addWidget(bodyText(what, parent), 1);
-      auto* cap = new QLabel(key, parent);
+      row->addWidget(bodyText(key.action, parent), 1);
+      // The interface face: a mono face draws "O" much like a zero.
+      auto* cap = new QLabel(key.keys, parent);
+      cap->setObjectName("keyCap");
       cap->setStyleSheet(
-          QString("font-family: '%1'; background: #0b1321; border: 1px solid #334155;"
-                  "border-radius: 5px; padding: 2px 8px; color: #e2e8f0;")
-              .arg(monoFamily()));
+          "background: #0b1321; border: 1px solid #334155; border-radius: 5px;"
+          " padding: 2px 8px; color: #e2e8f0; font-weight: 600;");
       row->addWidget(cap);
       column->addLayout(row);
     }

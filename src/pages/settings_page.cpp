@@ -12,6 +12,7 @@
 #include "library/local_library.h"
 #include "model/board.h"
 #include "model/number_text.h"
+#include "navigation/shortcuts.h"
 #include "pages/about_window.h"
 #include "widgets/number_field.h"
 #include "widgets/theme.h"
@@ -296,15 +297,15 @@ SettingsPage::SettingsPage(PageContext& context, QWidget* parent)
 
   // Keyboard shortcuts
   body()->addWidget(section("Keyboard shortcuts", Icon::Keyboard, &content));
-  const std::pair<const char*, const char*> shortcuts[] = {
-      {"Close PDF reader / modal", "Esc"},
-      {"Open current PDF in Drive (reader)", "O"},
-      {"Focus search (where available)", "/"}};
-  for (const auto& [description, key] : shortcuts) {
+  QString where;
+  for (const Shortcut& shortcut : shortcutTable()) {
+    if (shortcut.where != where) {
+      where = shortcut.where;
+      content->addWidget(makeText(where, "muted", this));
+    }
     auto* row = new QHBoxLayout();
-    row->addWidget(makeText(description, "body", this), 1);
-    QLabel* keyLabel = makeText(key, "key", this);
-    row->addWidget(keyLabel);
+    row->addWidget(makeText(shortcut.action, "body", this), 1);
+    row->addWidget(makeText(shortcut.keys, "key", this));
     content->addLayout(row);
   }
 
@@ -384,7 +385,7 @@ void SettingsPage::themeChanged() {
                 QString("QFrame[kind=\"section\"] { background: %1; border: 1px solid %2;"
                         " border-radius: 12px; }"
                         "QLabel[role=\"key\"] { color: %3; background: %4; border: 1px solid %2;"
-                        " border-radius: 6px; padding: 2px 8px; font-family: monospace; }")
+                        " border-radius: 6px; padding: 2px 8px; font-weight: 600; }")
                     .arg(c(0x0f172a, ColorUse::Background), c(0x1e293b, ColorUse::Border),
                          c(0xcbd5e1, ColorUse::Text), c(0x1e293b, ColorUse::Fill)));
   for (auto& [row, field] : switches_) row->setDark(isDark);

@@ -34,6 +34,7 @@
 #include "model/key_value_store.h"
 #include "model/profile.h"
 #include "model/workspace_store.h"
+#include "navigation/shortcuts.h"
 #include "render/stage_widget.h"
 #include "scene/camera.h"
 #include "schematic_view/schematic_view.h"
@@ -713,6 +714,23 @@ class LabPageTest : public QObject {
     f.page.openHelp();
     QCOMPARE(help->searchField()->text(), QString());
     QCOMPARE(help->openTopic(), 0);
+  }
+
+  // The help lists every key of the program's one table, the lab's own and the pages'.
+  void helpShowsTheWholeShortcutTable() {
+    Fixture f("/editor/new");
+    f.page.openHelp();
+    HelpWindow* help = f.page.help();
+    help->toggleTopic(static_cast<int>(help->shownTopics().indexOf("Keyboard Shortcuts")));
+    QCoreApplication::processEvents();
+    QStringList caps;
+    for (QLabel* cap : help->findChildren<QLabel*>("keyCap"))
+      if (cap->isVisible()) caps << cap->text();
+    QStringList table;
+    for (const Shortcut& shortcut : shortcutTable()) table << shortcut.keys;
+    QCOMPARE(caps, table);
+    for (const char* key : {"V", "S", "F", "Esc", "Delete", "Ctrl + Z", "Ctrl + Y", "O", "/"})
+      QVERIFY2(table.contains(key), key);
   }
 
   void checksPointAtAReversedLedAndMendItInOneUndo() {

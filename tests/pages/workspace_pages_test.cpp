@@ -17,6 +17,7 @@
 #include "model/catalogue.h"
 #include "model/clock.h"
 #include "model/profile.h"
+#include "navigation/shortcuts.h"
 #include "pages/about_window.h"
 #include "pages/dashboard_page.h"
 #include "pages/projects_page.h"
@@ -341,6 +342,29 @@ class WorkspacePagesTest : public QObject {
 
     page.exportProject("no-such-project");
     QCOMPARE(bench.dialogs.suggestedSaveNames.size(), qsizetype(2));
+  }
+
+  // The settings list the same table as the lab's help, each key in a face where "O" is no
+  // zero (a mono face gives both the same width).
+  void settingsListEveryShortcutLegibly() {
+    Workbench bench;
+    SettingsPage page(bench.pageContext);
+    page.showRoute({PageId::Settings, {}, {}});
+    page.ensurePolished();
+    QStringList keys;
+    QLabel* letterO = nullptr;
+    for (QLabel* label : page.findChildren<QLabel*>()) {
+      if (label->property("role").toString() != "key") continue;
+      keys << label->text();
+      if (label->text() == "O") letterO = label;
+    }
+    QStringList table;
+    for (const Shortcut& shortcut : shortcutTable()) table << shortcut.keys;
+    QCOMPARE(keys, table);
+    QVERIFY(letterO);
+    letterO->ensurePolished();
+    const QFontMetricsF metrics(letterO->font());
+    QVERIFY(metrics.horizontalAdvance("O") > 1.1 * metrics.horizontalAdvance("0"));
   }
 
   void settingsProfileOverDefaults() {
