@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "model/catalogue.h"
+
 namespace vw {
 namespace {
 
@@ -150,6 +152,30 @@ const std::map<std::string, GuideEntry, std::less<>>& guideTable() {
   return table;
 }
 
+// The table's second step for a part tells where a drop puts the other pins. Clicks place
+// nothing by themselves, so the card asks for the next click and keeps that sentence for drops.
+GuideEntry withClickStep(std::string_view tool, GuideEntry entry) {
+  const std::optional<PartTemplate> part = partTemplate(tool);
+  if (!part || part->kind == "wire" || part->pins.size() < 2 || entry.steps.size() < 2)
+    return entry;  // a wire's steps are clicks already
+  const std::size_t others = part->pins.size() - 1;
+  const std::string click = others == 1 ? "Click the hole for the second lead."
+                                        : "Click the holes for the other " +
+                                              std::to_string(others) + " pins, one after another.";
+  entry.steps[1] = "Or drag it from the palette: " + entry.steps[1];
+  entry.steps.insert(entry.steps.begin() + 1, click);
+  return entry;
+}
+
+const std::map<std::string, GuideEntry, std::less<>>& mendedGuideTable() {
+  static const std::map<std::string, GuideEntry, std::less<>> table = [] {
+    std::map<std::string, GuideEntry, std::less<>> t;
+    for (const auto& [tool, entry] : guideTable()) t.emplace(tool, withClickStep(tool, entry));
+    return t;
+  }();
+  return table;
+}
+
 std::string joined(const std::vector<std::string>& items, std::string_view separator) {
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -169,7 +195,7 @@ const std::vector<std::string>& guidePinLabels(std::string_view tool) {
 }
 
 const GuideEntry* guideEntry(std::string_view tool) {
-  const auto& table = guideTable();
+  const auto& table = mendedGuideTable();
   auto it = table.find(tool);
   return it == table.end() ? nullptr : &it->second;
 }

@@ -90,9 +90,16 @@ TEST(GuideCard, CountsPendingPinsAndAsksForTheNext) {
 TEST(GuideCard, TitleBodyAndFooterByTool) {
   GuideCard led = guideCard("led", {});
   EXPECT_EQ(led.title, "Place an LED");
-  ASSERT_EQ(led.steps.size(), 3u);
+  ASSERT_EQ(led.steps.size(), 4u);
   EXPECT_EQ(led.steps[0], "Click a hole for the anode (+ / longer lead).");
   EXPECT_EQ(*led.tip, "LEDs need correct polarity and usually a series resistor.");
+  // Clicks place one pin each; the automatic placement is a drop's.
+  EXPECT_EQ(led.steps[1], "Click the hole for the second lead.");
+  EXPECT_EQ(led.steps[2],
+            "Or drag it from the palette: The cathode (-) is placed automatically nearby.");
+  const GuideCard transistor = guideCard("transistor", {});
+  EXPECT_EQ(transistor.steps[1], "Click the holes for the other 2 pins, one after another.");
+  EXPECT_EQ(guideCard("wire", {}).steps[1], "Click the second hole (end).");
   EXPECT_EQ(*led.footer, "Click any empty hole on the breadboard to place.");
 
   GuideCard select = guideCard("select", {});
