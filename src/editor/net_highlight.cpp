@@ -3,11 +3,16 @@
 
 #include <algorithm>
 
+#include "model/catalogue.h"
 #include "sim/net_view.h"
 
 namespace vw {
 
 std::vector<std::string> highlightedNetHoles(const Board& board, const EditorState& state) {
+  // While a part's pins are being clicked, a lit strip would read as "click here"; the
+  // placement preview marks the strips its pins already take instead.
+  const std::optional<PartTemplate> shape = partTemplate(state.tool);
+  if (shape && shape->kind != "wire" && !state.pendingHoles.empty()) return {};
   std::vector<std::string> picked;
   if (state.hoverHole) {
     picked = {*state.hoverHole};

@@ -11,8 +11,8 @@
 
 namespace vw {
 
-// Every hole of the highlighted net (or nets: a wire's two ends, pending pins), in hole order
-// per net; empty when nothing is pointed at or picked.
+// Every hole of the highlighted net (or nets: a wire's two ends, pending wire ends), in hole
+// order per net; empty when nothing is pointed at or picked, and while a part is half placed.
 std::vector<std::string> highlightedNetHoles(const Board& board, const EditorState& state);
 
 }  // namespace vw

@@ -720,9 +720,14 @@ void LabPage::dragMoveEvent(QDragMoveEvent* event) {
   if (workbenchShown() && event->mimeData()->hasFormat(kToolMimeType)) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    if (workbench_) workbench_->previewDrop(workbench_->mapFrom(this, event->position().toPoint()));
   } else {
     event->ignore();
   }
+}
+
+void LabPage::dragLeaveEvent(QDragLeaveEvent*) {
+  if (workbench_) workbench_->endDropPreview();
 }
 
 void LabPage::dropEvent(QDropEvent* event) {
@@ -733,6 +738,7 @@ void LabPage::dropEvent(QDropEvent* event) {
   const QString tool = QString::fromUtf8(event->mimeData()->data(kToolMimeType));
   event->setDropAction(Qt::CopyAction);
   event->accept();
+  workbench_->endDropPreview();
   workbench_->dropTool(tool, workbench_->mapFrom(this, event->position().toPoint()));
 }
 

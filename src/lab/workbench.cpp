@@ -289,6 +289,8 @@ void Workbench::pushStageInput() {
   if (!stage_ || !state_) return;
   StageInput input = stageInputFor(*state_);
   input.holeTints = boardOverlayTints(Board::forPreset(state_->boardId), overlay_, markedHoles_);
+  input.ghost = preview_.ghost;
+  input.hoverPoor = preview_.hoverPoor;
   stage_->setInput(std::move(input));
 }
 
@@ -314,6 +316,8 @@ void Workbench::refreshOverlay() {
   if (!state_) return;
   const Board& board = Board::forPreset(state_->boardId);
   overlay_.netHoles = highlightedNetHoles(board, *state_);
+  preview_ = vw::placementPreview(board, *state_, dragHole_);
+  overlay_.poorHoles = preview_.poorHoles;
   if (!voltagesShown_ || !state_->sim) {
     overlay_.strips.clear();
     tintedSim_.reset();
@@ -423,6 +427,24 @@ bool Workbench::dropTool(const QString& tool, QPoint at) {
   if (!hole) return false;
   editor_.placePartAt(tool.toStdString(), *hole);
   return true;
+}
+
+void Workbench::previewDrop(QPoint at) {
+  if (!stage_ || !state_) return;
+  const auto hole = projectDrop(Board::forPreset(state_->boardId), QSizeF(stage_->size()),
+                                QPointF(stage_->mapFrom(this, at)));
+  if (hole == dragHole_) return;
+  dragHole_ = hole;
+  refreshOverlay();
+  pushStageInput();
+}
+
+void Workbench::endDropPreview() {
+  if (!dragHole_) return;
+  dragHole_.reset();
+  if (!state_) return;
+  refreshOverlay();
+  pushStageInput();
 }
 
 void Workbench::resizeEvent(QResizeEvent*) {

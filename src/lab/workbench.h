@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editor/editor_state.h"
+#include "editor/placement_preview.h"
 #include "model/profile.h"
 #include "scene/board_overlay.h"
 #include "scene/stage.h"
@@ -85,6 +86,11 @@ class Workbench : public QWidget {
   ScopePanel* scope() const { return scope_; }
   // Places the tool's part at the hole under a point of this widget; false when it finds none.
   bool dropTool(const QString& tool, QPoint at);
+  // A palette drag of the current tool over a point of this widget: the part's ghost stands
+  // where the drop would put it (nowhere off the board) until the drag ends.
+  void previewDrop(QPoint at);
+  void endDropPreview();
+  const PlacementPreview& placementPreview() const { return preview_; }
 
   BenchToolbar* toolbar() const { return toolbar_; }
   Inspector* inspector() const { return inspector_; }
@@ -136,6 +142,8 @@ class Workbench : public QWidget {
   VoltageLegend* legend_ = nullptr;
   bool voltagesShown_ = false;
   BoardOverlay overlay_;
+  std::optional<std::string> dragHole_;  // the hole a palette drag is over
+  PlacementPreview preview_;
   std::shared_ptr<const SimulationResult> tintedSim_;  // the result the strip tints show
   ScopePanel* scope_ = nullptr;
   bool scopeOpen_ = false;

@@ -38,6 +38,8 @@ HoleTints boardOverlayTints(const Board& board, const BoardOverlay& overlay,
   // The first layer to claim a hole keeps it.
   for (const std::string& hole : markedHoles)
     if (board.hasHole(hole)) tints.try_emplace(hole, HoleTint{colorFromHex("#f472b6"), kMarkStrength});
+  for (const std::string& hole : overlay.poorHoles)
+    if (board.hasHole(hole)) tints.try_emplace(hole, HoleTint{colorFromHex("#b91c1c"), kMarkStrength});
   for (const std::string& hole : overlay.netHoles)
     if (board.hasHole(hole)) tints.try_emplace(hole, HoleTint{colorFromHex("#22d3ee"), kNetStrength});
   if (overlay.strips.empty()) return tints;

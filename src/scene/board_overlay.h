@@ -24,11 +24,13 @@ struct BoardOverlay {
   std::vector<StripVoltage> strips;  // empty: no voltage overlay
   double supply = 0;                 // the top of the scale
   std::vector<std::string> netHoles;
+  // Holes that would put two leads of the part being placed on one strip.
+  std::vector<std::string> poorHoles;
   friend bool operator==(const BoardOverlay&, const BoardOverlay&) = default;
 };
 
-// The tints of the overlay's holes. A hole shows one colour: a check's mark before the net
-// highlight, the net highlight before the strip's voltage.
+// The tints of the overlay's holes. A hole shows one colour: a check's mark before a poor
+// target, a poor target before the net highlight, the net highlight before the strip's voltage.
 HoleTints boardOverlayTints(const Board& board, const BoardOverlay& overlay,
                             const std::vector<std::string>& markedHoles);
 

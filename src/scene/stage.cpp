@@ -191,6 +191,7 @@ void Stage::setInput(StageInput input) {
   const bool markersChanged = boardChanged || input_.pendingHoles != old.pendingHoles ||
                               input_.probeHole != old.probeHole ||
                               input_.hoverHole != old.hoverHole ||
+                              input_.ghost != old.ghost || input_.hoverPoor != old.hoverPoor ||
                               input_.wireToolColor != old.wireToolColor;
   if (markersChanged) replace(markers_, buildMarkers());
 
@@ -447,7 +448,7 @@ Stage::Block Stage::buildMarkers() const {
   };
   for (const std::string& hole : input_.pendingHoles) add(hole, "#0f766e");
   if (input_.probeHole) add(*input_.probeHole, "#eab308");
-  if (input_.hoverHole) add(*input_.hoverHole, "#38bdf8");
+  if (input_.hoverHole) add(*input_.hoverHole, input_.hoverPoor ? "#ef4444" : "#38bdf8");
   for (std::size_t i = 0; i < markers.size(); ++i)
     if (b.hasHole(markers[i].first))
       addRing(block, markers[i].first, markers[i].second, 0.07, 0.03,
@@ -474,6 +475,27 @@ Stage::Block Stage::buildMarkers() const {
     m.transparent = true;
     m.opacity = 0.45;
     block.items.push_back(makeItem("wire-preview", std::move(tube), m));
+  }
+
+  // The part to come: its model, see-through, casting nothing and taking no pointer.
+  if (input_.ghost) {
+    static const SimulationResult kNothingRuns;
+    PartModel model = buildPartModel({*input_.ghost, false, kNothingRuns, b, false});
+    for (SceneItem& item : model.items) {
+      item.name = "ghost";
+      item.pick = {};
+      item.castShadow = item.receiveShadow = false;
+      item.solid = false;
+      std::visit(
+          [](auto& material) {
+            material.transparent = true;
+            material.opacity *= 0.45;
+            material.depthWrite = false;
+          },
+          item.material);
+      block.items.push_back(std::move(item));
+    }
+    stampInstanceVersions(block.items);
   }
   return block;
 }

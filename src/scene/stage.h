@@ -49,6 +49,10 @@ struct StageInput {
   std::optional<std::string> knobDragPart;
   // Tinted holes by name; changing them touches nothing but the holes' colours.
   HoleTints holeTints;
+  // The part being placed, drawn translucent where it would go; and whether the hovered hole
+  // is a poor target for it (its ring turns red).
+  std::optional<Part> ghost;
+  bool hoverPoor = false;
 };
 
 // The supply display's picture for the current voltage and power switch.

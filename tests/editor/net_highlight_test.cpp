@@ -53,14 +53,26 @@ TEST(NetHighlight, ThePointerWinsOverThePendingPinsTheSelectedWireAndTheProbe) {
   EXPECT_EQ(litColumns(store), (std::vector<int>{20})) << "the probe stays";
 }
 
-TEST(NetHighlight, PendingPinsOnTwoNetsLightBothAndAHoleOffTheBoardNothing) {
+TEST(NetHighlight, AHoleOffTheBoardLightsNothing) {
+  EditorStore store = storeWithThreeNets();
+  store.setHover("Z99");
+  EXPECT_TRUE(litColumns(store).empty());
+}
+
+// A lit strip reads as "click here": while a part is half placed its nets stay dark, hover or
+// not (the placement preview marks its taken strips instead); a wire's pending end still lights.
+TEST(NetHighlight, AHalfPlacedPartLightsNoStrip) {
   EditorStore store = storeWithThreeNets();
   store.setTool("transistor");
   store.clickHole("C12");
   store.clickHole("C5");
-  EXPECT_EQ(litColumns(store), (std::vector<int>{12, 5, 9}));
-  store.setHover("Z99");
   EXPECT_TRUE(litColumns(store).empty());
+  store.setHover("D12");
+  EXPECT_TRUE(litColumns(store).empty());
+  store.setTool("wire");
+  store.clickHole("C20");
+  store.setHover(std::nullopt);
+  EXPECT_EQ(litColumns(store), (std::vector<int>{20}));
 }
 
 }  // namespace
