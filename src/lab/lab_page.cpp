@@ -446,6 +446,7 @@ void LabPage::editorChanged() {
   }
   if (!open_) return;
   if (workbench_) workbench_->showState(state);
+  palette_->setPlacing(viewMode_ == ViewMode::ThreeD);
   palette_->setState(QString::fromStdString(state->tool), QString::fromStdString(state->boardId),
                      moveMode_);
   refreshTopBar();
@@ -533,6 +534,7 @@ void LabPage::setViewMode(ViewMode mode) {
   if (mode == ViewMode::TwoD && workbench_) delete workbench_;  // its monitor closes with it
   updateMainArea();
   refreshTopBar();
+  palette_->setPlacing(mode == ViewMode::ThreeD);
 }
 
 bool LabPage::workbenchShown() const {

@@ -49,16 +49,21 @@ PaletteItemButton::PaletteItemButton(const PaletteItem& item, QWidget* parent)
   const QString label = QString::fromStdString(item.label);
   setAccessibleName(label);
   setFocusPolicy(Qt::TabFocus);  // a click chooses the tool without leaving a focus ring
-  setCursor(item.tool ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
-  if (item.tool) {
-    setToolTip("Select " + label);
-  } else {
-    setEnabled(false);
-    setToolTip(label + " is not available yet");
-  }
+  setPlacing(true);
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (item_.tool) emit chosen(QString::fromStdString(*item_.tool));
   });
+}
+
+void PaletteItemButton::setPlacing(bool placing) {
+  const QString label = QString::fromStdString(item_.label);
+  const bool usable = item_.tool && placing;
+  setEnabled(usable);
+  setCursor(usable ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+  if (!item_.tool)
+    setToolTip(label + " is not available yet");
+  else
+    setToolTip(placing ? "Select " + label : kSwitchTo3dHint);
 }
 
 QSize PaletteItemButton::sizeHint() const { return {56, 62}; }
@@ -236,6 +241,12 @@ PaletteSidebar::PaletteSidebar(QWidget* parent) : QWidget(parent) {
   }
   column->addWidget(boards_);
   column->addWidget(separator(content));
+  placingHint_ = new QLabel(kSwitchTo3dHint, content);
+  placingHint_->setObjectName("placingHint");
+  placingHint_->setWordWrap(true);
+  placingHint_->setStyleSheet("color: #fbbf24;");
+  placingHint_->hide();
+  column->addWidget(placingHint_);
 
   paletteLayout_ = new QVBoxLayout();
   paletteLayout_->setSpacing(8);
@@ -303,7 +314,15 @@ void PaletteSidebar::rebuildPalette() {
   refreshHighlights();
 }
 
+void PaletteSidebar::setPlacing(bool placing) {
+  if (placing == placing_) return;
+  placing_ = placing;
+  placingHint_->setVisible(!placing);
+  refreshHighlights();
+}
+
 void PaletteSidebar::refreshHighlights() {
+  for (PaletteItemButton* button : itemButtons()) button->setPlacing(placing_);
   for (PaletteItemButton* button : itemButtons())
     button->setHighlighted(!moveMode_ && button->item().tool &&
                            QString::fromStdString(*button->item().tool) == tool_);

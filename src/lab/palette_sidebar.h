@@ -9,11 +9,14 @@
 
 #include "lab/palette.h"
 
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
 
 namespace vw::lab {
+
+inline const QString kSwitchTo3dHint = QStringLiteral("Switch to 3D to place parts");
 
 // One palette item: its glyph in a small square over its label.
 class PaletteItemButton : public QAbstractButton {
@@ -24,6 +27,8 @@ class PaletteItemButton : public QAbstractButton {
   const PaletteItem& item() const { return item_; }
   void setHighlighted(bool on);
   bool highlighted() const { return highlighted_; }
+  // Off in the 2D schematic, where nothing can be placed: the item says so instead.
+  void setPlacing(bool placing);
   QSize sizeHint() const override;
 
  signals:
@@ -71,6 +76,8 @@ class PaletteSidebar : public QWidget {
 
   // What the highlights follow: the editor's tool and board, and the page's move mode.
   void setState(const QString& tool, const QString& boardId, bool moveMode);
+  // False while the 2D schematic is shown: the items are disabled with a hint.
+  void setPlacing(bool placing);
   QLineEdit* searchField() const { return search_; }
   QList<PaletteItemButton*> itemButtons() const;
   QList<BoardButton*> boardButtons() const;
@@ -90,6 +97,8 @@ class PaletteSidebar : public QWidget {
   QString tool_;
   QString boardId_;
   bool moveMode_ = false;
+  bool placing_ = true;
+  QLabel* placingHint_ = nullptr;
 };
 
 }  // namespace vw::lab

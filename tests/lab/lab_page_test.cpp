@@ -579,6 +579,30 @@ class LabPageTest : public QObject {
     f.app.storage = nullptr;
   }
 
+  // Nothing can be placed on the schematic: the palette says so rather than doing nothing.
+  void paletteSaysItPlacesOnlyIn3d() {
+    Fixture f("/editor/new");
+    auto placeable = [&] {
+      QList<PaletteItemButton*> items;
+      for (PaletteItemButton* item : f.page.palette()->itemButtons())
+        if (item->item().tool) items << item;
+      return items;
+    };
+    auto* hint = f.page.palette()->findChild<QLabel*>("placingHint");
+    QVERIFY(hint && hint->isHidden());
+    f.page.setViewMode(LabPage::ViewMode::TwoD);
+    QVERIFY(!hint->isHidden());
+    for (PaletteItemButton* item : placeable()) {
+      QVERIFY(!item->isEnabled());
+      QCOMPARE(item->toolTip(), QString("Switch to 3D to place parts"));
+    }
+    f.page.palette()->searchField()->setText("re");  // items built anew stay disabled
+    for (PaletteItemButton* item : placeable()) QVERIFY(!item->isEnabled());
+    f.page.setViewMode(LabPage::ViewMode::ThreeD);
+    QVERIFY(hint->isHidden());
+    for (PaletteItemButton* item : placeable()) QVERIFY(item->isEnabled());
+  }
+
   void paletteChoosesToolsAndLeavesMoveMode() {
     Fixture f("/editor/new");
     f.page.toggleMoveMode();
