@@ -154,10 +154,17 @@ TopologyLayout buildTopologyLayout(const SchematicGraph& graph, const SupplyNets
     if (drawn >= 3) t.junctions.push_back({node.id, *anchor});
   }
 
-  if (supply.positive && t.powered.netPowered(*supply.positive))
+  // A supply lead goes down to its net only when some part's pin is on it: without parts both
+  // nets sit on one anchor, and the two leads would meet there like a short to ground.
+  auto leadShown = [&](const std::optional<NetKey>& net) {
+    if (!net || !t.powered.netPowered(*net)) return false;
+    const SchematicNode* node = graph.node(*net);
+    return node && !node->pins.empty();
+  };
+  if (leadShown(supply.positive))
     if (const Point* anchor = anchors.find(*supply.positive))
       wires.add(*supply.positive, {{kSupplySymbolAt.x, kSupplyFootY}, *anchor});
-  if (supply.negative && t.powered.netPowered(*supply.negative))
+  if (leadShown(supply.negative))
     if (const Point* anchor = anchors.find(*supply.negative))
       wires.add(*supply.negative, {*anchor, {kMainColumnX, t.extent.groundY}});
 

@@ -79,6 +79,18 @@ TEST(TopologyDrawing, UnreachedPartsAreDimmedAndUnwired) {
   }
 }
 
+// A lone part on the board touches neither supply net: no lead runs from the supply or to
+// ground, so nothing draws as a line from + straight down to GND.
+TEST(TopologyDrawing, AnUnconnectedPartDrawsNoSupplyLeads) {
+  SchematicCircuit t;
+  t.part("resistor", "lost", {{"a", "E10"}, {"b", "E13"}});
+  TopologySchematic s = t.topology();
+  for (const auto& wire : s.topology().wires) {
+    EXPECT_NE(wire.net, t.net("tp1"));
+    EXPECT_NE(wire.net, t.net("tn1"));
+  }
+}
+
 TEST(TopologyDrawing, LitNetsGlowUnderTheirWiresAndRingEveryPinOnThem) {
   SchematicCircuit t;
   t.part("resistor", "r", {{"a", "E10"}, {"b", "E14"}})
