@@ -369,6 +369,12 @@ void StageWidget::pointerPress(QPointF at, Qt::MouseButton button) {
     if ((hit.target.kind == PickKind::Wire || hit.target.kind == PickKind::Part) && !pressedTarget_)
       pressedTarget_ = hit.target;
     if (hit.target.kind == PickKind::Hole) {
+      // Over a wire or part, only a hole right under the pointer takes the press; the board
+      // between holes beneath it counts as the floor, so the click selects what it is on.
+      if (pressedTarget_ && hit.between) {
+        emit selectRequested(QString());
+        break;
+      }
       if (button == Qt::LeftButton) emit holePressed(QString::fromStdString(hit.hole));
       break;
     }

@@ -128,7 +128,8 @@ std::optional<HoleHit> pickHole(const Board& board, const Ray& ray) {
   if (!hole) return std::nullopt;
   const Vec3 p = board.holePosition(*hole);
   if (std::abs(p.x - at.x) > kHalf || std::abs(p.z - at.z) > kHalf) return std::nullopt;
-  return HoleHit{std::move(*hole), *t};
+  const bool between = std::hypot(p.x - at.x, p.z - at.z) >= 0.06;
+  return HoleHit{std::move(*hole), *t, between};
 }
 
 const MeshLibrary::Entry& MeshLibrary::entry(const SceneItem& item) {
@@ -160,7 +161,7 @@ std::vector<PickHit> pickScene(const Scene& scene, const Board& board, const Ray
         break;
       case PickKind::Hole:
         if (auto hole = pickHole(board, ray))
-          hits.push_back({hole->distance, item.pick, hole->hole});
+          hits.push_back({hole->distance, item.pick, hole->hole, hole->between});
         break;
       case PickKind::Floor:
         if (auto t = intersectHorizontalPlane(ray, kFloorY)) {

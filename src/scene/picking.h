@@ -40,6 +40,7 @@ std::optional<double> intersectTriangle(const Ray& ray, const glm::dvec3& a, con
 struct HoleHit {
   std::string hole;
   double distance = 0;
+  bool between = false;  // snapped from between holes rather than on the hole's opening
 };
 std::optional<HoleHit> pickHole(const Board& board, const Ray& ray);
 
@@ -64,6 +65,7 @@ struct PickHit {
   double distance = 0;
   PickTarget target;
   std::string hole;  // for hole hits
+  bool between = false;  // a hole hit snapped from between holes
 };
 
 // Every pickable thing under the ray, nearest first.
