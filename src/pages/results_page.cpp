@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <cmath>
+#include <utility>
 
 #include "editor/editor_store.h"
 #include "model/clock.h"
@@ -101,17 +102,23 @@ namespace {
 
 constexpr double kPlotLeft = 40;
 constexpr double kPlotWidth = 540;
+constexpr double kPlotRight = kPlotLeft + kPlotWidth;
+constexpr double kCanvasWidth = 640;  // room right of the plot for the current axis's labels
+constexpr double kCanvasHeight = 240;
+constexpr double kVoltsTop = 15;         // volts at the top of the voltage band
+constexpr double kCurrentBottom = 180;   // y of 0 A
+constexpr double kCurrentHeight = 60;    // the current band's height
+constexpr double kTimeAxisY = 210;
 constexpr std::size_t kMostPoints = 2000;  // more points than this are thinned for drawing
+const QColor kVoltageColor(0x22, 0xc5, 0x5e);
+const QColor kCurrentColor(0x3b, 0x82, 0xf6);
+const QColor kLabelColor(0x94, 0xa3, 0xb8);
 
-double voltageY(double volts) { return 120 - volts / 15 * 80; }
-double currentY(double amperes) {
-  const double h = amperes > 0 ? std::min(60.0, 12 * std::log10(amperes * 1e6 + 1)) : 0;
-  return 180 - h;
-}
+double voltageY(double volts) { return 120 - volts / kVoltsTop * 80; }
 
 // One point per time point of the run (thinned evenly when there are very many).
-QPolygonF traceLine(const TransientResult& run, const std::vector<double>& values,
-                    double (*y)(double)) {
+template <typename Y>
+QPolygonF traceLine(const TransientResult& run, const std::vector<double>& values, Y y) {
   QPolygonF line;
   const std::size_t n = std::min(run.time.size(), values.size());
   const std::size_t stride = n > kMostPoints ? (n + kMostPoints - 1) / kMostPoints : 1;
@@ -124,10 +131,22 @@ QPolygonF traceLine(const TransientResult& run, const std::vector<double>& value
 }
 
 QPolygonF flatLine(double y) {
-  return QPolygonF{QPointF(kPlotLeft, y), QPointF(kPlotLeft + kPlotWidth, y)};
+  return QPolygonF{QPointF(kPlotLeft, y), QPointF(kPlotRight, y)};
+}
+
+QString tickText(const LinearAxis& axis, double value) {
+  return qs(axis.label(value) + " " + axis.unit);
 }
 
 }  // namespace
+
+QSize WaveformPlot::sizeHint() const {
+  return {static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight)};
+}
+
+int WaveformPlot::heightForWidth(int width) const {
+  return static_cast<int>(width * kCanvasHeight / kCanvasWidth);
+}
 
 QPolygonF WaveformPlot::voltageLine(bool powerOn, double volts, const TransientResult* run) {
   if (!powerOn) return flatLine(voltageY(0));
@@ -138,37 +157,102 @@ QPolygonF WaveformPlot::voltageLine(bool powerOn, double volts, const TransientR
   return line;
 }
 
+LinearAxis WaveformPlot::currentAxis(double amperes, const TransientResult* run) {
+  double peak = amperes;
+  if (run)
+    for (double a : run->supplyCurrent) peak = std::max(peak, a);
+  // A circuit that draws nothing still gets a readable axis.
+  return linearAxis(0, peak > 0 ? peak : 1e-3, 3, "A");
+}
+
 QPolygonF WaveformPlot::currentLine(double amperes, const TransientResult* run) {
-  if (!run) return flatLine(currentY(amperes));
-  return traceLine(*run, run->supplyCurrent, currentY);
+  const double top = currentAxis(amperes, run).ticks.back();
+  auto y = [top](double a) { return kCurrentBottom - std::max(0.0, a) / top * kCurrentHeight; };
+  if (!run) return flatLine(y(amperes));
+  return traceLine(*run, run->supplyCurrent, y);
+}
+
+std::vector<WaveformPlot::TickLabel> WaveformPlot::tickLabels() const {
+  std::vector<TickLabel> labels;
+  const LinearAxis volts = linearAxis(0, kVoltsTop, 3, "V");
+  for (double v : volts.ticks) labels.push_back({Axis::Volts, tickText(volts, v), {kPlotLeft, voltageY(v)}});
+  const LinearAxis amps = currentAxis(amperes_, powerOn_ ? run_.get() : nullptr);
+  for (double a : amps.ticks)
+    labels.push_back({Axis::Current, tickText(amps, a),
+                      {kPlotRight, kCurrentBottom - a / amps.ticks.back() * kCurrentHeight}});
+  if (run_ && run_->stop > 0) {
+    const LinearAxis time = linearAxis(0, run_->stop, 5, "s");
+    for (double t : time.ticks)
+      if (t <= run_->stop * (1 + 1e-9))
+        labels.push_back(
+            {Axis::Time, tickText(time, t), {kPlotLeft + t / run_->stop * kPlotWidth, kTimeAxisY}});
+  }
+  return labels;
 }
 
 void WaveformPlot::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const double scale = std::min(width() / 600.0, height() / 240.0);
-  p.translate((width() - 600 * scale) / 2, (height() - 240 * scale) / 2);
+  const double scale = std::min(width() / kCanvasWidth, height() / kCanvasHeight);
+  p.translate((width() - kCanvasWidth * scale) / 2, (height() - kCanvasHeight * scale) / 2);
   p.scale(scale, scale);
 
-  p.setPen(QPen(QColor(0x1e, 0x29, 0x3b), 1));
-  for (double y : {30.0, 75.0, 120.0, 165.0, 210.0}) p.drawLine(QPointF(40, y), QPointF(580, y));
+  const QColor grid(0x1e, 0x29, 0x3b);
+  p.setPen(QPen(grid, 1));
+  for (double y : {30.0, 75.0, 120.0, 165.0, 210.0})
+    p.drawLine(QPointF(kPlotLeft, y), QPointF(kPlotRight, y));
 
-  p.setPen(QPen(QColor(0x22, 0xc5, 0x5e), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  // Axes: volts on the left over the voltage band, current on the right over the current band,
+  // time along the bottom; each tick a short mark outside the plot and its label.
+  p.setPen(QPen(grid.lighter(160), 1));
+  p.drawLine(QPointF(kPlotLeft, voltageY(kVoltsTop)), QPointF(kPlotLeft, kTimeAxisY));
+  p.drawLine(QPointF(kPlotRight, kCurrentBottom - kCurrentHeight),
+             QPointF(kPlotRight, kCurrentBottom));
+  QFont tickFont = font();
+  tickFont.setPixelSize(11);
+  p.setFont(tickFont);
+  for (const TickLabel& tick : tickLabels()) {
+    const QPointF at = tick.at;
+    if (tick.axis == Axis::Time) {
+      p.setPen(QPen(grid.lighter(160), 1));
+      p.drawLine(at, at + QPointF(0, 4));
+      p.setPen(kLabelColor);
+      p.drawText(QRectF(at.x() - 40, at.y() + 5, 80, 16), Qt::AlignHCenter | Qt::AlignTop,
+                 tick.text);
+    } else if (tick.axis == Axis::Volts) {
+      p.setPen(QPen(grid.lighter(160), 1));
+      p.drawLine(at, at - QPointF(4, 0));
+      p.setPen(kVoltageColor);
+      p.drawText(QRectF(0, at.y() - 8, kPlotLeft - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
+                 tick.text);
+    } else {
+      p.setPen(QPen(grid.lighter(160), 1));
+      p.drawLine(at, at + QPointF(4, 0));
+      p.setPen(kCurrentColor.lighter(130));
+      p.drawText(QRectF(kPlotRight + 6, at.y() - 8, kCanvasWidth - kPlotRight - 6, 16),
+                 Qt::AlignLeft | Qt::AlignVCenter, tick.text);
+    }
+  }
+
+  p.setPen(QPen(kVoltageColor, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPolyline(voltageLine(powerOn_, volts_, run_.get()));
   p.setOpacity(0.9);
-  p.setPen(QPen(QColor(0x3b, 0x82, 0xf6), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setPen(QPen(kCurrentColor, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPolyline(currentLine(amperes_, powerOn_ ? run_.get() : nullptr));
   p.setOpacity(1);
 
-  // Legend
+  // Legend, in the interface's normal text size.
   QFont legend = font();
-  legend.setPixelSize(12);
+  legend.setPixelSize(kBodyTextPx);
   p.setFont(legend);
-  p.fillRect(QRectF(44, 8, 12, 3), QColor(0x22, 0xc5, 0x5e));
-  p.setPen(QColor(0x94, 0xa3, 0xb8));
-  p.drawText(QPointF(56, 14), " V supply");
-  p.fillRect(QRectF(136, 8, 12, 3), QColor(0x3b, 0x82, 0xf6));
-  p.drawText(QPointF(148, 14), " I supply");
+  double x = kPlotLeft + 4;
+  for (const auto& [name, color] : {std::pair{QString(" V supply"), kVoltageColor},
+                                    std::pair{QString(" I supply"), kCurrentColor}}) {
+    p.fillRect(QRectF(x, 9, 12, 3), color);
+    p.setPen(kLabelColor);
+    p.drawText(QPointF(x + 12, 16), name);
+    x += 12 + p.fontMetrics().horizontalAdvance(name) + 20;
+  }
 }
 
 const QStringList& ResultsPage::tabNames() {

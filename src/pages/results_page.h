@@ -10,6 +10,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/results_report.h"
+#include "model/axis_ticks.h"
 #include "model/workspace_store.h"
 #include "navigation/page.h"
 #include "sim/transient.h"
@@ -26,8 +27,8 @@ class PageButton;
 class TransientJob;
 
 // The supply voltage and current of the circuit's power-on transient, drawn as two lines over a
-// 600 × 240 plot area; until the transient is computed, the present operating point as flat
-// lines.
+// 600 × 240 plot area with a time axis below, a volts axis on the left and a linear current axis
+// on the right; until the transient is computed, the present operating point as flat lines.
 class WaveformPlot : public QWidget {
   Q_OBJECT
 
@@ -37,13 +38,25 @@ class WaveformPlot : public QWidget {
   // The run's first probe is the positive clip's hole; none shows the operating point.
   void setTransient(std::shared_ptr<const TransientResult> run);
   const TransientResult* transient() const { return run_.get(); }
-  QSize sizeHint() const override { return {600, 240}; }
+  QSize sizeHint() const override;
   bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override { return width * 240 / 600; }
+  int heightForWidth(int width) const override;
 
   // The points of the two lines in plot units, for drawing and for checks.
   static QPolygonF voltageLine(bool powerOn, double volts, const TransientResult* run);
   static QPolygonF currentLine(double amperes, const TransientResult* run);
+  // The current axis: from 0 to a round value at or above the run's (or the present) peak.
+  static LinearAxis currentAxis(double amperes, const TransientResult* run);
+
+  // A tick label as drawn: its axis, its text and the plot-unit point of its tick.
+  enum class Axis { Volts, Current, Time };
+  struct TickLabel {
+    Axis axis;
+    QString text;
+    QPointF at;
+  };
+  // The labels of the three axes as the plot draws them (no time axis before a run is known).
+  std::vector<TickLabel> tickLabels() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;

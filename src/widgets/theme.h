@@ -51,6 +51,9 @@ void applyStartupTheme(QApplication& app);
 // Native controls and scroll bars of the whole application in the named theme.
 void applyTheme(QApplication& app, bool dark);
 
+// The interface's normal text size, in pixels: body text, legends.
+inline constexpr int kBodyTextPx = 14;
+
 inline constexpr int kThemeTransitionMs = 180;
 inline const QColor kImmersiveBackground{0x0a, 0x0f, 0x1a};
 inline const QColor kImmersiveText{0xe2, 0xe8, 0xf0};

@@ -77,8 +77,9 @@ QString workspaceStyleSheet(bool dark) {
              .arg(c(0x94a3b8, ColorUse::Text));
   css += QString("QLabel[role=\"value\"] { color: %1; font-size: 28px; font-weight: 700; }")
              .arg(c(0xf1f5f9, ColorUse::Text));
-  css += QString("QLabel[role=\"body\"] { color: %1; font-size: 14px; }")
-             .arg(c(0xcbd5e1, ColorUse::Text));
+  css += QString("QLabel[role=\"body\"] { color: %1; font-size: %2px; }")
+             .arg(c(0xcbd5e1, ColorUse::Text))
+             .arg(kBodyTextPx);
   css +=
       "QPushButton[kind=\"primary\"] { background: #2563eb; color: white; border: none;"
       " border-radius: 8px; padding: 8px 14px; font-weight: 600; }"

@@ -126,10 +126,14 @@ class ResultsPageTest : public QObject {
     QCOMPARE(volts.first(), QPointF(40, 120));
     QVERIFY(qAbs(volts[1].y() - (120 - 5.0 / 15 * 80)) < 1e-9);
     QVERIFY(qAbs(volts.last().x() - 580) < 1e-9);
-    // The charging current falls from 0.5 mA to nearly nothing: measured, not drawn.
+    // The charging current falls from 0.5 mA to nearly nothing: measured, not drawn, on a
+    // linear axis from 0 to 600 µA over the band from y = 180 up to 120.
     const QPolygonF amps = WaveformPlot::currentLine(0, &run);
     QCOMPARE(amps.size(), static_cast<int>(run.time.size()));
-    auto y = [](double a) { return 180 - std::min(60.0, 12 * std::log10(a * 1e6 + 1)); };
+    const LinearAxis current = WaveformPlot::currentAxis(0, &run);
+    QCOMPARE(current.unit, std::string("µA"));
+    QVERIFY(qAbs(current.ticks.back() - 6e-4) < 1e-12);
+    auto y = [](double a) { return 180 - a / 6e-4 * 60; };
     QVERIFY(qAbs(amps.first().y() - y(5e-4)) < 0.05);
     QVERIFY(qAbs(amps.last().y() - y(5e-4 * std::exp(-5))) < 0.05);
     for (int i = 1; i < amps.size(); ++i) QVERIFY(amps[i].y() >= amps[i - 1].y() - 1e-9);
@@ -138,7 +142,54 @@ class ResultsPageTest : public QObject {
     // Until a transient is known, and with the power off, the lines are flat.
     for (const QPointF& p : WaveformPlot::voltageLine(false, 5, &run)) QCOMPARE(p.y(), 120.0);
     for (const QPointF& p : WaveformPlot::currentLine(0, nullptr)) QCOMPARE(p.y(), 180.0);
-    QVERIFY(qAbs(WaveformPlot::currentLine(0.01, nullptr).first().y() - y(0.01)) < 1e-9);
+    // 12 mA alone: an axis up to 15 mA.
+    QVERIFY(qAbs(WaveformPlot::currentLine(0.012, nullptr).first().y() - (180 - 48.0)) < 1e-9);
+  }
+
+  void waveformsDrawTheirAxes() {
+    Fixture f;
+    f.app.editorProjectId = "rc-lpf";
+    f.show("/results/rc-lpf");
+    f.editor.loadCircuit(rcFilter());
+    f.editor.runNow();
+    f.page.show();
+    auto* plot = f.page.findChild<WaveformPlot*>();
+    QVERIFY(plot);
+    QTRY_VERIFY(plot->transient() != nullptr);
+
+    // Every axis names its unit at each tick, and each tick sits where its value is drawn.
+    QStringList texts;
+    for (const auto& tick : plot->tickLabels()) {
+      texts << tick.text;
+      const QString number = tick.text.section(' ', 0, 0);
+      if (tick.axis == WaveformPlot::Axis::Volts)
+        QVERIFY(qAbs(tick.at.y() - (120 - number.toDouble() / 15 * 80)) < 1e-9);
+      if (tick.axis == WaveformPlot::Axis::Time)
+        QVERIFY(qAbs(tick.at.x() - (40 + number.toDouble() / 5 * 540)) < 1e-9);
+    }
+    QCOMPARE(texts, (QStringList{"0 V", "5 V", "10 V", "15 V", QString::fromUtf8("0 µA"),
+                                 QString::fromUtf8("200 µA"), QString::fromUtf8("400 µA"),
+                                 QString::fromUtf8("600 µA"), "0 s", "1 s", "2 s", "3 s", "4 s",
+                                 "5 s"}));
+
+    // Drawn at its natural size, the labels show left of, right of and below the plot.
+    WaveformPlot alone;
+    alone.setSupply(true, 5, 0);
+    alone.setTransient(std::make_shared<TransientResult>(*plot->transient()));
+    alone.resize(alone.sizeHint());
+    const QImage image = alone.grab().toImage();
+    QCOMPARE(image.size(), QSize(640, 240));
+    const QRgb background = image.pixel(2, 2);
+    auto inked = [&](const QRect& area) {
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+          if (image.pixel(x, y) != background) return true;
+      return false;
+    };
+    QVERIFY(inked(QRect(0, 30, 36, 100)));     // volts
+    QVERIFY(inked(QRect(586, 110, 50, 80)));   // current
+    QVERIFY(inked(QRect(30, 215, 560, 20)));   // time
+    QVERIFY(!inked(QRect(0, 160, 36, 40)));    // nothing left of the current band
   }
 
   void anotherProjectIsRunOnItsOwnWithoutTouchingTheEditor() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/axis_ticks.h"
 #include "model/number_text.h"
 
 namespace vw::lab {
@@ -90,22 +91,6 @@ void ScopePlot::zoomAbout(double fraction, double factor) {
   setView(anchor - fraction * span, anchor - fraction * span + span);
 }
 
-std::vector<double> ScopePlot::ticks(double low, double high, int most) {
-  std::vector<double> out;
-  if (!(high > low) || most < 1) return out;
-  const double raw = (high - low) / most;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  double step = power;
-  for (double m : {1.0, 2.0, 5.0, 10.0})
-    if (m * power >= raw) {
-      step = m * power;
-      break;
-    }
-  for (double v = std::ceil(low / step) * step; v <= high + step * 1e-9; v += step)
-    out.push_back(std::fabs(v) < step * 1e-9 ? 0 : v);
-  return out;
-}
-
 QString ScopePlot::readoutAt(double time) const {
   if (!run_ || run_->time.empty()) return {};
   const std::size_t i = indexAtOrBefore(run_->time, time);
@@ -149,7 +134,7 @@ void ScopePlot::paintEvent(QPaintEvent*) {
   auto x = [&](double t) { return area.left() + (t - start_) / (end_ - start_) * area.width(); };
 
   // Time axis.
-  for (double t : ticks(start_, end_, std::max(2, static_cast<int>(area.width() / 90)))) {
+  for (double t : axisTicks(start_, end_, std::max(2, static_cast<int>(area.width() / 90)))) {
     p.setPen(grid);
     p.drawLine(QPointF(x(t), area.top()), QPointF(x(t), area.bottom()));
     p.setPen(label);
@@ -169,7 +154,7 @@ void ScopePlot::paintEvent(QPaintEvent*) {
   auto y = [&](double v, const Range& r) {
     return area.bottom() - (v - r.low) / (r.high - r.low) * area.height();
   };
-  for (double v : ticks(volts.low, volts.high, std::max(2, static_cast<int>(area.height() / 36)))) {
+  for (double v : axisTicks(volts.low, volts.high, std::max(2, static_cast<int>(area.height() / 36)))) {
     p.setPen(grid);
     p.drawLine(QPointF(area.left(), y(v, volts)), QPointF(area.right(), y(v, volts)));
     p.setPen(label);
@@ -177,7 +162,7 @@ void ScopePlot::paintEvent(QPaintEvent*) {
                qs(engineeringText(v, "V")));
   }
   p.setPen(currentColor());
-  for (double a : ticks(amps.low, amps.high, std::max(2, static_cast<int>(area.height() / 36))))
+  for (double a : axisTicks(amps.low, amps.high, std::max(2, static_cast<int>(area.height() / 36))))
     p.drawText(QRectF(area.right() + 6, y(a, amps) - 8, kRightAxis - 6, 16),
                Qt::AlignLeft | Qt::AlignVCenter, qs(engineeringText(a, "A")));
   p.setPen(QPen(grid.lighter(150), 1));

@@ -35,8 +35,6 @@ class ScopePlot : public QWidget {
 
   // The readout at a time: "t = 1.20 s · E15 3.49 V · I 151 µA".
   QString readoutAt(double time) const;
-  // Tick values of an axis over [low, high]: 1, 2 or 5 times a power of ten apart.
-  static std::vector<double> ticks(double low, double high, int most);
 
  protected:
   void paintEvent(QPaintEvent*) override;

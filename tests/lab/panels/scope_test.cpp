@@ -143,8 +143,6 @@ class ScopeTest : public QObject {
     plot->resetView();
     QCOMPARE(plot->viewStart(), 0.0);
     QCOMPARE(plot->viewEnd(), 5.0);
-    QCOMPARE(ScopePlot::ticks(0, 5, 5), (std::vector<double>{0, 1, 2, 3, 4, 5}));
-    QCOMPARE(ScopePlot::ticks(0, 0.9, 4), (std::vector<double>{0, 0.5}));  // 0.2 would make 4.5 steps
   }
 
   void exportsTheRunAsCsvAndPng() {
