@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/editor_state.h"
 #include "lab/lab_style.h"
@@ -50,7 +51,8 @@ ProbeReadout::ProbeReadout(QWidget* parent) : QFrame(parent) {
   addToScope_->setStyleSheet(
       "QPushButton { color: #fde68a; background: transparent; border: 1px solid #ca8a04;"
       " border-radius: 6px; padding: 2px 8px; font-size: 11px; margin-top: 4px; }"
-      "QPushButton:hover { background: rgba(202, 138, 4, 0.18); }");
+      "QPushButton:hover { background: rgba(202, 138, 4, 0.18); }"
+      "QPushButton:disabled { color: #64748b; border-color: #334155; }");
   connect(addToScope_, &QPushButton::clicked, this,
           [this] { emit addToScope(hole_->property("hole").toString()); });
   column->addWidget(addToScope_, 0, Qt::AlignLeft);
@@ -66,6 +68,7 @@ void ProbeReadout::showState(const EditorState& state) {
   current_->setText(QString::fromStdString(formatProbeCurrent(amps)));
   hole_->setText("Probe: " + QString::fromStdString(hole));
   hole_->setProperty("hole", QString::fromStdString(hole));
+  refreshAddToScope();
   if (state.sim != netSim_ || hole != netHole_) {
     netSim_ = state.sim;
     netHole_ = hole;
@@ -77,6 +80,18 @@ void ProbeReadout::showState(const EditorState& state) {
     net_->setText(QString::fromStdString(probeNetText(vw::netText(board, circuit, hole), reading)));
   }
   adjustSize();
+}
+
+void ProbeReadout::setScopeHoles(std::vector<std::string> holes) {
+  scopeHoles_ = std::move(holes);
+  refreshAddToScope();
+}
+
+void ProbeReadout::refreshAddToScope() {
+  const std::string hole = hole_->property("hole").toString().toStdString();
+  const bool onScope = std::find(scopeHoles_.begin(), scopeHoles_.end(), hole) != scopeHoles_.end();
+  addToScope_->setEnabled(!onScope);
+  addToScope_->setToolTip(onScope ? QString("Already on the scope") : QString());
 }
 
 QString ProbeReadout::voltageText() const { return voltage_->text(); }

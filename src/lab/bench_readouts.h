@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -28,6 +29,8 @@ class ProbeReadout : public QFrame {
   // Which net the probe reads and that net's voltage.
   QString netText() const;
   QPushButton* addToScopeButton() const { return addToScope_; }
+  // The holes already on the scope: "Add to scope" is off for those.
+  void setScopeHoles(std::vector<std::string> holes);
 
  signals:
   // "Add to scope" on the probed hole.
@@ -42,6 +45,8 @@ class ProbeReadout : public QFrame {
   // The net line of the last probe, kept while the result and the hole stay the same.
   std::shared_ptr<const SimulationResult> netSim_;
   std::string netHole_;
+  std::vector<std::string> scopeHoles_;
+  void refreshAddToScope();
 };
 
 class WarningBox : public QFrame {

@@ -464,6 +464,7 @@ QString LabPage::title() const {
 void LabPage::refreshTitle() {
   title_->setText(title());
   title_->setToolTip(title_->text());
+  if (workbench_) workbench_->scope()->setProjectName(title_->text());
   title_->update();
 }
 
@@ -590,6 +591,7 @@ void LabPage::updateMainArea() {
       workbench_->scope()->setSaveChooser([this](const QString& name, const QString& filter) {
         return context_.app.dialogs.chooseFileToSave(name, filter);
       });
+      workbench_->scope()->setProjectName(title());
       // Queued: the switch deletes the workbench that holds the link being clicked.
       connect(workbench_, &Workbench::schematicRequested, this,
               [this] { setViewMode(ViewMode::TwoD); }, Qt::QueuedConnection);

@@ -167,6 +167,9 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
     scope_->addProbe(hole.toStdString());
     setScopeOpen(true);
   });
+  connect(scope_, &ScopePanel::probesChanged, this,
+          [this] { probe_->setScopeHoles(scope_->probes()); });
+  probe_->setScopeHoles(scope_->probes());
 
   slide_.setDuration(kSlideMs);
   slide_.setEasingCurve(QEasingCurve::OutCubic);

@@ -867,6 +867,14 @@ class LabPageTest : public QObject {
     QTest::mouseClick(bench->probe()->addToScopeButton(), Qt::LeftButton);
     QVERIFY(bench->scopeOpen());
     QCOMPARE(bench->scope()->probes(), std::vector<std::string>{"A10"});
+    QVERIFY(!bench->probe()->addToScopeButton()->isEnabled());  // already on the scope
+    f.editor.clickHole("B10");
+    QTRY_VERIFY(bench->probe()->addToScopeButton()->isEnabled());
+    f.editor.clickHole("A10");
+    QTRY_VERIFY(!bench->probe()->addToScopeButton()->isEnabled());
+    bench->scope()->removeProbe("A10");
+    QVERIFY(bench->probe()->addToScopeButton()->isEnabled());
+    bench->scope()->addProbe("A10");
     QTRY_VERIFY(bench->scope()->plot()->run());
     QCOMPARE(bench->scope()->plot()->run()->probes.front().hole, std::string("A10"));
   }

@@ -2,6 +2,8 @@
 #include "lab/panels/scope_panel.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -196,6 +198,7 @@ void ScopePanel::rebuildChips() {
     chips_->addWidget(chip);
   }
   showHint();
+  emit probesChanged();
 }
 
 void ScopePanel::restart() {
@@ -242,8 +245,38 @@ bool ScopePanel::exportCsv(const QString& path) const {
   return file.write(bytes) == bytes.size();
 }
 
-bool ScopePanel::exportPng(const QString& path) const {
-  return plot_->grab().save(path, "PNG");
+QString ScopePanel::pngTitle(const QString& projectName, const std::vector<std::string>& probes) {
+  QStringList holes;
+  for (const std::string& hole : probes) holes << qs(hole);
+  const QString name = projectName.isEmpty() ? QString("Scope") : projectName;
+  return holes.isEmpty() ? name : name + QString::fromUtf8(" · ") + holes.join(", ");
 }
+
+QImage ScopePanel::pngImage() const {
+  constexpr int kTitleHeight = 24;
+  const QPixmap plot = plot_->grab();
+  const qreal ratio = plot.devicePixelRatio();
+  const QSize size = plot.size() / ratio;
+  QImage image((QSizeF(size.width(), size.height() + kTitleHeight) * ratio).toSize(),
+               QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(QColor(0x07, 0x10, 0x1e));
+  QPainter p(&image);
+  QFont bold = font();
+  bold.setPixelSize(13);
+  bold.setBold(true);
+  p.setFont(bold);
+  p.setPen(QColor(0xf1, 0xf5, 0xf9));
+  // The probes of the run shown, so the title names the traces that are in the picture.
+  std::vector<std::string> shown;
+  if (const TransientResult* run = plot_->run())
+    for (const auto& probe : run->probes) shown.push_back(probe.hole);
+  p.drawText(QRect(10, 0, size.width() - 20, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+             pngTitle(projectName_, shown));
+  p.drawPixmap(0, kTitleHeight, plot);
+  return image;
+}
+
+bool ScopePanel::exportPng(const QString& path) const { return pngImage().save(path, "PNG"); }
 
 }  // namespace vw::lab

@@ -14,6 +14,7 @@
 #include "sim/transient.h"
 
 class QHBoxLayout;
+class QImage;
 class QLabel;
 
 namespace vw {
@@ -58,10 +59,16 @@ class ScopePanel : public QFrame {
   // step budget"); empty for a run that reached its stop time.
   static QString stoppedNote(const TransientResult& run);
   bool exportCsv(const QString& path) const;
+  // The exported picture: a title line with the project and its probes over the plot.
+  void setProjectName(const QString& name) { projectName_ = name; }
+  static QString pngTitle(const QString& projectName, const std::vector<std::string>& probes);
+  QImage pngImage() const;
   bool exportPng(const QString& path) const;
 
  signals:
   void closeRequested();
+  // The holes on the scope may have changed; probes() holds them.
+  void probesChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -79,6 +86,7 @@ class ScopePanel : public QFrame {
   QHBoxLayout* chips_ = nullptr;
   QLabel* status_ = nullptr;
   SaveChooser chooseSave_;
+  QString projectName_;
 };
 
 }  // namespace vw::lab

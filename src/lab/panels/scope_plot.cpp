@@ -48,12 +48,15 @@ std::size_t indexAtOrBefore(const std::vector<double>& time, double t) {
   return it == time.begin() ? 0 : static_cast<std::size_t>(it - time.begin()) - 1;
 }
 
+constexpr double kClickSlop = 3;  // pixels a click may move and still be a click
+
 }  // namespace
 
 ScopePlot::ScopePlot(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setMinimumSize(320, 160);
   setAccessibleName("Scope plot");
+  setToolTip("Click: cursor A \u00b7 right-click: cursor B \u00b7 drag: pan \u00b7 wheel: zoom");
 }
 
 QColor ScopePlot::probeColor(std::size_t index) {
@@ -101,6 +104,26 @@ QString ScopePlot::readoutAt(double time) const {
               qs(engineeringText(probe.volts[i], "V"));
   if (i < run_->supplyCurrent.size())
     text += QString::fromUtf8(" · I ") + qs(engineeringText(run_->supplyCurrent[i], "A"));
+  return text;
+}
+
+void ScopePlot::setCursors(std::optional<double> a, std::optional<double> b) {
+  cursorA_ = a;
+  cursorB_ = b;
+  update();
+}
+
+QString ScopePlot::cursorReadout(const TransientResult& run, double a, double b) {
+  const double dt = b - a;
+  QString text = QString::fromUtf8("Δt ") + qs(engineeringText(dt, "s"));
+  if (dt != 0) text += QString::fromUtf8(" · 1/Δt ") + qs(engineeringText(1 / std::fabs(dt), "Hz"));
+  if (run.time.empty()) return text;
+  const std::size_t ia = indexAtOrBefore(run.time, a);
+  const std::size_t ib = indexAtOrBefore(run.time, b);
+  for (const auto& probe : run.probes)
+    if (ia < probe.volts.size() && ib < probe.volts.size())
+      text += QString::fromUtf8(" · ΔV ") + qs(probe.hole) + " " +
+              qs(engineeringText(probe.volts[ib] - probe.volts[ia], "V"));
   return text;
 }
 
@@ -202,6 +225,7 @@ void ScopePlot::paintEvent(QPaintEvent*) {
   for (std::size_t k = 0; k < run.probes.size(); ++k)
     legend(qs(run.probes[k].hole), probeColor(k));
   legend("I supply", currentColor());
+  drawCursors(p, area);
   if (crosshairX_ >= area.left() && crosshairX_ <= area.right()) {
     p.setPen(QPen(QColor(0xe2, 0xe8, 0xf0, 140), 1, Qt::DashLine));
     p.drawLine(QPointF(crosshairX_, area.top()), QPointF(crosshairX_, area.bottom()));
@@ -209,6 +233,26 @@ void ScopePlot::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(legendX + 8, 2, area.right() - legendX - 8, 16),
                Qt::AlignRight | Qt::AlignVCenter, readoutAt(timeAtX(crosshairX_)));
   }
+}
+
+void ScopePlot::drawCursors(QPainter& p, const QRectF& area) {
+  const QColor ink(0xf8, 0xfa, 0xfc);
+  auto mark = [&](const std::optional<double>& time, const QString& name) {
+    if (!time || *time < start_ || *time > end_) return;
+    const double x = area.left() + (*time - start_) / (end_ - start_) * area.width();
+    p.setPen(QPen(ink, 1));
+    p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    p.drawText(QPointF(x + 3, area.top() + 11), name);
+  };
+  mark(cursorA_, "A");
+  mark(cursorB_, "B");
+  if (!cursorA_ || !cursorB_) return;
+  const QString text = cursorReadout(*run_, *cursorA_, *cursorB_);
+  const QRectF box(area.left() + 6, area.bottom() - 22,
+                   std::min(area.width() - 12, p.fontMetrics().horizontalAdvance(text) + 12.0), 16);
+  p.fillRect(box, QColor(0x0f, 0x17, 0x2a, 220));
+  p.setPen(ink);
+  p.drawText(box, Qt::AlignCenter, text);
 }
 
 void ScopePlot::wheelEvent(QWheelEvent* event) {
@@ -220,6 +264,7 @@ void ScopePlot::wheelEvent(QWheelEvent* event) {
 }
 
 void ScopePlot::mousePressEvent(QMouseEvent* event) {
+  pressX_ = event->position().x();
   if (event->button() != Qt::LeftButton) return;
   dragX_ = event->position().x();
   dragStart_ = start_;
@@ -235,7 +280,15 @@ void ScopePlot::mouseMoveEvent(QMouseEvent* event) {
   update();
 }
 
-void ScopePlot::mouseReleaseEvent(QMouseEvent*) { dragX_ = -1; }
+void ScopePlot::mouseReleaseEvent(QMouseEvent* event) {
+  dragX_ = -1;
+  const double x = event->position().x();
+  const QRectF area = plotArea();
+  if (!run_ || std::fabs(x - pressX_) > kClickSlop || x < area.left() || x > area.right()) return;
+  if (event->button() == Qt::LeftButton) cursorA_ = timeAtX(x);
+  if (event->button() == Qt::RightButton) cursorB_ = timeAtX(x);
+  update();
+}
 
 void ScopePlot::mouseDoubleClickEvent(QMouseEvent*) { resetView(); }
 

@@ -171,8 +171,78 @@ class ScopeTest : public QObject {
     const QString png = dir.filePath("scope.png");
     QVERIFY(scope.exportPng(png));
     QImage image(png);
-    QCOMPARE(image.size(), scope.plot()->size() * scope.plot()->devicePixelRatio());
+    const QSize plotPixels = scope.plot()->size() * scope.plot()->devicePixelRatio();
+    QCOMPARE(image.width(), plotPixels.width());
+    QVERIFY(image.height() > plotPixels.height());  // the title line over the plot
     QVERIFY(!scope.exportCsv(dir.filePath("no/such/folder/scope.csv")));
+  }
+
+  void cursorsReadTheTimeAndVoltageBetweenThem() {
+    TransientResult run;
+    run.time = {0, 1e-3, 2e-3};
+    run.probes = {{"E10", {0, 1, 3}}, {"tp1", {5, 5, 5}}};
+    const struct {
+      double a, b;
+      const char* text;
+    } cases[] = {
+        {0, 1e-3, "Δt 1 ms · 1/Δt 1 kHz · ΔV E10 1 V · ΔV tp1 0 V"},
+        {2e-3, 0, "Δt -2 ms · 1/Δt 500 Hz · ΔV E10 -3 V · ΔV tp1 0 V"},
+        {1.5e-3, 1.5e-3, "Δt 0 s · ΔV E10 0 V · ΔV tp1 0 V"},  // no 1/Δt of nothing
+        {0, 4e-6, "Δt 4 µs · 1/Δt 250 kHz · ΔV E10 0 V · ΔV tp1 0 V"},
+    };
+    for (const auto& c : cases)
+      QCOMPARE(ScopePlot::cursorReadout(run, c.a, c.b), QString::fromUtf8(c.text));
+  }
+
+  void aClickPlacesCursorAAndARightClickCursorBButADragPans() {
+    ScopePlot plot;
+    plot.resize(600, 240);
+    plot.show();
+    auto run = std::make_shared<TransientResult>();
+    run->time = {0, 1, 2};
+    run->stop = 2;
+    run->probes = {{"E10", {0, 1, 2}}};
+    plot.setRun(run);
+    QTest::mouseClick(&plot, Qt::LeftButton, {}, QPoint(100, 120));
+    QTest::mouseClick(&plot, Qt::RightButton, {}, QPoint(400, 120));
+    QVERIFY(plot.cursorA() && plot.cursorB());
+    QVERIFY(*plot.cursorA() > 0 && *plot.cursorA() < *plot.cursorB() && *plot.cursorB() < 2);
+    const double a = *plot.cursorA();
+    plot.setView(0, 1);
+    QTest::mousePress(&plot, Qt::LeftButton, {}, QPoint(300, 120));
+    QTest::mouseMove(&plot, QPoint(200, 120));
+    QTest::mouseRelease(&plot, Qt::LeftButton, {}, QPoint(200, 120));
+    QCOMPARE(*plot.cursorA(), a);  // the drag moved the view, not the cursor
+    QVERIFY(plot.viewStart() > 0);
+    QTest::mouseClick(&plot, Qt::LeftButton, {}, QPoint(10, 120));  // on the axis labels
+    QCOMPARE(*plot.cursorA(), a);
+  }
+
+  void theExportedPictureIsTitledWithTheProjectAndItsProbes() {
+    QCOMPARE(ScopePanel::pngTitle("RC low-pass", {"E10", "tp1"}),
+             QString::fromUtf8("RC low-pass · E10, tp1"));
+    QCOMPARE(ScopePanel::pngTitle("RC low-pass", {}), QString("RC low-pass"));
+    QCOMPARE(ScopePanel::pngTitle("", {"E10"}), QString::fromUtf8("Scope · E10"));
+
+    ScopePanel scope;
+    scope.resize(700, 300);
+    scope.show();
+    scope.setProjectName("RC low-pass");
+    scope.addProbe("E10");
+    scope.showState(rcState());
+    QTRY_VERIFY(scope.plot()->run());
+    const QImage image = scope.pngImage();
+    // Some light title text in the band above the plot.
+    const int band = image.height() - scope.plot()->height() * image.devicePixelRatio();
+    QVERIFY(band > 0);
+    int light = 0;
+    for (int y = 0; y < band; ++y)
+      for (int x = 0; x < image.width(); ++x) light += qGray(image.pixel(x, y)) > 160;
+    QVERIFY(light > 20);
+    if (qEnvironmentVariableIsSet("VOLTWRIGHT_SCOPE_PNG")) {
+      scope.plot()->setCursors(0.2, 1.2);
+      scope.pngImage().save(qEnvironmentVariable("VOLTWRIGHT_SCOPE_PNG"));
+    }
   }
 };
 
