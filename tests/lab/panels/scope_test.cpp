@@ -149,6 +149,7 @@ class ScopeTest : public QObject {
     ScopePanel scope;
     scope.resize(700, 300);
     scope.show();
+    scope.setProjectName("RC low-pass");
     scope.addProbe("E10");
     scope.addProbe("tp1");
     scope.showState(rcState());
@@ -173,7 +174,13 @@ class ScopeTest : public QObject {
     QImage image(png);
     const QSize plotPixels = scope.plot()->size() * scope.plot()->devicePixelRatio();
     QCOMPARE(image.width(), plotPixels.width());
-    QVERIFY(image.height() > plotPixels.height());  // the title line over the plot
+    // The title line over the plot: some light text in the band above it.
+    const int band = image.height() - plotPixels.height();
+    QVERIFY(band > 0);
+    int light = 0;
+    for (int y = 0; y < band; ++y)
+      for (int x = 0; x < image.width(); ++x) light += qGray(image.pixel(x, y)) > 160;
+    QVERIFY(light > 20);
     QVERIFY(!scope.exportCsv(dir.filePath("no/such/folder/scope.csv")));
   }
 
@@ -223,26 +230,6 @@ class ScopeTest : public QObject {
              QString::fromUtf8("RC low-pass · E10, tp1"));
     QCOMPARE(ScopePanel::pngTitle("RC low-pass", {}), QString("RC low-pass"));
     QCOMPARE(ScopePanel::pngTitle("", {"E10"}), QString::fromUtf8("Scope · E10"));
-
-    ScopePanel scope;
-    scope.resize(700, 300);
-    scope.show();
-    scope.setProjectName("RC low-pass");
-    scope.addProbe("E10");
-    scope.showState(rcState());
-    QTRY_VERIFY(scope.plot()->run());
-    const QImage image = scope.pngImage();
-    // Some light title text in the band above the plot.
-    const int band = image.height() - scope.plot()->height() * image.devicePixelRatio();
-    QVERIFY(band > 0);
-    int light = 0;
-    for (int y = 0; y < band; ++y)
-      for (int x = 0; x < image.width(); ++x) light += qGray(image.pixel(x, y)) > 160;
-    QVERIFY(light > 20);
-    if (qEnvironmentVariableIsSet("VOLTWRIGHT_SCOPE_PNG")) {
-      scope.plot()->setCursors(0.2, 1.2);
-      scope.pngImage().save(qEnvironmentVariable("VOLTWRIGHT_SCOPE_PNG"));
-    }
   }
 };
 
