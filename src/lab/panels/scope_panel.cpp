@@ -2,10 +2,10 @@
 #include "lab/panels/scope_panel.h"
 
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
