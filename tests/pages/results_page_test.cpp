@@ -18,6 +18,18 @@ using namespace vw::app;
 
 namespace {
 
+// 10 kΩ and 100 µF across the clips: τ = 1 s.
+CircuitRecord rcFilter() {
+  CircuitRecord circuit;
+  circuit.psuPositive = "tp1";
+  circuit.psuNegative = "tn1";
+  circuit.parts.push_back(
+      Part{"r", "resistor", {{"a", "tp3"}, {"b", "E10"}}, {{"resistance", 10000.0}}});
+  circuit.parts.push_back(
+      Part{"c", "capacitor", {{"a", "A10"}, {"b", "tn3"}}, {{"capacitance", 1e-4}}});
+  return circuit;
+}
+
 struct Fixture {
   WorkspaceStore workspace;
   EditorStore editor;
@@ -30,6 +42,18 @@ struct Fixture {
   void show(const QString& path) {
     router.navigate(path);
     page.showRoute(router.route());
+  }
+  // The RC filter's run on the page, once its power-on transient has arrived (or the wait
+  // ran out: the caller checks).
+  WaveformPlot* showRcFilterRun() {
+    app.editorProjectId = "rc-lpf";
+    show("/results/rc-lpf");
+    editor.loadCircuit(rcFilter());
+    editor.runNow();
+    page.show();
+    auto* plot = page.findChild<WaveformPlot*>();
+    if (plot) (void)QTest::qWaitFor([plot] { return plot->transient() != nullptr; }, 5000);
+    return plot;
   }
   QStringList texts() const {
     QStringList out;
@@ -47,17 +71,6 @@ CircuitRecord shortedSupply() {
   return circuit;
 }
 
-// 10 kΩ and 100 µF across the clips: τ = 1 s.
-CircuitRecord rcFilter() {
-  CircuitRecord circuit;
-  circuit.psuPositive = "tp1";
-  circuit.psuNegative = "tn1";
-  circuit.parts.push_back(
-      Part{"r", "resistor", {{"a", "tp3"}, {"b", "E10"}}, {{"resistance", 10000.0}}});
-  circuit.parts.push_back(
-      Part{"c", "capacitor", {{"a", "A10"}, {"b", "tn3"}}, {{"capacitance", 1e-4}}});
-  return circuit;
-}
 
 }  // namespace
 
@@ -112,14 +125,8 @@ class ResultsPageTest : public QObject {
 
   void waveformsShowThePowerOnTransient() {
     Fixture f;
-    f.app.editorProjectId = "rc-lpf";
-    f.show("/results/rc-lpf");
-    f.editor.loadCircuit(rcFilter());
-    f.editor.runNow();
-    f.page.show();
-    auto* plot = f.page.findChild<WaveformPlot*>();
-    QVERIFY(plot);
-    QTRY_VERIFY(plot->transient() != nullptr);
+    WaveformPlot* plot = f.showRcFilterRun();
+    QVERIFY(plot && plot->transient());
     const TransientResult& run = *plot->transient();
     // The supply steps from 0 V to 5 V at power-on and stays there.
     const QPolygonF volts = WaveformPlot::voltageLine(true, 5, &run);
@@ -148,14 +155,8 @@ class ResultsPageTest : public QObject {
 
   void waveformsDrawTheirAxes() {
     Fixture f;
-    f.app.editorProjectId = "rc-lpf";
-    f.show("/results/rc-lpf");
-    f.editor.loadCircuit(rcFilter());
-    f.editor.runNow();
-    f.page.show();
-    auto* plot = f.page.findChild<WaveformPlot*>();
-    QVERIFY(plot);
-    QTRY_VERIFY(plot->transient() != nullptr);
+    WaveformPlot* plot = f.showRcFilterRun();
+    QVERIFY(plot && plot->transient());
 
     // Every axis names its unit at each tick, and each tick sits where its value is drawn.
     QStringList texts;
