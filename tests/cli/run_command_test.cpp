@@ -5,6 +5,7 @@
 
 #include "cli_fixture.h"
 #include "firmware/toolchain.h"
+#include "../firmware/toolchain_skip.h"
 
 namespace vw {
 namespace {
@@ -42,8 +43,7 @@ class RunCommand : public CliTest {
                (dir_ / "err.txt").string());
   }
   void requireToolchain() {
-    if (!firmware::findToolchain())
-      GTEST_SKIP() << "the AVR toolchain (gcc-avr, avr-libc, arduino-core-avr) is not installed";
+    SKIP_WITHOUT_AVR_TOOLCHAIN();
   }
 };
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "firmware/firmware_size.h"
+#include "toolchain_skip.h"
 
 namespace vw::firmware {
 namespace {
@@ -27,7 +28,7 @@ std::string fixture(const std::string& name) {
 class SketchBuild : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!findToolchain()) GTEST_SKIP() << "the AVR toolchain (gcc-avr, avr-libc, arduino-core-avr) is not installed";
+    SKIP_WITHOUT_AVR_TOOLCHAIN();
   }
   static SketchBuilder builder(const fs::path& cache = VOLTWRIGHT_BUILD_CACHE) {
     return SketchBuilder({cache, bundledLibrariesDir()}, findToolchain());

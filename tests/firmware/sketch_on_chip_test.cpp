@@ -12,6 +12,7 @@
 #include "mcu/lcd_controller.h"
 
 #include "chip_recording.h"
+#include "toolchain_skip.h"
 
 namespace vw::firmware {
 namespace {
@@ -21,8 +22,7 @@ constexpr int d2 = 2, d8 = 8, d9 = 9, d11 = 11, d12 = 12, d13 = 13, a0 = 14;
 class SketchOnChip : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!findToolchain())
-      GTEST_SKIP() << "the AVR toolchain (gcc-avr, avr-libc, arduino-core-avr) is not installed";
+    SKIP_WITHOUT_AVR_TOOLCHAIN();
   }
 
   std::unique_ptr<EmulatedChip> start(const std::string& sketch, bool oled = false) {

@@ -16,6 +16,7 @@
 #include "live/live_circuit.h"
 #include "model/catalogue.h"
 #include "sim/test_circuit.h"
+#include "../firmware/toolchain_skip.h"
 
 namespace vw::live {
 namespace {
@@ -285,8 +286,7 @@ void loop() {}
 class LiveSketch : public ::testing::TestWithParam<LiveCase> {
  protected:
   void SetUp() override {
-    if (!firmware::findToolchain())
-      GTEST_SKIP() << "the AVR toolchain (gcc-avr, avr-libc, arduino-core-avr) is not installed";
+    SKIP_WITHOUT_AVR_TOOLCHAIN();
   }
 };
 
@@ -312,7 +312,7 @@ TEST_P(LiveSketch, CircuitShowsWhatTheSketchDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sketches, LiveSketch, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace vw::live
