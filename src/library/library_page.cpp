@@ -158,6 +158,7 @@ class BookCard : public Card {
 
   Thumbnail* thumbnail = nullptr;
   QLabel* details = nullptr;  // year levels or size, or why the document cannot be shown
+  QPushButton* read = nullptr;
 
  private:
   const LibraryEntry& entry_;
@@ -578,11 +579,7 @@ void LibraryPage::addDocuments() {
   if (folder.isEmpty()) return;
   const CopyOutcome outcome = copyIntoLibrary(files, folder, *subject);
   reloadLibrary();
-  if (!outcome.failed.isEmpty()) {
-    QStringList names;
-    for (const QString& file : outcome.failed) names << QFileInfo(file).fileName();
-    context_.app.dialogs.inform("Could not add " + names.join(", ") + ".");
-  }
+  context_.app.dialogs.inform(addedDocumentsText(outcome));
 }
 
 void LibraryPage::buildHeader(QBoxLayout* column) {
@@ -600,7 +597,8 @@ void LibraryPage::buildHeader(QBoxLayout* column) {
   auto* titles = new QVBoxLayout();
   titles->setSpacing(4);
   titles->addWidget(makeText("Engineering Library", "heading", this));
-  titles->addWidget(makeText("Browse your Google Drive PDF collection by subject and year level.",
+  titles->addWidget(makeText("Browse your PDF library folders and the Google Drive collection by "
+                             "subject and year level.",
                              "subheading", this));
   heading->addLayout(titles, 1);
   auto* add = new PageButton(QString::fromUtf8("Add documents\u2026"), ButtonKind::Primary,
@@ -776,10 +774,10 @@ void LibraryPage::fillCard(BookCard* card) {
   text->addStretch(1);
   auto* actions = new QHBoxLayout();
   actions->setSpacing(8);
-  auto* read = new PageButton("Read PDF", ButtonKind::Primary, std::nullopt, card);
-  read->setStyleSheet("padding: 6px 12px;");
-  connect(read, &QPushButton::clicked, this, [this, &entry] { openReader(entry); });
-  actions->addWidget(read);
+  card->read = new PageButton("Read PDF", ButtonKind::Primary, std::nullopt, card);
+  card->read->setStyleSheet("padding: 6px 12px;");
+  connect(card->read, &QPushButton::clicked, this, [this, &entry] { openReader(entry); });
+  actions->addWidget(card->read);
   auto* external =
       new IconButton(Icon::ExternalLink,
                      entry.isLocal() ? "Open with system viewer" : "Open in Google Drive", card);
@@ -807,8 +805,12 @@ void LibraryPage::showPreview(BookCard* card) {
   const auto found = previews_.constFind(card->entry().path);
   if (found == previews_.constEnd()) return;
   if (!found->image.isNull()) card->thumbnail->setImage(QPixmap::fromImage(found->image));
+  const bool readable = found->problem == PdfProblem::None;
   card->details->setText(problemText(found->problem));
-  card->details->setVisible(found->problem != PdfProblem::None);
+  card->details->setVisible(!readable);
+  // A document the reader cannot open offers no "Read PDF"; the card says why instead.
+  card->read->setEnabled(readable);
+  card->read->setToolTip(readable ? QString() : problemText(found->problem));
 }
 
 QWidget* LibraryPage::makeEmptyBox() {

@@ -145,12 +145,14 @@ CopyOutcome copyIntoLibrary(const QStringList& files, const QString& libraryFold
                             const QString& subject) {
   CopyOutcome outcome;
   const QString folderName = subjectFolderName(subject);
+  outcome.subject = folderName.isEmpty() ? QString(kGeneralSubject) : folderName;
   QDir target(libraryFolder);
   if (!target.mkpath(folderName.isEmpty() ? "." : folderName) ||
       (!folderName.isEmpty() && !target.cd(folderName))) {
     outcome.failed = files;
     return outcome;
   }
+  outcome.folder = QDir::toNativeSeparators(target.absolutePath());
   for (const QString& file : files) {
     const QFileInfo source(file);
     if (!source.isFile() || !isPdfFileName(source.fileName())) {
@@ -167,6 +169,20 @@ CopyOutcome copyIntoLibrary(const QStringList& files, const QString& libraryFold
       outcome.failed << file;
   }
   return outcome;
+}
+
+QString addedDocumentsText(const CopyOutcome& outcome) {
+  QStringList sentences;
+  if (const auto count = outcome.copied.size(); count > 0)
+    sentences << QString::fromUtf8("Added %1 to \u201c%2\u201d in %3.")
+                     .arg(count == 1 ? QString("1 document") : QString("%1 documents").arg(count),
+                          outcome.subject, outcome.folder);
+  if (!outcome.failed.isEmpty()) {
+    QStringList names;
+    for (const QString& file : outcome.failed) names << QFileInfo(file).fileName();
+    sentences << "Could not add " + names.join(", ") + ".";
+  }
+  return sentences.join(' ');
 }
 
 bool openableWithSystemViewer(const QString& path) {

@@ -44,11 +44,15 @@ QString subjectFolderName(const QString& subject);
 struct CopyOutcome {
   QStringList copied;  // the new files
   QStringList failed;  // the chosen files that could not be copied
+  QString subject;     // the subject the files went to, as the library shows it
+  QString folder;      // where they went
 };
 // Copies PDF files into the subject's folder of a library folder, creating it; a name that is
 // taken gets " (2)", " (3)" … before its ".pdf".
 CopyOutcome copyIntoLibrary(const QStringList& files, const QString& libraryFolder,
                             const QString& subject);
+// What the user is told after adding documents: how many went where, and what could not.
+QString addedDocumentsText(const CopyOutcome& outcome);
 // A regular file with a ".pdf" name: what the system's viewer may be asked to open.
 bool openableWithSystemViewer(const QString& path);
 

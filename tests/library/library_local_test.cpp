@@ -278,6 +278,7 @@ class LibraryLocalTest : public QObject {
     QWidget* broken = cardTitled(&page, "Broken");
     QVERIFY(broken);
     QTRY_COMPARE(problemOn(broken), QString("Can't open: damaged PDF"));
+    QVERIFY(!readButton(broken)->isEnabled());
     subjects->button("General")->click();
     QWidget* good = cardTitled(&page, "Ohm's Law");
     QVERIFY(good);
@@ -285,6 +286,7 @@ class LibraryLocalTest : public QObject {
     QTRY_VERIFY(good->findChild<QWidget*>("thumbnail")->grab().toImage().pixelColor(8, 4).blue() >
                 200);
     QCOMPARE(problemOn(good), QString());
+    QVERIFY(readButton(good)->isEnabled());
 
     // A year other than "All Years" shows only the catalogue's documents.
     subjects->button("All Subjects")->click();
@@ -381,16 +383,29 @@ class LibraryLocalTest : public QObject {
     QVERIFY(QFileInfo::exists(subject + "/Bode Plots (2).pdf"));
     QCOMPARE(page.findChild<QLabel*>("bookCount")->text(), QString("101 books"));
     QCOMPARE(groupHeadings(&page).first(), QString("Signals-..-Control"));
-    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.dialogs.messages,
+             QStringList{QString::fromUtf8("Added 2 documents to \u201cSignals-..-Control\u201d in ") +
+                         QDir::toNativeSeparators(subject) + "."});
+
+    // A file that is not a PDF is named; the ones that went in are still counted.
+    f.dialogs.messages.clear();
+    f.dialogs.filesToOpen = {chosen, elsewhere.filePath("missing.pdf")};
+    f.dialogs.text = "General";
+    page.addDocuments();
+    QCOMPARE(f.dialogs.messages,
+             QStringList{QString::fromUtf8("Added 1 document to \u201cGeneral\u201d in ") +
+                         QDir::toNativeSeparators(defaultLibraryFolder(data.path())) +
+                         ". Could not add missing.pdf."});
+    QCOMPARE(page.findChild<QLabel*>("bookCount")->text(), QString("102 books"));
 
     // Files added, renamed and removed outside the program.
     writePdf(defaultLibraryFolder(data.path()) + "/Datasheet.pdf", {"LM317"});
-    QTRY_COMPARE_WITH_TIMEOUT(page.findChild<QLabel*>("bookCount")->text(), QString("102 books"),
+    QTRY_COMPARE_WITH_TIMEOUT(page.findChild<QLabel*>("bookCount")->text(), QString("103 books"),
                               5000);
     QVERIFY(QFile::rename(subject + "/Bode Plots.pdf", subject + "/Nyquist.pdf"));
     QTRY_VERIFY_WITH_TIMEOUT(cardTitled(&page, "Nyquist") != nullptr, 5000);
     QVERIFY(QFile::remove(subject + "/Nyquist.pdf"));
-    QTRY_COMPARE_WITH_TIMEOUT(page.findChild<QLabel*>("bookCount")->text(), QString("101 books"),
+    QTRY_COMPARE_WITH_TIMEOUT(page.findChild<QLabel*>("bookCount")->text(), QString("102 books"),
                               5000);
   }
 
