@@ -346,6 +346,7 @@ void Workbench::setVoltagesShown(bool shown) {
   toolbar_->voltagesButton()->setChecked(shown);
   setStyleFlag(toolbar_->voltagesButton(), "on", shown);
   legend_->setVisible(shown);
+  layoutOverlay();
   refreshOverlay();
   pushStageInput();
   layoutOverlay();
@@ -472,29 +473,43 @@ void Workbench::layoutOverlay() {
   probe_->adjustSize();
   probe_->move(w - margin - probe_->width(), kPanelTop);
 
-  legend_->adjustSize();
-  legend_->move(kEdge, h - kEdge - legend_->height());
-
-  // The checks list keeps the left side, clear of the inspector and the readouts.
-  checks_->setGeometry(kEdge, kEdge, std::min(ChecksPanel::kWidth, std::max(200, w - 2 * kEdge)),
-                       std::max(120, std::min(480, h - 2 * kEdge - 120)));
-
-  if (warning_->isVisibleTo(this)) {
-    warning_->setFixedWidth(std::min(WarningBox::kMaxWidth, std::max(200, w - 36)));
-    warning_->adjustSize();
-    warning_->move(w - 18 - warning_->width(), h - 108 - warning_->height());
+  // The bottom-left column, lowest first: the scope when it is open, the voltage key above it;
+  // the checks list takes what is left above them.
+  constexpr int kGap = 8;
+  int columnTop = h - kEdge;
+  if (scopeOpen_) {
+    const int scopeWidth = std::max(320, std::min(720, w - margin - 2 * kEdge));
+    const int scopeHeight = std::min(ScopePanel::kHeight, std::max(160, h - kPanelTop - kEdge));
+    scope_->setGeometry(kEdge, columnTop - scopeHeight, scopeWidth, scopeHeight);
+    columnTop = scope_->y() - kGap;
   }
+  legend_->adjustSize();
+  legend_->move(kEdge, columnTop - legend_->height());
+  if (legend_->isVisibleTo(this)) columnTop = legend_->y() - kGap;
 
+  checks_->setGeometry(kEdge, kEdge, std::min(ChecksPanel::kWidth, std::max(200, w - 2 * kEdge)),
+                       std::max(120, std::min(480, columnTop - kEdge)));
+
+  // The guide and the warning keep the bottom right; where the scope reaches under them they
+  // stand on it instead of covering it.
+  const auto bottomClearOfScope = [&](int left, int bottom) {
+    return scopeOpen_ && left < scope_->geometry().right() ? std::min(bottom, scope_->y() - kGap)
+                                                           : bottom;
+  };
   const int guideWidth = std::min(PlacementGuide::kMaxWidth, std::max(160, w - margin - kEdge));
   guide_->setFixedWidth(guideWidth);
   guide_->setFixedHeight(guide_->heightForWidth(guideWidth) > 0 ? guide_->heightForWidth(guideWidth)
                                                                 : guide_->sizeHint().height());
-  guide_->move(w - margin - guideWidth, h - 18 - guide_->height());
+  const int guideLeft = w - margin - guideWidth;
+  guide_->move(guideLeft, bottomClearOfScope(guideLeft, h - 18) - guide_->height());
 
-  // The scope along the bottom left, clear of the panels on the right where there is room.
-  const int scopeWidth = std::max(320, std::min(720, w - margin - 2 * kEdge));
-  const int scopeHeight = std::min(ScopePanel::kHeight, std::max(160, h - kPanelTop - kEdge));
-  scope_->setGeometry(kEdge, h - kEdge - scopeHeight, scopeWidth, scopeHeight);
+  if (warning_->isVisibleTo(this)) {
+    warning_->setFixedWidth(std::min(WarningBox::kMaxWidth, std::max(200, w - 36)));
+    warning_->adjustSize();
+    const int warningLeft = w - 18 - warning_->width();
+    warning_->move(warningLeft,
+                   bottomClearOfScope(warningLeft, h - 108) - warning_->height());
+  }
 
   // Stacking, lowest first: the stage, the scope, the dimming layer, the inspector, the monitor
   // and the guide, the warning, the probe readout, the toolbar.

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QResizeEvent>
 
 #include "widgets/card_grid.h"
@@ -17,6 +18,37 @@ namespace {
 
 constexpr int kWideWindow = 1024;
 constexpr int kCategoryColumnWidth = 200;
+
+// The card's status beside its link, or above it when the card is too narrow for both on one
+// line, so the link is never cut.
+class CardFooter : public QWidget {
+ public:
+  CardFooter(QLabel* status, QPushButton* link, QWidget* parent)
+      : QWidget(parent), status_(status), link_(link) {
+    layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(kSpacing);
+    status_->setParent(this);
+    link_->setParent(this);
+    layout_->addWidget(status_, 1);
+    layout_->addWidget(link_, 0, Qt::AlignTop | Qt::AlignLeft);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    const int sideBySide = status_->fontMetrics().horizontalAdvance(status_->text()) + kSpacing +
+                           link_->sizeHint().width();
+    layout_->setDirection(sideBySide <= event->size().width() ? QBoxLayout::LeftToRight
+                                                              : QBoxLayout::TopToBottom);
+    QWidget::resizeEvent(event);
+  }
+
+ private:
+  static constexpr int kSpacing = 6;
+  QLabel* status_;
+  QPushButton* link_;
+  QBoxLayout* layout_ = nullptr;
+};
 
 // The glyph in white on the card's dark blue panel.
 class GlyphPanel : public QWidget {
@@ -217,13 +249,10 @@ QWidget* ComponentGridPage::makeCard(const ComponentCard& card) {
   content->addWidget(description);
   content->addStretch(1);
 
-  auto* bottom = new QHBoxLayout();
   auto* status = new QLabel(card.status, frame);
-  status->setWordWrap(true);  // narrow cards keep the link whole
-  status->setMinimumWidth(std::min(status->fontMetrics().horizontalAdvance(card.status) + 4, 96));
+  status->setWordWrap(true);
   status->setStyleSheet(
       QString("color: %1; font-size: 12px; font-weight: 600;").arg(dark() ? "#34d399" : "#059669"));
-  bottom->addWidget(status, 1);
   auto* use = new QPushButton("Use in editor", frame);
   use->setCursor(Qt::PointingHandCursor);
   use->setStyleSheet(QString("QPushButton { color: %1; background: transparent; border: none;"
@@ -233,8 +262,7 @@ QWidget* ComponentGridPage::makeCard(const ComponentCard& card) {
   connect(use, &QPushButton::clicked, this,
           [this, tool = card.tool] { context_.router.navigate("/editor/new?tool=" + tool); });
   use->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  bottom->addWidget(use, 0, Qt::AlignTop);
-  content->addLayout(bottom);
+  content->addWidget(new CardFooter(status, use, frame));
   return frame;
 }
 

@@ -843,6 +843,33 @@ class LabPageTest : public QObject {
     QCOMPARE(bench->probe()->netText(), QString::fromUtf8("Net: column 8, rows A–E · not reached"));
   }
 
+  void benchPanelsStackInsteadOfCoveringEachOther() {
+    Fixture f("/editor/new");
+    Workbench* bench = f.page.workbench();
+    f.editor.placePartAt("resistor", "E10");
+    f.editor.placePartAt("led", "E20");
+    f.editor.setTool("resistor");  // the guide card shows
+    QTest::keyClick(bench, Qt::Key_V);
+    QTest::keyClick(bench, Qt::Key_S);
+    // The smallest bench the window allows, then a roomy one.
+    for (const QSize size : {QSize(880, 560), QSize(1440, 852)}) {
+      f.page.resize(size);
+      QTRY_COMPARE(bench->size().height() > 0, true);
+      QList<QWidget*> shown;
+      for (QWidget* panel : {static_cast<QWidget*>(bench->scope()),
+                             static_cast<QWidget*>(bench->legend()),
+                             static_cast<QWidget*>(bench->guide()),
+                             static_cast<QWidget*>(bench->checks())})
+        if (panel->isVisible()) shown << panel;
+      QVERIFY2(shown.size() >= 3, "the scope, the voltage key and the guide are open");
+      for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j)
+          QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                   qPrintable(shown[i]->metaObject()->className() + QString(" covers ") +
+                              shown[j]->metaObject()->className()));
+    }
+  }
+
   void scopeOpensWithItsButtonAndSAndTakesProbedHoles() {
     Fixture f("/editor/new");
     Workbench* bench = f.page.workbench();

@@ -9,6 +9,7 @@
 #include "model/workspace_store.h"
 #include "pages/components_page.h"
 #include "pages/my_components_page.h"
+#include "widgets/card_grid.h"
 #include "widgets/choice_list.h"
 #include "widgets/glyphs.h"
 #include "widgets/ui_kit.h"
@@ -218,6 +219,35 @@ class ComponentPagesTest : public QObject {
     QVERIFY(page.findChild<QFrame*>("emptyBox") == nullptr);
     QCOMPARE(text(&page, "summaryRight"), QString("1 project scanned"));
     QCOMPARE(shownNames(&page), QStringList{"LED"});
+  }
+
+  void narrowCardsKeepTheirLinkWhole() {
+    Fixture f;
+    clearWorkspace(f.workspace);
+    addProject(f.workspace, {part("motor", {})});
+    // The page beside the sidebar in the smallest window, whose width still gives three columns.
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addSpacing(224);
+    auto* page = new MyComponentsPage(f.context);
+    row->addWidget(page, 1);
+    window.resize(1100, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(page->findChild<CardGrid*>()->columns(), 3);
+    for (QWidget* card : page->findChildren<QWidget*>("componentCard")) {
+      QPushButton* use = nullptr;
+      for (auto* button : card->findChildren<QPushButton*>())
+        if (button->text() == "Use in editor") use = button;
+      QVERIFY(use);
+      QVERIFY(use->width() >= use->sizeHint().width());
+      const QRect link(use->mapTo(card, QPoint()), use->size());
+      QVERIFY(card->rect().contains(link));
+      for (auto* label : card->findChildren<QLabel*>())
+        if (label->text().contains("used"))
+          QVERIFY(!QRect(label->mapTo(card, QPoint()), label->size()).intersects(link));
+    }
   }
 
   void reopeningStartsUnfiltered() {
