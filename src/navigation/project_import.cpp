@@ -61,7 +61,7 @@ ImportOutcome importProjectFile(WorkspaceStore& workspace, const QString& path) 
 }
 
 void importAndOpen(WorkspaceStore& workspace, Dialogs& dialogs, Router& router,
-                   const QString& path) {
+                   const QString& path, std::function<void(const ImportOutcome&)> opened) {
   auto* watcher = new QFutureWatcher<ImportRead>(qApp);
   QPointer<QProgressDialog> progress =
       new QProgressDialog("Importing " + QFileInfo(path).fileName() + "…", QString(), 0, 0,
@@ -69,12 +69,13 @@ void importAndOpen(WorkspaceStore& workspace, Dialogs& dialogs, Router& router,
   progress->setWindowModality(Qt::WindowModal);
   progress->setMinimumDuration(kProgressAfterMs);
   QObject::connect(watcher, &QFutureWatcher<ImportRead>::finished, watcher,
-                   [watcher, progress, &workspace, &dialogs, &router] {
+                   [watcher, progress, &workspace, &dialogs, &router, opened = std::move(opened)] {
                      delete progress.data();
                      const ImportOutcome outcome = importRead(workspace, watcher->result());
                      watcher->deleteLater();
                      if (outcome.projectId)
                        router.navigate("/editor/" + QString::fromStdString(*outcome.projectId));
+                     if (opened) opened(outcome);
                      if (!outcome.message.isEmpty()) dialogs.inform(outcome.message);
                    });
   watcher->setFuture(QtConcurrent::run([path] { return readImportFile(path); }));

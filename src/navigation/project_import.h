@@ -4,6 +4,7 @@
 // on the command line or dropped on the window) and opening it in the Circuit Lab.
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,9 +41,10 @@ ImportOutcome importRead(WorkspaceStore& workspace, ImportRead read);
 ImportOutcome importProjectFile(WorkspaceStore& workspace, const QString& path);
 
 // Reads the file on a worker thread (a progress box shows when that takes more than half a
-// second), then imports it, opens the new project in the lab and tells the user what there is
-// to tell.
+// second), then imports it, opens the new project in the lab, calls `opened` (when given) and
+// tells the user what there is to tell.
 void importAndOpen(WorkspaceStore& workspace, Dialogs& dialogs, Router& router,
-                   const QString& path);
+                   const QString& path,
+                   std::function<void(const ImportOutcome&)> opened = {});
 
 }  // namespace vw::app

@@ -164,14 +164,7 @@ int main(int argc, char** argv) {
   // Told once the window is up: a workspace not read in full, an action refused for its size.
   vw::shell::WorkspaceNotices notices(workspace, dialogs);
 
-  QString route = options.route;
-  QString importMessage;
-  if (options.importFile) {
-    auto outcome = vw::app::importProjectFile(workspace, *options.importFile);
-    if (outcome.projectId) route = "/editor/" + QString::fromStdString(*outcome.projectId);
-    importMessage = outcome.message;
-  }
-
+  const QString& route = options.route;
   vw::shell::ShellWindow window;
   auto* frame = new vw::app::AppFrame(route, context, &window);
   window.setContent(frame);
@@ -181,18 +174,26 @@ int main(int argc, char** argv) {
   vw::shell::CleanShutdown shutdown(window, *frame);
   instance.answerHandovers(window, workspace, dialogs, frame->router());
   window.show();
-  if (!importMessage.isEmpty())
-    QTimer::singleShot(0, &window, [&dialogs, importMessage] { dialogs.inform(importMessage); });
-  // The lab loads its project as its route is shown; the switch goes on after that load.
-  if (options.powerOn && route.startsWith("/editor"))
-    QTimer::singleShot(0, &window, [&editor] {
-      if (!editor.state()->powerOn) editor.togglePower();
-    });
+  // What the start asked of the lab waits for the lab: a file given to import opens it once
+  // read (on a worker, with a progress box for a large one).
   std::unique_ptr<vw::shell::StageBench> bench;
-  if (options.benchFrames)
-    bench = std::make_unique<vw::shell::StageBench>(window, *options.benchFrames);
-  if (options.screenshotPath)
-    scheduleScreenshot(window, *options.screenshotPath, options.screenshotDelayMs);
+  const auto labReady = [&](bool labOpen) {
+    if (options.powerOn && labOpen)
+      QTimer::singleShot(0, &window, [&editor] {
+        if (!editor.state()->powerOn) editor.togglePower();
+      });
+    if (options.benchFrames)
+      bench = std::make_unique<vw::shell::StageBench>(window, *options.benchFrames);
+    if (options.screenshotPath)
+      scheduleScreenshot(window, *options.screenshotPath, options.screenshotDelayMs);
+  };
+  if (options.importFile)
+    vw::app::importAndOpen(workspace, dialogs, frame->router(), *options.importFile,
+                           [&labReady](const vw::app::ImportOutcome& outcome) {
+                             labReady(outcome.projectId.has_value());
+                           });
+  else
+    labReady(route.startsWith("/editor"));
 
   const int status = app.exec();
   if (status != 0 && !options.screenshotPath) failStart("the event loop ended with an error");
