@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <string>
 #include <vector>
@@ -199,6 +200,40 @@ void BM_PickUnderPointer(benchmark::State& state) {
     benchmark::DoNotOptimize(pickScene(stage.scene(), stage.board(), ray, meshes).size());
 }
 BENCHMARK(BM_PickUnderPointer)->Unit(benchmark::kMillisecond);
+
+// Which labels other bodies hide: measured afresh for a new scene, and again for a moved eye
+// over the same scene (the orbiting camera, a few times a second).
+glm::dvec3 orbitEye(int step) {
+  const OrbitCamera camera;
+  const glm::dvec3 from = camera.position() - camera.target();
+  const double angle = 0.01 * (step % 100);
+  return camera.target() + glm::dvec3(from.x * std::cos(angle) + from.z * std::sin(angle), from.y,
+                                      -from.x * std::sin(angle) + from.z * std::cos(angle));
+}
+
+void BM_LabelsHiddenNewScene(benchmark::State& state) {
+  Stage stage;
+  stage.setInput(crowdedBench());
+  MeshLibrary meshes;
+  const glm::dvec3 eye = OrbitCamera().position();
+  for (auto _ : state) {
+    LabelOcclusion occlusion;
+    benchmark::DoNotOptimize(occlusion.hidden(stage.scene(), eye, meshes));
+  }
+  state.counters["labels"] = static_cast<double>(stage.scene().labels.size());
+}
+BENCHMARK(BM_LabelsHiddenNewScene)->Unit(benchmark::kMillisecond);
+
+void BM_LabelsHiddenOrbiting(benchmark::State& state) {
+  Stage stage;
+  stage.setInput(crowdedBench());
+  MeshLibrary meshes;
+  LabelOcclusion occlusion;
+  int step = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(occlusion.hidden(stage.scene(), orbitEye(++step), meshes));
+}
+BENCHMARK(BM_LabelsHiddenOrbiting)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vw

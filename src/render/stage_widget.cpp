@@ -323,7 +323,7 @@ bool StageWidget::fadeLabels(double dt) {
   const bool reshaped = scene.shapeRevision != occlusionRevision_;
   const bool changed = eye != occlusionEye_ || reshaped;
   if (changed && (reshaped || now - occlusionTime_ >= kOcclusionSeconds)) {
-    labelHidden_ = hiddenLabels(scene, eye, pickMeshes_);
+    labelHidden_ = labelOcclusion_.hidden(scene, eye, pickMeshes_);
     occlusionEye_ = eye;
     occlusionRevision_ = scene.shapeRevision;
     occlusionTime_ = now;

@@ -111,6 +111,7 @@ class StageWidget : public QOpenGLWidget {
   Stage stage_;
   OrbitCamera camera_;
   MeshLibrary pickMeshes_;
+  LabelOcclusion labelOcclusion_;
   std::unique_ptr<Renderer> renderer_;
   QTimer pacer_;
   bool frameRequested_ = false;

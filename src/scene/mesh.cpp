@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <numbers>
+#include <type_traits>
 
 #include "scene/curve.h"
 
@@ -468,6 +469,44 @@ struct KeyWriter {
 
 MeshData buildMesh(const MeshDesc& desc) {
   return std::visit([](const auto& m) { return build(m); }, desc);
+}
+
+namespace {
+
+// Half the segments, not below the floor (nor above what the shape had).
+int halved(int segments, int floor) { return std::min(segments, std::max(floor, segments / 2)); }
+
+}  // namespace
+
+MeshDesc coarserMesh(MeshDesc desc) {
+  std::visit(
+      [](auto& d) {
+        using T = std::decay_t<decltype(d)>;
+        if constexpr (std::is_same_v<T, CylinderMesh>) {
+          d.radialSegments = halved(d.radialSegments, 6);
+        } else if constexpr (std::is_same_v<T, SphereMesh>) {
+          d.widthSegments = halved(d.widthSegments, 8);
+          d.heightSegments = halved(d.heightSegments, 4);
+        } else if constexpr (std::is_same_v<T, CapsuleMesh>) {
+          d.capSegments = halved(d.capSegments, 2);
+          d.radialSegments = halved(d.radialSegments, 6);
+        } else if constexpr (std::is_same_v<T, TorusMesh>) {
+          d.radialSegments = halved(d.radialSegments, 4);
+          d.tubularSegments = halved(d.tubularSegments, 8);
+        } else if constexpr (std::is_same_v<T, RingMesh>) {
+          d.thetaSegments = halved(d.thetaSegments, 8);
+        } else if constexpr (std::is_same_v<T, CircleMesh>) {
+          d.segments = halved(d.segments, 8);
+        } else if constexpr (std::is_same_v<T, TubeMesh>) {
+          d.tubularSegments = halved(d.tubularSegments, 4);
+          d.radialSegments = halved(d.radialSegments, 4);
+        } else if constexpr (std::is_same_v<T, ExtrudeMesh>) {
+          d.curveSegments = halved(d.curveSegments, 2);
+          d.bevelSegments = halved(d.bevelSegments, 1);
+        }
+      },
+      desc);
+  return desc;
 }
 
 std::string meshKey(const MeshDesc& desc) {

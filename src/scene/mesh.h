@@ -97,6 +97,9 @@ struct MeshData {
 // Triangles (counter-clockwise seen from outside) with smooth normals; planes, rings and
 // circles carry texture coordinates.
 MeshData buildMesh(const MeshDesc& desc);
+// The same shape with about a quarter of the triangles of its curved surfaces (never fewer
+// segments than keep it recognisable): what a bench crowded far beyond a real board draws.
+MeshDesc coarserMesh(MeshDesc desc);
 // Equal keys exactly when the descriptions are equal; the renderer's cache key.
 std::string meshKey(const MeshDesc& desc);
 

@@ -18,30 +18,31 @@ namespace {
 constexpr double kFloorY = -0.02;
 constexpr double kFloorHalf = 20;
 
-// Whether the ray passes through the axis-aligned box.
-bool meetsAlignedBox(const glm::dvec3& origin, const glm::dvec3& direction, const glm::dvec3& low,
-                     const glm::dvec3& high) {
+// Where the ray enters the axis-aligned box (0 when it starts inside); none when it misses.
+std::optional<double> boxEntry(const glm::dvec3& origin, const glm::dvec3& direction,
+                               const glm::dvec3& low, const glm::dvec3& high) {
   double near = 0, far = std::numeric_limits<double>::infinity();
   for (int axis = 0; axis < 3; ++axis) {
     const double lo = low[axis] - 1e-6, hi = high[axis] + 1e-6;
     if (std::abs(direction[axis]) < 1e-15) {
-      if (origin[axis] < lo || origin[axis] > hi) return false;
+      if (origin[axis] < lo || origin[axis] > hi) return std::nullopt;
       continue;
     }
     double t0 = (lo - origin[axis]) / direction[axis], t1 = (hi - origin[axis]) / direction[axis];
     if (t0 > t1) std::swap(t0, t1);
     near = std::max(near, t0);
     far = std::min(far, t1);
-    if (near > far) return false;
+    if (near > far) return std::nullopt;
   }
-  return true;
+  return near;
 }
 
 // Whether the ray, taken into the mesh's own space, passes through its box.
 bool meetsBox(const Ray& ray, const glm::dmat4& m, const glm::dvec3& low, const glm::dvec3& high) {
   const glm::dmat4 inverse = glm::inverse(m);
-  return meetsAlignedBox(glm::dvec3(inverse * glm::dvec4(ray.origin, 1)),
-                         glm::dvec3(inverse * glm::dvec4(ray.direction, 0)), low, high);
+  return boxEntry(glm::dvec3(inverse * glm::dvec4(ray.origin, 1)),
+                  glm::dvec3(inverse * glm::dvec4(ray.direction, 0)), low, high)
+      .has_value();
 }
 
 // The matrices an item is drawn with: its transform, once per instance when instanced.
@@ -210,38 +211,116 @@ std::optional<Box> itemsBox(const Scene& scene, std::size_t first, std::size_t l
   return box;
 }
 
-std::vector<bool> hiddenLabels(const Scene& scene, const glm::dvec3& eye, MeshLibrary& meshes) {
+std::vector<bool> LabelOcclusion::hidden(const Scene& scene, const glm::dvec3& eye,
+                                         MeshLibrary& meshes) {
   std::vector<bool> hidden(scene.labels.size(), false);
   if (scene.labels.empty()) return hidden;
-  // World boxes first, so each label's ray meets the triangles of a few bodies only.
-  struct Body {
-    const SceneItem* item;
-    Box box;
-  };
-  std::vector<Body> bodies;
-  for (std::size_t i = 0; i < scene.items.size(); ++i)
-    if (hidesLabels(scene.items[i]))
-      if (const std::optional<Box> box = itemsBox(scene, i, i + 1, meshes))
-        bodies.push_back({&scene.items[i], *box});
+  if (&scene != scene_ || scene.revision != revision_ || scene.shapeRevision != shapeRevision_)
+    rebuild(scene, meshes);
   for (std::size_t i = 0; i < scene.labels.size(); ++i) {
     const FloatingLabel& label = scene.labels[i];
     const glm::dvec3 toAnchor = label.anchor - eye;
     const double reach = glm::length(toAnchor);
-    if (reach < 1e-9) continue;
-    const Ray ray{eye, toAnchor / reach};
-    for (const Body& body : bodies) {
-      const SceneItem& item = *body.item;
-      if (!label.owner.empty() && item.pick.id == label.owner) continue;
-      if (!meetsAlignedBox(ray.origin, ray.direction, body.box.low, body.box.high)) continue;
-      const std::optional<double> t = intersectItem(item, meshes.entry(item), ray);
-      // A body just behind the anchor's own surface does not count.
-      if (t && *t < reach - 0.02) {
-        hidden[i] = true;
-        break;
+    // A body just behind the anchor's own surface does not count.
+    if (reach > 0.02) hidden[i] = blocked(eye, toAnchor / reach, reach - 0.02, label.owner);
+  }
+  return hidden;
+}
+
+void LabelOcclusion::rebuild(const Scene& scene, MeshLibrary& meshes) {
+  scene_ = &scene;
+  revision_ = scene.revision;
+  shapeRevision_ = scene.shapeRevision;
+  bodies_.clear();
+  nodes_.clear();
+  for (const SceneItem& item : scene.items) {
+    if (!hidesLabels(item)) continue;
+    const MeshLibrary::Entry& entry = meshes.entry(item);
+    if (entry.mesh->indices.size() < 3) continue;
+    forEachPlacement(item, [&](const glm::dmat4& m) {
+      Box box{glm::dvec3(std::numeric_limits<double>::infinity()),
+              glm::dvec3(-std::numeric_limits<double>::infinity())};
+      for (int corner = 0; corner < 8; ++corner) {
+        const glm::dvec3 p(m * glm::dvec4(corner & 1 ? entry.high.x : entry.low.x,
+                                          corner & 2 ? entry.high.y : entry.low.y,
+                                          corner & 4 ? entry.high.z : entry.low.z, 1));
+        box = Box{glm::min(box.low, p), glm::max(box.high, p)};
+      }
+      bodies_.push_back({entry.mesh, entry.low, entry.high, glm::inverse(m), box, &item.pick.id});
+    });
+  }
+  if (!bodies_.empty()) build(0, std::uint32_t(bodies_.size()));
+}
+
+// Splits the bodies at the middle of their centres along the longest side of their box.
+std::uint32_t LabelOcclusion::build(std::uint32_t first, std::uint32_t last) {
+  constexpr std::uint32_t kLeafBodies = 4;
+  const auto index = std::uint32_t(nodes_.size());
+  nodes_.push_back({});
+  Box box = bodies_[first].box;
+  glm::dvec3 lowCentre = (box.low + box.high) * 0.5, highCentre = lowCentre;
+  for (std::uint32_t i = first; i < last; ++i) {
+    const Box& b = bodies_[i].box;
+    box = Box{glm::min(box.low, b.low), glm::max(box.high, b.high)};
+    lowCentre = glm::min(lowCentre, (b.low + b.high) * 0.5);
+    highCentre = glm::max(highCentre, (b.low + b.high) * 0.5);
+  }
+  nodes_[index].box = box;
+  if (last - first <= kLeafBodies) {
+    nodes_[index].first = first;
+    nodes_[index].count = last - first;
+    return index;
+  }
+  const glm::dvec3 spread = highCentre - lowCentre;
+  const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+  const std::uint32_t middle = first + (last - first) / 2;
+  std::nth_element(bodies_.begin() + first, bodies_.begin() + middle, bodies_.begin() + last,
+                   [axis](const Body& a, const Body& b) {
+                     return a.box.low[axis] + a.box.high[axis] < b.box.low[axis] + b.box.high[axis];
+                   });
+  build(first, middle);
+  const std::uint32_t right = build(middle, last);
+  nodes_[index].right = right;
+  return index;
+}
+
+bool LabelOcclusion::blocked(const glm::dvec3& eye, const glm::dvec3& direction, double reach,
+                             const std::string& owner) const {
+  if (nodes_.empty()) return false;
+  const auto entersBefore = [reach](const glm::dvec3& origin, const glm::dvec3& dir,
+                                    const glm::dvec3& low, const glm::dvec3& high) {
+    const std::optional<double> t = boxEntry(origin, dir, low, high);
+    return t && *t <= reach;
+  };
+  std::vector<std::uint32_t> stack{0};
+  while (!stack.empty()) {
+    const std::uint32_t at = stack.back();
+    stack.pop_back();
+    const Node& node = nodes_[at];
+    if (!entersBefore(eye, direction, node.box.low, node.box.high)) continue;
+    if (node.count == 0) {
+      stack.push_back(node.right);
+      stack.push_back(at + 1);
+      continue;
+    }
+    for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
+      const Body& body = bodies_[i];
+      if (!owner.empty() && *body.owner == owner) continue;
+      // In the mesh's own space the sight line keeps its parameter: a hit at t is t away.
+      const Ray local{glm::dvec3(body.toLocal * glm::dvec4(eye, 1)),
+                      glm::dvec3(body.toLocal * glm::dvec4(direction, 0))};
+      if (!entersBefore(local.origin, local.direction, body.low, body.high)) continue;
+      const MeshData& mesh = *body.mesh;
+      for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+        const std::optional<double> t = intersectTriangle(
+            local, glm::dvec3(mesh.positions[mesh.indices[k]]),
+            glm::dvec3(mesh.positions[mesh.indices[k + 1]]),
+            glm::dvec3(mesh.positions[mesh.indices[k + 2]]));
+        if (t && *t < reach) return true;
       }
     }
   }
-  return hidden;
+  return false;
 }
 
 }  // namespace vw

@@ -3,6 +3,7 @@
 // Pointer picking on the CPU: a ray from a screen point, the board plane with the nearest
 // hole for holes, the floor, and the triangles of pickable items, nearest hit first.
 
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -81,7 +82,35 @@ std::optional<Box> itemsBox(const Scene& scene, std::size_t first, std::size_t l
                             MeshLibrary& meshes);
 
 // For each floating label, whether a solid body of another part, a wire or the bench supply
-// stands between the eye and its anchor.
-std::vector<bool> hiddenLabels(const Scene& scene, const glm::dvec3& eye, MeshLibrary& meshes);
+// stands between the eye and its anchor. The bodies sit in a tree of boxes kept until the scene
+// changes, so a label's sight line meets the triangles of the few bodies along it, and stops at
+// the first one in the way: a crowded bench of thousands of parts is measured in milliseconds.
+class LabelOcclusion {
+ public:
+  std::vector<bool> hidden(const Scene& scene, const glm::dvec3& eye, MeshLibrary& meshes);
+
+ private:
+  struct Body {
+    std::shared_ptr<const MeshData> mesh;
+    glm::dvec3 low, high;  // the mesh's box in its own space
+    glm::dmat4 toLocal;    // world to the mesh's own space
+    Box box;               // in the world
+    const std::string* owner;
+  };
+  struct Node {
+    Box box;
+    std::uint32_t first = 0, count = 0;  // a leaf's bodies; none for an inner node
+    std::uint32_t right = 0;             // an inner node's second child (its first follows it)
+  };
+  void rebuild(const Scene& scene, MeshLibrary& meshes);
+  std::uint32_t build(std::uint32_t first, std::uint32_t last);
+  bool blocked(const glm::dvec3& eye, const glm::dvec3& direction, double reach,
+               const std::string& owner) const;
+
+  const Scene* scene_ = nullptr;
+  std::uint64_t revision_ = 0, shapeRevision_ = 0;
+  std::vector<Body> bodies_;
+  std::vector<Node> nodes_;
+};
 
 }  // namespace vw

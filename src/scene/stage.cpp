@@ -163,6 +163,8 @@ void Stage::setInput(StageInput input) {
   }
   shapes |= wires.size() != wires_.size();
 
+  const bool crowdingChanged = crowded_ != (c.parts.size() > kCrowdedBenchParts);
+  crowded_ = c.parts.size() > kCrowdedBenchParts;
   const auto partFrom =
       oldPlaces(parts_, c.parts, [](const PartBlock& p) -> std::string_view { return p.part.id; });
   std::vector<PartBlock> parts;
@@ -173,12 +175,12 @@ void Stage::setInput(StageInput input) {
     const bool dragging = input_.knobDragPart == part.id;
     std::string resultKey = partResultKey(part, input_.sim);
     PartBlock* was = partFrom[i] ? &parts_[*partFrom[i]] : nullptr;
-    if (was && !boardChanged && was->part == part && was->selected == selected &&
-        was->dragging == dragging && was->resultKey == resultKey) {
+    if (was && !boardChanged && !crowdingChanged && was->part == part &&
+        was->selected == selected && was->dragging == dragging && was->resultKey == resultKey) {
       parts.push_back(std::move(*was));
       continue;
     }
-    shapes |= !was || !(was->part == part) || was->resultKey != resultKey;
+    shapes |= !was || !(was->part == part) || was->resultKey != resultKey || crowdingChanged;
     PartBlock entry{part, selected, dragging, std::move(resultKey), {}};
     if (was) entry.block = std::move(was->block);
     replace(entry.block, buildPart(part, selected, dragging));
@@ -413,6 +415,11 @@ Stage::Block Stage::buildPart(const Part& part, bool selected, bool dragging) co
   PartModel model = buildPartModel({part, selected, input_.sim, board(), dragging});
   Block block;
   block.items = std::move(model.items);
+  if (crowded_)
+    for (SceneItem& item : block.items) {
+      item.mesh = coarserMesh(std::move(item.mesh));
+      item.meshKey = meshKey(item.mesh);
+    }
   block.labels = std::move(model.labels);
   for (FloatingLabel& label : block.labels) label.owner = part.id;
   block.lights = std::move(model.lights);

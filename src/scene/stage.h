@@ -154,6 +154,9 @@ class Stage {
   std::vector<WireBlock> wires_;
   std::vector<PartBlock> parts_;
   std::unordered_map<std::string, PartLevels> partLevels_;
+  // More parts than any real board holds: they are drawn with coarser curves.
+  static constexpr std::size_t kCrowdedBenchParts = 400;
+  bool crowded_ = false;
   std::vector<std::pair<std::string, ToneRequest>> tones_;
   double lastT_ = 0;
 };

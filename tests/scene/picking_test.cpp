@@ -128,12 +128,13 @@ TEST(Picking, LabelsBehindOtherBodiesAreHidden) {
   const glm::dvec3 anchor = scene.labels[0].anchor;
   MeshLibrary meshes;
   // From straight above nothing stands in front of it, its own body included.
-  EXPECT_FALSE(hiddenLabels(scene, anchor + glm::dvec3(0, 6, 0), meshes)[0]);
+  LabelOcclusion occlusion;
+  EXPECT_FALSE(occlusion.hidden(scene, anchor + glm::dvec3(0, 6, 0), meshes)[0]);
   // From beyond the bench supply, looking through its housing's centre, the housing stands
   // between.
   const glm::dvec3 housing(supplyCentreX(stage.board()), 0.62, 0);
   const glm::dvec3 behindSupply = housing + glm::normalize(housing - anchor) * 3.0;
-  EXPECT_TRUE(hiddenLabels(scene, behindSupply, meshes)[0]);
+  EXPECT_TRUE(occlusion.hidden(scene, behindSupply, meshes)[0]);
 
   // The box of the supply and the motor spans both.
   const auto [first, last] = stage.circuitItems();

@@ -63,6 +63,31 @@ TEST(Stage, BoardHolesAreOneInstancedBatchPerPreset) {
 
 // A student wires the supply by the stripe colours: each stripe must lie over its rail and
 // carry that rail's polarity (red over +, blue over −) on every board with rails.
+// A bench crowded past any real board draws its parts with coarser curves, and goes back to
+// the full shapes when it thins out again.
+TEST(Stage, CrowdedBenchDrawsCoarserParts) {
+  const auto windingTriangles = [](const Stage& stage) -> std::size_t {
+    for (const SceneItem& item : stage.scene().items)
+      if (item.name == "inductor-winding") return buildMesh(item.mesh).indices.size() / 3;
+    return 0;
+  };
+  StageInput in;
+  in.circuit.boardId = "full-1660";
+  in.circuit.parts.push_back({"l1", "inductor", {{"a", "A1"}, {"b", "A5"}}, {}});
+  Stage stage;
+  stage.setInput(in);
+  const std::size_t fine = windingTriangles(stage);
+  ASSERT_GT(fine, 0u);
+  for (int i = 0; i < 400; ++i)
+    in.circuit.parts.push_back(
+        {"r" + std::to_string(i), "resistor", {{"a", "C10"}, {"b", "C14"}}, {}});
+  stage.setInput(in);
+  EXPECT_LT(windingTriangles(stage) * 3, fine);
+  in.circuit.parts.resize(1);
+  stage.setInput(in);
+  EXPECT_EQ(windingTriangles(stage), fine);
+}
+
 TEST(Stage, RailStripesTakeTheirRailsPolarityColour) {
   for (const char* id : {"half-400", "standard-830", "mb-102", "full-1660"}) {
     StageInput in;
