@@ -187,5 +187,13 @@ TEST(SketchColouring, FindsKeywordsStringsNumbersAndComments) {
   EXPECT_TRUE(sketchSpans("x2 = delay1", inComment).empty());
 }
 
+TEST(SketchBuildStatus, SizeOfTheChipsFlashAndCountedProblems) {
+  EXPECT_EQ(builtStatus(0.42, 1024, 32256, 0), "Built in 0.4 s · 1,024 bytes (3 %)");
+  EXPECT_EQ(builtStatus(1.25, 32256, 32256, 1), "Built in 1.2 s · 32,256 bytes (100 %) · 1 warning");
+  EXPECT_EQ(builtStatus(0, 930, 32256, 3), "Built in 0.0 s · 930 bytes (3 %) · 3 warnings");
+  EXPECT_EQ(failedStatus(2, 0), "2 errors");
+  EXPECT_EQ(failedStatus(1, 1), "1 error, 1 warning");
+}
+
 }  // namespace
 }  // namespace vw

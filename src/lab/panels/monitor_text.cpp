@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "model/number_text.h"
 
 namespace vw {
 namespace {
@@ -115,6 +119,33 @@ std::vector<SketchSpan> sketchSpans(std::string_view line, bool& inComment) {
     ++i;
   }
   return spans;
+}
+
+namespace {
+
+std::string counted(int count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string builtStatus(double seconds, std::size_t bytes, std::size_t flashBytes, int warnings) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1f", seconds);
+  const long long percent =
+      flashBytes ? std::llround(100.0 * static_cast<double>(bytes) / static_cast<double>(flashBytes))
+                 : 0;
+  std::string text = "Built in " + std::string(time) + " s \u00b7 " +
+                     groupedWholeNumber(static_cast<long long>(bytes)) + " bytes (" +
+                     std::to_string(percent) + " %)";
+  if (warnings > 0) text += " \u00b7 " + counted(warnings, "warning");
+  return text;
+}
+
+std::string failedStatus(int errors, int warnings) {
+  std::string text = counted(errors, "error");
+  if (warnings > 0) text += ", " + counted(warnings, "warning");
+  return text;
 }
 
 }  // namespace vw

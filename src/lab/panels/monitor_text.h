@@ -2,6 +2,7 @@
 #pragma once
 // The output monitor's OLED rows and the colouring of sketch text. Free of any toolkit.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,11 @@ struct SketchSpan {
 };
 // The coloured runs of one line; `inComment` carries an open block comment across lines.
 std::vector<SketchSpan> sketchSpans(std::string_view line, bool& inComment);
+
+// The sketch editor's status line after a build: "Built in 0.4 s · 1,024 bytes (3 %)" with the
+// flash taken of the chip's `flashBytes`, followed by " · 1 warning" when there are warnings.
+std::string builtStatus(double seconds, std::size_t bytes, std::size_t flashBytes, int warnings);
+// After a failed build: "2 errors", "1 error, 1 warning".
+std::string failedStatus(int errors, int warnings);
 
 }  // namespace vw
