@@ -7,6 +7,7 @@
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "model/catalogue.h"
 #include "model/profile.h"
 #include "model/workspace_store.h"
+#include "pages/arduino_examples.h"
 #include "schematic_view/schematic_view.h"
 #include "sim/verdict.h"
 #include "widgets/icons.h"
@@ -301,6 +303,24 @@ void LabPage::buildTopBar(QWidget* bar) {
   run_->setCursor(Qt::PointingHandCursor);
   connect(run_, &QPushButton::clicked, this, &LabPage::runSimulation);
   row->addWidget(run_);
+  // Each example opens as a new project of its own, so the one being edited stays as it is.
+  auto* examples = barButton(app::iconSet(app::Icon::Chip, kIconInk), "Open an Arduino example", bar);
+  examples->setObjectName("Examples");
+  examples->setText("Examples");
+  examples->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  examples->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(examples);
+  menu->setObjectName("examplesMenu");
+  for (const app::ArduinoExample& example : app::arduinoExamples()) {
+    QAction* open = menu->addAction(example.name);
+    open->setToolTip(example.description);
+    connect(open, &QAction::triggered, this, [this, &example] {
+      const std::string id = app::createProjectFromExample(context_.app.workspace, example);
+      context_.router.navigate("/editor/" + QString::fromStdString(id));
+    });
+  }
+  examples->setMenu(menu);
+  row->addWidget(examples);
   auto* help = barButton(app::iconSet(app::Icon::Help, kIconInk), "Help", bar);
   help->setObjectName("Help");
   help->setText("Help");

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -638,6 +639,23 @@ class LabPageTest : public QObject {
       QCOMPARE(f.button("View")->isVisible(), view);
     }
     QVERIFY(!f.page.mobileBlocked());
+  }
+
+  void examplesMenuOpensAnExampleAsANewProject() {
+    Fixture f("/editor/led-blink");
+    QMenu* menu = f.button("Examples")->menu();
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 8);
+    QAction* melody = menu->actions().at(6);
+    QCOMPARE(melody->text(), QString("Melody"));
+    melody->trigger();
+    const std::string id = f.router.route().projectId.toStdString();
+    QVERIFY(id != "led-blink");
+    QCOMPARE(f.project(id).name, std::string("Melody"));
+    QCOMPARE(f.page.loadedProjectId(), std::optional<std::string>(id));
+    const auto& parts = f.editor.state()->parts;
+    QVERIFY(std::any_of(parts.begin(), parts.end(), [](const Part& p) { return p.kind == "buzzer"; }));
+    QCOMPARE(f.project("led-blink").circuit.parts.size(), std::size_t(3));  // left as it was
   }
 
   void viewSwitchTradesTheBenchForTheSchematic() {

@@ -187,6 +187,27 @@ TEST(SketchColouring, FindsKeywordsStringsNumbersAndComments) {
   EXPECT_TRUE(sketchSpans("x2 = delay1", inComment).empty());
 }
 
+TEST(BuildMessageUnderline, QuotedNameElseWordAtColumnElseLine) {
+  struct Case {
+    std::string line;
+    int column;
+    std::string message;
+    TextSpan span;
+  };
+  const Case cases[] = {
+      // The compiler puts "not declared" after the call; the name it quotes is underlined.
+      {"  nowhere(13);", 13, "'nowhere' was not declared in this scope", {2, 7}},
+      {"  ledPin = led + led2;", 18, "'led' was not declared in this scope", {11, 3}},
+      {"  int count = 0;", 7, "unused variable 'count'", {6, 5}},
+      {"  delay(1000)", 14, "expected ';' before '}' token", {2, 11}},
+      {"  delay(1000)", 3, "a message quoting 'elsewhere'", {2, 5}},
+      {"  x = y;", 5, "no quotes", {4, 1}},
+      {"  x = y;  ", 0, "about the whole line", {2, 6}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(messageSpan(c.line, c.column, c.message), c.span) << c.line << " / " << c.message;
+}
+
 TEST(SketchBuildStatus, SizeOfTheChipsFlashAndCountedProblems) {
   EXPECT_EQ(builtStatus(0.42, 1024, 32256, 0), "Built in 0.4 s · 1,024 bytes (3 %)");
   EXPECT_EQ(builtStatus(1.25, 32256, 32256, 1), "Built in 1.2 s · 32,256 bytes (100 %) · 1 warning");

@@ -14,6 +14,7 @@
 #include "model/workspace_store.h"
 #include "navigation/page_keys.h"
 #include "pages/learn_page.h"
+#include "pages/arduino_examples.h"
 #include "pages/templates_page.h"
 #include "widgets/choice_list.h"
 #include "widgets/ui_kit.h"
@@ -113,6 +114,25 @@ class LearningPagesTest : public QObject {
       if (sample.id == "rc-lpf") expected = sample.circuit;
     QVERIFY(!expected.parts.empty());
     QCOMPARE(circuitShape(created.circuit), circuitShape(expected));
+  }
+
+  void arduinoExamplesOpenAsProjectsWithTheirCircuitAndSketch() {
+    QStringList names;
+    for (const ArduinoExample& example : arduinoExamples()) names << example.name;
+    QCOMPARE(names, QStringList({"Blink", "Button", "Fade (PWM)", "Analog Read to Serial",
+                                 "LCD Counter", "OLED Hello + Bar Graph", "Melody",
+                                 "Traffic Lights with Button"}));
+    Fixture f;
+    TemplatesPage page(f.context);
+    buttonNamed(&page, "use-example-lcd-counter")->click();
+    const Project& created = f.workspace.projects()[0];
+    QCOMPARE(created.name, std::string("LCD Counter"));
+    QCOMPARE(f.router.path(), QString::fromStdString("/editor/" + created.id));
+    QCOMPARE(circuitShape(created.circuit), circuitShape(arduinoExamples()[4].circuit));
+    const auto mcu = std::find_if(created.circuit.parts.begin(), created.circuit.parts.end(),
+                                  [](const Part& p) { return p.kind == "mcu"; });
+    QVERIFY(mcu != created.circuit.parts.end());
+    QVERIFY(mcu->props.textOr("code", "").find("lcd.print(count)") != std::string::npos);
   }
 
   void catalogueHasTheSubjectsAndCounts() {

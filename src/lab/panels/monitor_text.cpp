@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "model/number_text.h"
 
@@ -128,6 +129,39 @@ std::string counted(int count, std::string_view noun) {
 }
 
 }  // namespace
+
+TextSpan messageSpan(std::string_view line, int column, std::string_view message) {
+  auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  if (std::size_t open = message.find('\''); open != std::string_view::npos) {
+    const std::size_t close = message.find('\'', open + 1);
+    const std::string_view name =
+        close == std::string_view::npos ? std::string_view() : message.substr(open + 1, close - open - 1);
+    std::optional<std::size_t> best;
+    const auto near = static_cast<std::size_t>(std::max(column - 1, 0));
+    auto distance = [&](std::size_t at) { return at > near ? at - near : near - at; };
+    for (std::size_t at = name.empty() ? line.npos : line.find(name); at != line.npos;
+         at = line.find(name, at + 1)) {
+      const bool whole = (at == 0 || !isWord(line[at - 1]) || !isWord(name.front())) &&
+                         (at + name.size() == line.size() || !isWord(line[at + name.size()]) ||
+                          !isWord(name.back()));
+      if (whole && (!best || distance(at) < distance(*best))) best = at;
+    }
+    if (best) return {static_cast<int>(*best), static_cast<int>(name.size())};
+  }
+  const int size = static_cast<int>(line.size());
+  if (column >= 1 && column <= size) {
+    int start = column - 1, end = column;
+    if (isWord(line[start])) {
+      while (start > 0 && isWord(line[start - 1])) --start;
+      while (end < size && isWord(line[end])) ++end;
+    }
+    return {start, end - start};
+  }
+  int start = 0, end = size;
+  while (start < end && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
+  while (end > start && std::isspace(static_cast<unsigned char>(line[end - 1]))) --end;
+  return {start, end - start};
+}
 
 std::string builtStatus(double seconds, std::size_t bytes, std::size_t flashBytes, int warnings) {
   char time[32];

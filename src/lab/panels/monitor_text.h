@@ -23,6 +23,17 @@ struct SketchSpan {
 // The coloured runs of one line; `inComment` carries an open block comment across lines.
 std::vector<SketchSpan> sketchSpans(std::string_view line, bool& inComment);
 
+// Where a build message is underlined on its line (in bytes): the name the message quotes
+// ("'nowhere' was not declared") where the line holds it, the occurrence nearest the column;
+// else the word at the column (from 1), or the one character there; a column off the line
+// underlines the line without its indent.
+struct TextSpan {
+  int start = 0;
+  int length = 0;
+  friend bool operator==(const TextSpan&, const TextSpan&) = default;
+};
+TextSpan messageSpan(std::string_view line, int column, std::string_view message);
+
 // The sketch editor's status line after a build: "Built in 0.4 s · 1,024 bytes (3 %)" with the
 // flash taken of the chip's `flashBytes`, followed by " · 1 warning" when there are warnings.
 std::string builtStatus(double seconds, std::size_t bytes, std::size_t flashBytes, int warnings);

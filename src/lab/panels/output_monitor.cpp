@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -15,6 +17,9 @@
 #include "editor/editor_store.h"
 #include "lab/lab_style.h"
 #include "lab/panels/monitor_text.h"
+#include "lab/panels/serial_monitor.h"
+#include "lab/panels/serial_plotter.h"
+#include "lab/panels/sketch_editor.h"
 #include "scene/parts/part_values.h"
 #include "widgets/icons.h"
 
@@ -112,44 +117,70 @@ void SketchHighlighter::highlightBlock(const QString& text) {
 
 // ---- Monitor --------------------------------------------------------------------------------
 
-OutputMonitor::OutputMonitor(EditorStore& editor, QWidget* parent)
+OutputMonitor::OutputMonitor(EditorStore& editor, QWidget* parent,
+                             SketchBuildRunner::MakeBuilder makeBuilder)
     : QFrame(parent), editor_(editor) {
   setObjectName("outputMonitor");
   setAccessibleName("Output monitor");
   setProperty("kind", "panel");
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  outer->addWidget(scroll);
-  auto* content = new QWidget(scroll);
-  content->setObjectName("monitorContent");
-  content->setStyleSheet("QWidget#monitorContent { background: transparent; }");
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(16, 14, 16, 16);
-  column->setSpacing(14);
-  scroll->setWidget(content);
+  outer->setSpacing(0);
 
   auto* header = new QHBoxLayout();
+  header->setContentsMargins(16, 14, 16, 8);
   auto* titles = new QVBoxLayout();
   titles->setSpacing(2);
-  auto* caption = new QLabel("CIRCUIT MONITOR", content);
+  auto* caption = new QLabel("CIRCUIT MONITOR", this);
   caption->setProperty("kind", "caption");
   titles->addWidget(caption);
-  auto* title = new QLabel("Outputs & Arduino", content);
+  auto* title = new QLabel("Outputs & Arduino", this);
   title->setProperty("kind", "heading");
   titles->addWidget(title);
   header->addLayout(titles, 1);
-  auto* close = new QToolButton(content);
+  auto* close = new QToolButton(this);
   close->setIcon(app::iconSet(app::Icon::Cross, QColor("#cbd5e1"), 16));
   close->setToolTip("Close monitor");
   close->setAccessibleName("Close monitor");
   close->setProperty("kind", "close");
   connect(close, &QToolButton::clicked, this, &OutputMonitor::closeRequested);
   header->addWidget(close, 0, Qt::AlignTop);
-  column->addLayout(header);
+  outer->addLayout(header);
+
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName("monitorTabs");
+  tabs_->setDocumentMode(true);
+  outer->addWidget(tabs_, 1);
+  auto* scroll = new QScrollArea(tabs_);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  tabs_->addTab(scroll, "Outputs");
+  auto* content = new QWidget(scroll);
+  content->setObjectName("monitorContent");
+  content->setStyleSheet("QWidget#monitorContent { background: transparent; }");
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(16, 8, 16, 16);
+  column->setSpacing(14);
+  scroll->setWidget(content);
+
+  auto framed = [this](QWidget* inside) {
+    auto* page = new QWidget(tabs_);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(16, 10, 16, 16);
+    box->addWidget(inside);
+    return page;
+  };
+  serial_ = new SerialMonitor(tabs_);
+  tabs_->addTab(framed(serial_), "Serial monitor");
+  plotter_ = new SerialPlotter(tabs_);
+  auto* plotterPage = framed(plotter_);
+  auto* clearPlot = new QPushButton("Clear", plotterPage);
+  clearPlot->setObjectName("clearPlot");
+  connect(clearPlot, &QPushButton::clicked, plotter_, &SerialPlotter::clear);
+  plotterPage->layout()->addWidget(clearPlot);
+  plotterPage->layout()->setAlignment(clearPlot, Qt::AlignRight);
+  tabs_->addTab(plotterPage, "Serial plotter");
 
   auto section = [&](const QString& name) {
     auto* box = new QVBoxLayout();
@@ -181,18 +212,11 @@ OutputMonitor::OutputMonitor(EditorStore& editor, QWidget* parent)
   editing_->setTextFormat(Qt::RichText);
   editing_->setStyleSheet("color: #cbd5e1; font-size: 12px;");
   sketchBox->addWidget(editing_);
-  sketch_ = new QPlainTextEdit(sketchSection_);
-  sketch_->setObjectName("sketchEditor");
-  sketch_->setAccessibleName("Arduino sketch");
-  QFont code(monoFamily());
-  code.setPixelSize(12);
-  sketch_->setFont(code);
+  sketchPanel_ = new SketchEditor(std::move(makeBuilder), sketchSection_);
+  sketch_ = sketchPanel_->codeView();
   sketch_->setFixedHeight(kSketchMinHeight);
-  sketch_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  sketch_->setTabChangesFocus(false);
-  sketch_->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
   new SketchHighlighter(sketch_->document());
-  sketchBox->addWidget(sketch_);
+  sketchBox->addWidget(sketchPanel_);
   // The editor's lower edge can be dragged to make it taller.
   auto* grip = new QWidget(sketchSection_);
   grip->setFixedHeight(8);
@@ -253,6 +277,8 @@ bool OutputMonitor::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
+QPlainTextEdit* OutputMonitor::sketchEditor() const { return sketch_; }
+
 QStringList OutputMonitor::lcdLines() const { return lcd_->text().split('\n'); }
 QStringList OutputMonitor::oledLines() const { return oled_->text().split('\n'); }
 QString OutputMonitor::editingText() const {
@@ -288,6 +314,7 @@ void OutputMonitor::showState(const EditorState& state) {
   sketchSection_->setVisible(mcu != nullptr);
   noMcu_->setVisible(mcu == nullptr);
   if (!mcu) {
+    if (!mcuId_.empty()) sketchPanel_->startOver();
     mcuId_.clear();
     return;
   }
@@ -299,6 +326,9 @@ void OutputMonitor::showState(const EditorState& state) {
   if (mcu->id != mcuId_) {
     mcuId_ = mcu->id;
     sketchBinding_->forget();
+    sketchPanel_->startOver();
+    serial_->clear();
+    plotter_->clear();
   }
   sketchBinding_->refresh();
 }

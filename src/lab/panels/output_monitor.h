@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The output monitor: the LCD's and the OLED's text as the simulation shows them, and the
-// editor of the microcontroller's sketch.
+// The output monitor: the LCD's and the OLED's text as the simulation shows them and the
+// editor of the microcontroller's sketch, beside the serial monitor and the serial plotter.
 
 #include <QFrame>
 #include <QSyntaxHighlighter>
 #include <memory>
 #include <string>
 
+#include "lab/panels/sketch_build_runner.h"
 #include "widgets/bound_field.h"
 
 class QLabel;
 class QPlainTextEdit;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 
@@ -21,6 +23,10 @@ class EditorStore;
 }  // namespace vw
 
 namespace vw::lab {
+
+class SerialMonitor;
+class SerialPlotter;
+class SketchEditor;
 
 // Colours keywords, strings, numbers and comments of a sketch.
 class SketchHighlighter : public QSyntaxHighlighter {
@@ -37,13 +43,22 @@ class OutputMonitor : public QFrame {
  public:
   static constexpr int kWidth = 360;
   static constexpr int kSketchMinHeight = 220;
-  OutputMonitor(EditorStore& editor, QWidget* parent = nullptr);
+  // `makeBuilder` makes the sketch builder of the editor's builds (the program's by default).
+  explicit OutputMonitor(EditorStore& editor, QWidget* parent = nullptr,
+                         SketchBuildRunner::MakeBuilder makeBuilder = {});
 
   void showState(const EditorState& state);
   QStringList lcdLines() const;
   QStringList oledLines() const;
-  QPlainTextEdit* sketchEditor() const { return sketch_; }
+  QPlainTextEdit* sketchEditor() const;
+  SketchEditor* sketchPanel() const { return sketchPanel_; }
+  SerialMonitor* serialMonitor() const { return serial_; }
+  SerialPlotter* serialPlotter() const { return plotter_; }
+  QTabWidget* tabs() const { return tabs_; }
   QString editingText() const;
+  // The microcontroller whose sketch the editor holds and whose serial line the tabs show;
+  // empty without one.
+  const std::string& mcuId() const { return mcuId_; }
 
  signals:
   void closeRequested();
@@ -60,7 +75,11 @@ class OutputMonitor : public QFrame {
   QLabel* oledNote_ = nullptr;
   QWidget* sketchSection_ = nullptr;
   QLabel* editing_ = nullptr;
+  SketchEditor* sketchPanel_ = nullptr;
   QPlainTextEdit* sketch_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  SerialMonitor* serial_ = nullptr;
+  SerialPlotter* plotter_ = nullptr;
   QLabel* noMcu_ = nullptr;
   std::string mcuId_;  // the microcontroller whose sketch the editor holds
   std::unique_ptr<app::BoundField<std::string>> sketchBinding_;
