@@ -63,6 +63,10 @@ QToolButton[kind="power"] { border: none; border-radius: 7px; padding: 5px 10px;
 QToolButton[kind="power"][on="true"] { background: #16a34a; }
 QToolButton[kind="close"] { background: transparent; border: none; border-radius: 6px; padding: 4px; }
 QToolButton[kind="close"]:hover { background: #1e293b; }
+QToolButton[kind="bar"]::menu-indicator { image: none; }
+QMenu { background: #0f172a; color: #e2e8f0; border: 1px solid #1e293b; padding: 4px; }
+QMenu::item { padding: 6px 18px; border-radius: 4px; }
+QMenu::item:selected { background: #1e3a8a; }
 )") + app::stepArrowStyleSheet(true);
 }
 

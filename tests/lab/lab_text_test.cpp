@@ -187,7 +187,7 @@ TEST(SketchColouring, FindsKeywordsStringsNumbersAndComments) {
   EXPECT_TRUE(sketchSpans("x2 = delay1", inComment).empty());
 }
 
-TEST(BuildMessageUnderline, QuotedNameElseWordAtColumnElseLine) {
+TEST(BuildMessageUnderline, WordAtColumnElseQuotedNameElseCharacterElseLine) {
   struct Case {
     std::string line;
     int column;
@@ -197,10 +197,12 @@ TEST(BuildMessageUnderline, QuotedNameElseWordAtColumnElseLine) {
   const Case cases[] = {
       // The compiler puts "not declared" after the call; the name it quotes is underlined.
       {"  nowhere(13);", 13, "'nowhere' was not declared in this scope", {2, 7}},
-      {"  ledPin = led + led2;", 18, "'led' was not declared in this scope", {11, 3}},
+      {"  ledPin = led + led2;", 22, "'led' was not declared in this scope", {11, 3}},
       {"  int count = 0;", 7, "unused variable 'count'", {6, 5}},
       {"  delay(1000)", 14, "expected ';' before '}' token", {2, 11}},
       {"  delay(1000)", 3, "a message quoting 'elsewhere'", {2, 5}},
+      {"  lcd.blink(2);", 3, "expected ';' before 'lcd'", {2, 3}},
+      {"  x = y + 1;", 7, "'y' is not a type, nor is '1'", {6, 1}},
       {"  x = y;", 5, "no quotes", {4, 1}},
       {"  x = y;  ", 0, "about the whole line", {2, 6}},
   };

@@ -132,31 +132,36 @@ std::string counted(int count, std::string_view noun) {
 
 TextSpan messageSpan(std::string_view line, int column, std::string_view message) {
   auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  if (std::size_t open = message.find('\''); open != std::string_view::npos) {
-    const std::size_t close = message.find('\'', open + 1);
-    const std::string_view name =
-        close == std::string_view::npos ? std::string_view() : message.substr(open + 1, close - open - 1);
-    std::optional<std::size_t> best;
-    const auto near = static_cast<std::size_t>(std::max(column - 1, 0));
-    auto distance = [&](std::size_t at) { return at > near ? at - near : near - at; };
-    for (std::size_t at = name.empty() ? line.npos : line.find(name); at != line.npos;
-         at = line.find(name, at + 1)) {
-      const bool whole = (at == 0 || !isWord(line[at - 1]) || !isWord(name.front())) &&
-                         (at + name.size() == line.size() || !isWord(line[at + name.size()]) ||
-                          !isWord(name.back()));
-      if (whole && (!best || distance(at) < distance(*best))) best = at;
-    }
-    if (best) return {static_cast<int>(*best), static_cast<int>(name.size())};
-  }
   const int size = static_cast<int>(line.size());
-  if (column >= 1 && column <= size) {
+  const bool onLine = column >= 1 && column <= size;
+  if (onLine && isWord(line[column - 1])) {
     int start = column - 1, end = column;
-    if (isWord(line[start])) {
-      while (start > 0 && isWord(line[start - 1])) --start;
-      while (end < size && isWord(line[end])) ++end;
-    }
+    while (start > 0 && isWord(line[start - 1])) --start;
+    while (end < size && isWord(line[end])) ++end;
     return {start, end - start};
   }
+  // The compiler may stand after the name it means ("'nowhere' was not declared" at the call's
+  // closing parenthesis): the quoted name nearest the column, as a whole word.
+  const auto near = static_cast<std::size_t>(std::max(column - 1, 0));
+  auto distance = [&](std::size_t at) { return at > near ? at - near : near - at; };
+  std::optional<TextSpan> best;
+  for (std::size_t open = message.find('\''); open != std::string_view::npos;) {
+    const std::size_t close = message.find('\'', open + 1);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = message.substr(open + 1, close - open - 1);
+    open = message.find('\'', close + 1);
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front())) ||
+        !std::all_of(name.begin(), name.end(), isWord))
+      continue;
+    for (std::size_t at = line.find(name); at != line.npos; at = line.find(name, at + 1)) {
+      const bool whole = (at == 0 || !isWord(line[at - 1])) &&
+                         (at + name.size() == line.size() || !isWord(line[at + name.size()]));
+      if (whole && (!best || distance(at) < distance(static_cast<std::size_t>(best->start))))
+        best = TextSpan{static_cast<int>(at), static_cast<int>(name.size())};
+    }
+  }
+  if (best) return *best;
+  if (onLine) return {column - 1, 1};
   int start = 0, end = size;
   while (start < end && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
   while (end > start && std::isspace(static_cast<unsigned char>(line[end - 1]))) --end;

@@ -23,9 +23,9 @@ struct SketchSpan {
 // The coloured runs of one line; `inComment` carries an open block comment across lines.
 std::vector<SketchSpan> sketchSpans(std::string_view line, bool& inComment);
 
-// Where a build message is underlined on its line (in bytes): the name the message quotes
-// ("'nowhere' was not declared") where the line holds it, the occurrence nearest the column;
-// else the word at the column (from 1), or the one character there; a column off the line
+// Where a build message is underlined on its line (in bytes): the word at the column (from 1);
+// else a name the message quotes ("'nowhere' was not declared") where the line holds it, the
+// occurrence nearest the column; else the one character there; a column off the line
 // underlines the line without its indent.
 struct TextSpan {
   int start = 0;

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -150,6 +149,13 @@ OutputMonitor::OutputMonitor(EditorStore& editor, QWidget* parent,
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName("monitorTabs");
   tabs_->setDocumentMode(true);
+  tabs_->setStyleSheet(
+      "QTabWidget::pane { border: none; }"
+      "QTabBar::tab { background: transparent; color: #94a3b8; border: none;"
+      " border-bottom: 2px solid transparent; padding: 6px 10px; font-size: 12px;"
+      " font-weight: 600; }"
+      "QTabBar::tab:selected { color: #f1f5f9; border-bottom: 2px solid #38bdf8; }"
+      "QTabBar::tab:hover { color: #e2e8f0; }");
   outer->addWidget(tabs_, 1);
   auto* scroll = new QScrollArea(tabs_);
   scroll->setWidgetResizable(true);
@@ -175,9 +181,11 @@ OutputMonitor::OutputMonitor(EditorStore& editor, QWidget* parent,
   tabs_->addTab(framed(serial_), "Serial monitor");
   plotter_ = new SerialPlotter(tabs_);
   auto* plotterPage = framed(plotter_);
-  auto* clearPlot = new QPushButton("Clear", plotterPage);
+  auto* clearPlot = new QToolButton(plotterPage);
+  clearPlot->setText("Clear");
+  clearPlot->setProperty("kind", "ghost");
   clearPlot->setObjectName("clearPlot");
-  connect(clearPlot, &QPushButton::clicked, plotter_, &SerialPlotter::clear);
+  connect(clearPlot, &QToolButton::clicked, plotter_, &SerialPlotter::clear);
   plotterPage->layout()->addWidget(clearPlot);
   plotterPage->layout()->setAlignment(clearPlot, Qt::AlignRight);
   tabs_->addTab(plotterPage, "Serial plotter");

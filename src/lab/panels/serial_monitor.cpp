@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "lab/lab_style.h"
@@ -22,7 +22,15 @@ constexpr int kBaudRates[] = {300,   1200,  2400,   4800,   9600,   19200,  3840
 // Older lines go once the output holds this many, so a chatty sketch never fills the memory.
 constexpr int kKeptLines = 5000;
 
-QString timestamp(double seconds) { return QString::asprintf("[%9.3f s] ", seconds); }
+QString timestamp(double seconds) { return QString::asprintf("[%.3f s] ", seconds); }
+
+QToolButton* ghostButton(const QString& text, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setText(text);
+  button->setProperty("kind", "ghost");
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
 
 }  // namespace
 
@@ -33,19 +41,14 @@ SerialMonitor::SerialMonitor(QWidget* parent) : QWidget(parent) {
   column->setSpacing(8);
 
   auto* options = new QHBoxLayout();
-  options->setSpacing(8);
+  options->setSpacing(10);
   timestamps_ = new QCheckBox("Timestamps", this);
   autoscroll_ = new QCheckBox("Autoscroll", this);
   autoscroll_->setChecked(true);
   options->addWidget(timestamps_);
   options->addWidget(autoscroll_);
   options->addStretch(1);
-  baud_ = new QComboBox(this);
-  baud_->setAccessibleName("Baud rate");
-  baud_->setToolTip("The monitor's baud rate");
-  for (int rate : kBaudRates) baud_->addItem(QString("%1 baud").arg(rate), rate);
-  options->addWidget(baud_);
-  auto* clearButton = new QPushButton("Clear", this);
+  auto* clearButton = ghostButton("Clear", this);
   clearButton->setObjectName("clearSerial");
   options->addWidget(clearButton);
   column->addLayout(options);
@@ -74,26 +77,36 @@ SerialMonitor::SerialMonitor(QWidget* parent) : QWidget(parent) {
   input_ = new QLineEdit(this);
   input_->setObjectName("serialInput");
   input_->setAccessibleName("Message to the chip");
-  input_->setPlaceholderText("Message to send");
+  input_->setPlaceholderText("Message to the chip");
   input_->setFont(mono);
   sendRow->addWidget(input_, 1);
+  auto* sendButton = ghostButton("Send", this);
+  sendButton->setObjectName("sendSerial");
+  sendRow->addWidget(sendButton);
+  column->addLayout(sendRow);
+
+  auto* settings = new QHBoxLayout();
+  settings->setSpacing(6);
   ending_ = new QComboBox(this);
   ending_->setAccessibleName("Line ending");
+  ending_->setToolTip("What is sent after the message");
   ending_->addItem("No line ending", int(LineEnding::None));
   ending_->addItem("Newline", int(LineEnding::Newline));
   ending_->addItem("Carriage return", int(LineEnding::CarriageReturn));
   ending_->addItem("Both NL & CR", int(LineEnding::Both));
   ending_->setCurrentIndex(1);
-  sendRow->addWidget(ending_);
-  auto* sendButton = new QPushButton("Send", this);
-  sendButton->setObjectName("sendSerial");
-  sendRow->addWidget(sendButton);
-  column->addLayout(sendRow);
+  settings->addWidget(ending_, 1);
+  baud_ = new QComboBox(this);
+  baud_->setAccessibleName("Baud rate");
+  baud_->setToolTip("The monitor's baud rate");
+  for (int rate : kBaudRates) baud_->addItem(QString("%1 baud").arg(rate), rate);
+  settings->addWidget(baud_, 1);
+  column->addLayout(settings);
 
   setMonitorBaud(kDefaultBaud);
   connect(baud_, &QComboBox::currentIndexChanged, this, [this] { refreshBaudNote(); });
-  connect(clearButton, &QPushButton::clicked, this, &SerialMonitor::clear);
-  connect(sendButton, &QPushButton::clicked, this, &SerialMonitor::send);
+  connect(clearButton, &QToolButton::clicked, this, &SerialMonitor::clear);
+  connect(sendButton, &QToolButton::clicked, this, &SerialMonitor::send);
   connect(input_, &QLineEdit::returnPressed, this, &SerialMonitor::send);
   connect(autoscroll_, &QCheckBox::toggled, this, [this](bool on) {
     if (on) output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());

@@ -10,6 +10,7 @@
 #include "lab/lab_style.h"
 #include "mcu/serial_plot.h"
 #include "model/axis_ticks.h"
+#include "model/number_text.h"
 
 namespace vw::lab {
 namespace {
@@ -122,19 +123,20 @@ void SerialPlotter::paintEvent(QPaintEvent*) {
     low -= 1;
     high += 1;
   }
-  const LinearAxis axis = linearAxis(low, high, 5, "");
-  low = axis.ticks.front();
-  high = axis.ticks.back();
+  const double margin = (high - low) * 0.08;
+  low -= margin;
+  high += margin;
+  const std::vector<double> ticks = axisTicks(low, high, 5);
   auto toX = [&](double t) { return area.left() + (t - start) / (end - start) * area.width(); };
   auto toY = [&](double v) { return area.bottom() - (v - low) / (high - low) * area.height(); };
 
-  for (double tick : axis.ticks) {
+  for (double tick : ticks) {
     const double ty = toY(tick);
     p.setPen(QColor("#1e293b"));
     p.drawLine(QPointF(area.left(), ty), QPointF(area.right(), ty));
     p.setPen(QColor("#94a3b8"));
     p.drawText(QRectF(0, ty - 8, area.left() - 4, 16), Qt::AlignRight | Qt::AlignVCenter,
-               QString::fromStdString(axis.label(tick)));
+               QString::fromStdString(numberText(tick)));
   }
   p.setPen(QColor("#94a3b8"));
   p.drawText(QRectF(area.left(), area.bottom() + 4, area.width(), 16), Qt::AlignLeft,

@@ -204,6 +204,10 @@ SketchEditor::SketchEditor(SketchBuildRunner::MakeBuilder makeBuilder, QWidget* 
   list_->setWordWrap(true);
   list_->setFont(mono);
   list_->setMaximumHeight(110);
+  list_->setStyleSheet(
+      "QListWidget { background: #0b1220; border: 1px solid #1e293b; border-radius: 6px; }"
+      "QListWidget::item { padding: 3px 4px; }"
+      "QListWidget::item:hover { background: #1e293b; }");
   list_->hide();
   column->addWidget(list_);
 

@@ -77,7 +77,7 @@ class SerialPanelsTest : public QObject {
     monitor.appendSerial("ab\r\ncd", 1.5);
     monitor.appendSerial("e\nf", 2.25);
     QCOMPARE(monitor.outputText(),
-             QString("[    1.500 s] ab\n[    1.500 s] cde\n[    2.250 s] f"));
+             QString("[1.500 s] ab\n[1.500 s] cde\n[2.250 s] f"));
   }
 
   void withoutAutoscrollTheViewStaysWhereItWas() {
