@@ -53,7 +53,6 @@ void SketchBuildRunner::start() {
   // clearing the flag is either stopped or skipped.
   const unsigned generation = ++generation_;
   stop_ = true;
-  ++running_;
   emit buildStarted();
   const std::string sketch = text_.toStdString();
   QMetaObject::invokeMethod(context_, [this, generation, sketch] {
@@ -64,7 +63,6 @@ void SketchBuildRunner::start() {
       result = builder_->build(sketch, &stop_);
     }
     QMetaObject::invokeMethod(this, [this, generation, sketch, result] {
-      --running_;
       if (result && generation == generation_ && !result->cancelled)
         emit buildFinished(QString::fromStdString(sketch), *result);
     });

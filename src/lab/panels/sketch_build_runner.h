@@ -33,7 +33,6 @@ class SketchBuildRunner : public QObject {
   void buildNow(const QString& sketch);
   // Forgets the pending and running build: none of them is reported.
   void cancel();
-  bool busy() const { return running_ > 0 || quiet_.isActive(); }
 
  signals:
   void buildStarted();
@@ -51,7 +50,6 @@ class SketchBuildRunner : public QObject {
   std::atomic<unsigned> generation_{0};
   QString text_;
   QTimer quiet_;
-  int running_ = 0;  // builds handed to the worker and not yet reported back
 };
 
 }  // namespace vw::lab
