@@ -161,12 +161,16 @@ const std::map<std::string, Behaviour>& behaviours() {
   return table;
 }
 
+std::vector<std::string> checkedStems() {
+  std::vector<std::string> stems;
+  for (const auto& [stem, behaviour] : behaviours()) stems.push_back(stem);
+  return stems;
+}
+
 TEST(ArduinoExamples, EveryExampleHasItsBehaviourChecked) {
   std::vector<std::string> stems;
   for (const auto& example : examples()) stems.push_back(example.stem);
-  std::vector<std::string> checked;
-  for (const auto& [stem, behaviour] : behaviours()) checked.push_back(stem);
-  EXPECT_EQ(stems, checked);
+  EXPECT_EQ(stems, checkedStems());
 }
 
 TEST(ArduinoExamples, PassTheBreadboardChecks) {
@@ -213,9 +217,7 @@ TEST_P(ArduinoExampleRun, BuildsAndDoesWhatItsNameSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ArduinoExampleRun,
-                         testing::Values("01-blink", "02-button", "03-fade", "04-analog-read",
-                                         "05-lcd-counter", "06-oled-bar-graph", "07-melody",
-                                         "08-traffic-lights"),
+                         testing::ValuesIn(checkedStems()),
                          [](const auto& test) {
                            std::string name = test.param.substr(3);
                            std::replace(name.begin(), name.end(), '-', '_');
