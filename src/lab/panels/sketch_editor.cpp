@@ -214,10 +214,12 @@ SketchEditor::SketchEditor(SketchBuildRunner::MakeBuilder makeBuilder, QWidget* 
   connect(code_, &QPlainTextEdit::textChanged, this, &SketchEditor::textEdited);
   connect(&runner_, &SketchBuildRunner::buildStarted, this, &SketchEditor::showStarted);
   connect(&runner_, &SketchBuildRunner::buildFinished, this, &SketchEditor::showFinished);
-  connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+  auto goTo = [this](QListWidgetItem* item) {
     const int line = item->data(Qt::UserRole).toInt();
     if (line > 0) code_->moveTo(line, item->data(Qt::UserRole + 1).toInt());
-  });
+  };
+  connect(list_, &QListWidget::itemClicked, this, goTo);
+  connect(list_, &QListWidget::itemActivated, this, goTo);  // Enter on a message
 }
 
 QString SketchEditor::statusText() const { return status_->text(); }

@@ -215,6 +215,10 @@ class SerialPanelsTest : public QObject {
     emit list->itemClicked(error);
     QCOMPARE(editor.codeView()->textCursor().blockNumber(), 2);
     QCOMPARE(editor.codeView()->textCursor().positionInBlock(), 12);  // where the compiler said
+    // From the keyboard: Enter on the warning goes to line 2.
+    list->setCurrentItem(list->findItems("Line 2", Qt::MatchStartsWith).value(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(editor.codeView()->textCursor().blockNumber(), 1);
   }
 
   void editsWithinTheQuietTimeMakeOneBuild() {
