@@ -30,6 +30,17 @@ std::optional<std::vector<std::string>> dropHoles(const Board& board, const Part
   if (shape.kind == "led" || shape.kind == "diode") {
     return std::vector<std::string>{dropped, straddleRow(main->row) + std::to_string(main->column)};
   }
+  if (isDualInline(shape.kind)) {
+    // Across the centre channel of the dropped hole's board, pulled left to fit.
+    const char below = main->row <= 'J' ? 'F' : 'P';
+    const char above = static_cast<char>(below - 1);
+    const int half = pinCount / 2;
+    const int start = std::min(main->column, std::max(1, board.geometry().cols - half + 1));
+    std::vector<std::string> holes;
+    for (int i = 0; i < half; ++i) holes.push_back(below + std::to_string(start + i));
+    for (int i = half - 1; i >= 0; --i) holes.push_back(above + std::to_string(start + i));
+    return holes;
+  }
   if (pinCount <= 2) {
     auto far = board.shiftHole(hole, 3);
     if (far == dropped) far = board.shiftHole(hole, 1);

@@ -369,6 +369,7 @@ void Inspector::buildKindSection(const std::string& kind) {
   QWidget* host = content_;
   auto sectionCaption = [&](const QString& text) { column_->addWidget(caption(text, host)); };
   auto selected = [](const EditorState& s) { return s.selectedPart(); };
+  if (buildChipSection(kind)) return;
 
   if (kind == "resistor" || kind == "pot") {
     const bool pot = kind == "pot";
@@ -673,9 +674,40 @@ void Inspector::buildKindSection(const std::string& kind) {
   });
 }
 
+bool Inspector::buildChipSection(const std::string& kind) {
+  if (kind != "timer555") return false;
+  column_->addWidget(caption("555 timer", content_));
+  QLabel* output = nullptr;
+  QLabel* discharge = nullptr;
+  auto* row = new QHBoxLayout();
+  row->setSpacing(6);
+  row->addWidget(cell("OUTPUT", &output, content_), 1);
+  row->addWidget(cell("DISCHARGE", &discharge, content_), 1);
+  column_->addLayout(row);
+  column_->addWidget(note(QString::fromUtf8(
+                              "Astable: f = 1.44 / ((R1 + 2\u00b7R2)\u00b7C), high for "
+                              "(R1 + R2) / (R1 + 2\u00b7R2) of each cycle. Monostable: "
+                              "t = 1.1\u00b7R\u00b7C after TRIG dips below V<sub>CC</sub>/3."),
+                          content_));
+  refreshes_.push_back([output, discharge](const EditorState& s) {
+    const Part* p = s.selectedPart();
+    const TimerRecord* timer = p && s.sim ? s.sim->timers.find(p->id) : nullptr;
+    if (!timer) {
+      output->setText(QString::fromUtf8("\u2014"));
+      discharge->setText(QString::fromUtf8("\u2014"));
+      return;
+    }
+    output->setText((timer->high ? QStringLiteral("HIGH ") : QStringLiteral("LOW ")) +
+                    qs(formatProbeVoltage(timer->output)));
+    discharge->setText(timer->discharging ? QStringLiteral("ON") : QStringLiteral("OFF"));
+  });
+  return true;
+}
+
 void Inspector::buildRatings(const std::string& kind) {
   static const std::vector<std::string> kinds = {
-      "switch", "button", "inductor", "buzzer", "speaker", "relay", "motor", "lcd", "oled", "mcu"};
+      "switch", "button", "inductor", "buzzer", "speaker", "relay", "motor", "lcd", "oled", "mcu",
+      "timer555"};
   if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return;
   const RatingSummary* rating = ratingSummary(kind);
   if (!rating) return;

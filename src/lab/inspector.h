@@ -36,6 +36,8 @@ class Inspector : public QFrame {
   void buildWire(const EditorState& state);
   void buildPart(const EditorState& state);
   void buildKindSection(const std::string& kind);
+  // The chips' live readouts; false for any other kind.
+  bool buildChipSection(const std::string& kind);
   void buildRatings(const std::string& kind);
   void buildConnections(const EditorState& state);
   // Runs now and on every later state of the same selection.

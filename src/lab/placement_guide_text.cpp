@@ -26,6 +26,7 @@ const std::map<std::string, Labels, std::less<>>& labelTable() {
     t["lcd"] = {"VDD +", "VSS −"};
     t["oled"] = {"VCC", "GND", "SDA", "SCL"};
     t["mcu"] = {"VCC +", "GND −"};
+    t["timer555"] = {"1 GND", "2 TRIG", "3 OUT", "4 RESET", "5 CTRL", "6 THR", "7 DIS", "8 VCC"};
     return t;
   }();
   return table;
@@ -138,6 +139,12 @@ const std::map<std::string, GuideEntry, std::less<>>& guideTable() {
         {"Click a hole for VCC.", "GND / SDA / SCL fill adjacent holes.",
          "Connect I2C lines to the MCU when using code."},
         {}}},
+      {"timer555",
+       {"Place a 555 timer",
+        {"Click a hole for pin 1 (GND); the chip straddles the centre channel.",
+         "Pins 1–4 run along that row, pins 5–8 come back along the row across the channel.",
+         "Wire VCC (pin 8) and RESET (pin 4) to +, GND (pin 1) to −."},
+        "A RESET pin left unconnected holds the output low."}},
       {"probe",
        {"Voltmeter probe",
         {"Click any hole to measure voltage on that net.", "Read the value in the probe panel."},

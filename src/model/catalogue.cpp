@@ -165,6 +165,7 @@ const std::vector<PartKind>& partKinds() {
         "k"}},
       {"oled", "OLED", {"vcc", "gnd", "sda", "scl"}},
       {"mcu", "Arduino / MCU", mcuPins()},
+      {"timer555", "555 timer", {"gnd", "trig", "out", "reset", "ctrl", "thr", "dis", "vcc"}},
   };
   return kinds;
 }
@@ -176,6 +177,8 @@ const PartKind* findPartKind(std::string_view kind) {
 }
 
 bool isPartKind(std::string_view kind) { return findPartKind(kind) != nullptr; }
+
+bool isDualInline(std::string_view kind) { return kind == "timer555"; }
 
 std::optional<PartTemplate> partTemplate(std::string_view tool) {
   if (tool == "wire") return PartTemplate{"wire", {"a", "b"}};
@@ -199,6 +202,7 @@ std::optional<std::string> placementLabel(std::string_view kind, const Placement
   }
   if (kind == "speaker") return "Speaker";
   if (kind == "mcu") return "Arduino Uno";
+  if (kind == "timer555") return "NE555";
   return std::nullopt;
 }
 
@@ -447,6 +451,9 @@ const RatingSummary* ratingSummary(std::string_view kind) {
       {"oled", "3.3–5 V", "~20 mA typical", std::nullopt, "SSD1306-style I²C display."},
       {"mcu", "5 V (Uno) / 3.3 V (ESP32)", "Depends on board/load", std::nullopt,
        "Supply is provided through the simulator power rails."},
+      {"timer555", "4.5–16 V", "3 mA at 5 V, 10 mA at 15 V; output ±200 mA", std::nullopt,
+       "NE555: thresholds at 2/3 and 1/3 of VCC from three 5 kΩ resistors; RESET below 0.7 V "
+       "forces the output low. Tie RESET to VCC."},
   };
   for (const auto& row : rows)
     if (row.kind == kind) return &row;

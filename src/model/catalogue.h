@@ -18,10 +18,14 @@ struct PartKind {
   std::vector<std::string> pins;  // click order, and the order pins are laid on holes
 };
 
-// The nineteen part kinds in catalogue order.
+// The part kinds in catalogue order.
 const std::vector<PartKind>& partKinds();
 const PartKind* findPartKind(std::string_view kind);
 bool isPartKind(std::string_view kind);
+
+// Chips in a dual in-line package: pin 1 … n/2 along the row below the centre channel, the
+// rest back along the row above it.
+bool isDualInline(std::string_view kind);
 
 struct PartTemplate {
   std::string kind;

@@ -100,6 +100,7 @@ const std::vector<ComponentEntry>& componentEntries() {
       {"MCU", "Arduino Uno / ESP32", "Integrated Circuits", "mcu"},
       {"LCD 16\u00d72", "HD44780-style display", "Integrated Circuits", "lcd"},
       {"OLED", "SSD1306-style I\u00b2C", "Integrated Circuits", "oled"},
+      {"555 timer", "NE555 astable / monostable", "Integrated Circuits", "timer555"},
   };
   return entries;
 }

@@ -38,6 +38,9 @@ const KindPinDescriptor& kindPinDescriptor(std::string_view kind) {
                                      true};
   static const KindPinDescriptor mcu{
       {"vcc", "gnd", "3v3", "d0", "d1", "d2", "d3"}, std::nullopt, true};
+  // A chip stands between its supply pins like a load.
+  static const KindPinDescriptor timer555{
+      {"vcc", "gnd", "trig", "thr", "dis", "out", "reset", "ctrl"}, Pair{"vcc", "gnd"}, true};
   if (kind == "diode" || kind == "led") return rectifier;
   if (kind == "thyristor") return thyristor;
   if (kind == "triac") return triac;
@@ -45,6 +48,7 @@ const KindPinDescriptor& kindPinDescriptor(std::string_view kind) {
   if (kind == "oled") return oled;
   if (kind == "lcd") return lcd;
   if (kind == "mcu") return mcu;
+  if (kind == "timer555") return timer555;
   return twoTerminal;
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <unordered_map>
 
+#include "model/catalogue.h"
 #include "model/number_text.h"
 
 namespace vw {
@@ -55,6 +56,7 @@ std::string designatorPrefix(std::string_view kind) {
   if (kind == "motor") return "M";
   if (kind == "led" || kind == "diode") return "D";
   if (kind == "transistor") return "Q";
+  if (isDualInline(kind)) return "U";
   std::string prefix(kind.substr(0, 2));
   for (char& c : prefix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return prefix;
@@ -96,10 +98,24 @@ PinOrder edgePinsToward(const SeriesEdge& edge, const NetKey& netA, const NetKey
   return forward;
 }
 
+const std::vector<ChipPin>& chipSymbolPins(std::string_view kind) {
+  static const std::vector<ChipPin> none;
+  static const std::vector<ChipPin> timer555 = {
+      {"vcc", "VCC", {0, -32}},    {"gnd", "GND", {0, 32}},   {"trig", "TRIG", {-40, 12}},
+      {"thr", "THR", {-40, 0}},    {"dis", "DIS", {-40, -12}}, {"out", "OUT", {40, -12}},
+      {"reset", "RST", {40, 0}},   {"ctrl", "CV", {40, 12}}};
+  return kind == "timer555" ? timer555 : none;
+}
+
 Point pinAnchor(const Part& part, std::string_view pin, Point centre, SymbolRole role,
                 const std::optional<PinOrder>& pinOrder) {
   const double x = centre.x;
   const double y = centre.y;
+  // A chip's box turns with its role: lying, the supply pin is at the left.
+  for (const ChipPin& chip : chipSymbolPins(part.kind))
+    if (chip.pin == pin)
+      return isUpright(role) ? Point{x + chip.at.x, y + chip.at.y}
+                             : Point{x + chip.at.y, y - chip.at.x};
   const auto series = seriesPins(part);
   if (isUpright(role)) {
     if (pinOrder && pin == (*pinOrder)[0]) return {x, y - 32};

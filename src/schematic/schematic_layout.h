@@ -71,6 +71,15 @@ std::string referenceDesignator(const Part& part, std::map<std::string, int>& co
 // "4.7kΩ", "100nF", "10.0µF", the part's label, or empty.
 std::string valueLabel(const Part& part);
 
+// The pins of a chip's box symbol standing upright (supply at the top, ground at the bottom),
+// relative to its centre; empty for any other kind.
+struct ChipPin {
+  std::string_view pin;
+  std::string_view label;
+  Point at;
+};
+const std::vector<ChipPin>& chipSymbolPins(std::string_view kind);
+
 // Pins of the edge as [pin toward netA, pin toward netB].
 PinOrder edgePinsToward(const SeriesEdge& edge, const NetKey& netA, const NetKey& netB);
 Point pinAnchor(const Part& part, std::string_view pin, Point centre, SymbolRole role,

@@ -16,6 +16,7 @@
 #include "sim/netlist.h"
 #include "sim/number_format.h"
 #include "sim/resistor_stress.h"
+#include "sim/timer555.h"
 
 namespace vw {
 namespace {
@@ -110,6 +111,7 @@ class Checker {
     overRating();
     railSplit();
     floating();
+    timerReset();
     displaySupply();
     idleWires();
     powerOff();
@@ -562,6 +564,29 @@ class Checker {
           " nothing else: no other lead, wire or clip shares " +
           (pins.size() == 1 ? "its strip." : "their strips.");
       add("floating", Severity::Warning, std::move(message), {part.id}, std::move(holes));
+    }
+  }
+
+  // A 555 whose RESET is neither tied to VCC nor driven high: it holds the output low, the
+  // classic reason a first 555 circuit does nothing.
+  void timerReset() {
+    for (const Part& part : circuit_.parts) {
+      if (part.kind != "timer555" || !result_.timers.contains(part.id)) continue;
+      const std::string& reset = part.pins.hole("reset");
+      const std::string& vcc = part.pins.hole("vcc");
+      auto resetNet = nets_.netOf(reset);
+      if (!resetNet || resetNet == nets_.netOf(vcc)) continue;
+      if (result_.voltages.at(reset) - result_.voltages.at(part.pins.hole("gnd")) >=
+          kTimer555ResetVolts)
+        continue;
+      std::vector<StoreAction> fix;
+      auto from = freeHoleInStrip(reset, {});
+      auto to = freeHoleInStrip(vcc, {});
+      if (from && to) fix.push_back(action("addWire", {*from, *to, std::string("red")}));
+      add("timer-reset", Severity::Warning,
+          partName(part) + ": RESET (pin 4) in " + reset +
+              " is not tied to VCC, so the output stays low. Wire RESET to VCC.",
+          {part.id}, {reset, vcc}, std::move(fix));
     }
   }
 

@@ -131,7 +131,7 @@ void recordPart(Evaluation& ev, const Part& part) {
     if (on) result.currents.set(part.id + ":coil", vc / kRelayCoilResistance);
   } else if (kind == "motor") {
     recordMotor(ev, part);
-  } else {
+  } else if (!recordChipPart(ev, part)) {
     recordSwitchingPart(ev, part);
   }
 }
@@ -177,7 +177,7 @@ void appendPartElements(Evaluation& ev, const Part& part) {
     ev.addElement(part, "coilA", "coilB", kRelayCoilResistance, std::nullopt, id + ":coil");
   } else if (kind == "mcu") {
     ev.addElement(part, "vcc", "gnd", kMcuCoreLoad, std::nullopt, id + ":mcu-core");
-  } else {
+  } else if (!appendChipElements(ev, part)) {
     appendSwitchingElements(ev, part);
   }
 }

@@ -2,13 +2,16 @@
 #pragma once
 // The working state of one evaluation, shared by its steps (internal to the simulator).
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/board.h"
 #include "model/circuit.h"
 #include "sim/netlist.h"
+#include "sim/pin_branch.h"
 #include "sim/simulate.h"
 #include "sim/simulation_result.h"
 
@@ -48,6 +51,19 @@ bool appendSwitchingElements(Evaluation& ev, const Part& part);
 bool recordSwitchingPart(Evaluation& ev, const Part& part);
 // A running motor's current keeps triggered thyristors and triacs conducting.
 void carryMotorCurrent(Evaluation& ev);
+// The elements of the chips with a state of their own, in the state held from the previous
+// evaluation; false for any other kind.
+bool appendChipElements(Evaluation& ev, const Part& part);
+// A chip whose state the first solve's levels change: the ids of the elements of its old
+// state, and the branches of its new one.
+struct ChipChange {
+  std::vector<std::string> dropped;
+  PinBranches added;
+};
+std::optional<ChipChange> switchChip(const Evaluation& ev, const Part& part,
+                                     const std::function<double(std::string_view)>& volts);
+// Records of the chips; false for any other kind.
+bool recordChipPart(Evaluation& ev, const Part& part);
 // Relay contacts, gate triggers and breakover from the first solve; then the second solve.
 void switchAndResolve(Evaluation& ev);
 // Per-part records of the ordinary kinds and of the switching kinds, then the motor carry.

@@ -62,6 +62,8 @@ SimulationInput carryOver(bool powerOn, const SimulationResult* previous) {
   for (const auto& [id, triac] : previous->triacs)
     if (triac.conducting) input.prevLatched.insert(id);
   for (const auto& [id, motor] : previous->motors) input.prevMotorCurrents[id] = motor.current;
+  for (const auto& [id, timer] : previous->timers)
+    if (timer.high) input.prevLatched.insert(id);
   return input;
 }
 

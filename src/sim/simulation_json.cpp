@@ -126,6 +126,14 @@ Json record(const LcdRecord& r) {
           {"current", jsonNumber(r.current)}};
 }
 
+Json record(const TimerRecord& r) {
+  return {{"id", r.id},
+          {"high", r.high},
+          {"output", jsonNumber(r.output)},
+          {"discharging", r.discharging},
+          {"current", jsonNumber(r.current)}};
+}
+
 template <typename T>
 Json records(const OrderedMap<T>& map) {
   return recordMap(map, [](const T& r) { return record(r); });
@@ -165,6 +173,7 @@ Json toJson(const SimulationResult& result) {
   out["oledVoltage"] = jsonNumber(result.oledVoltage);
   out["oledElectricalState"] = result.oledElectricalState;
   out["burned"] = recordMap(result.burned, [](bool b) { return Json(b); });
+  if (!result.timers.empty()) out["timers"] = records(result.timers);
   return out;
 }
 

@@ -172,6 +172,14 @@ struct LcdRecord {
   double current = 0;
 };
 
+struct TimerRecord {
+  std::string id;
+  bool high = false;      // the latch and the output
+  double output = 0;      // V(out) - V(gnd)
+  bool discharging = false;
+  double current = 0;     // drawn at vcc
+};
+
 // Default-constructed, this is the empty result that a powered-off bench gives.
 struct SimulationResult {
   HoleValues voltages;
@@ -204,6 +212,8 @@ struct SimulationResult {
   double oledVoltage = 0;
   std::string oledElectricalState = "off";
   OrderedMap<bool> burned;
+  // The chips with a state of their own; written only when the circuit has them.
+  OrderedMap<TimerRecord> timers;
 };
 
 }  // namespace vw

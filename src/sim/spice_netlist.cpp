@@ -11,6 +11,7 @@
 #include "model/catalogue.h"
 #include "model/inductance.h"
 #include "sim/device_constants.h"
+#include "sim/timer555.h"
 #include "sim/transient.h"
 
 namespace vw {
@@ -27,6 +28,7 @@ constexpr double kPowerOnRamp = 1e-9;
 // SPICE's trapezoidal rule loses phase as (ωh)²/12 a radian; its longest step keeps what a
 // ring's phase error can add up to, while the ring lasts, within this share of its amplitude.
 constexpr double kSpicePhaseTolerance = 5e-4;
+constexpr double kChipEdgeResolution = 1e-4;
 
 // The longest step that keeps every ring of the circuit in phase over the run.
 double ringStep(const Board& board, const CircuitRecord& circuit, double stop) {
@@ -40,6 +42,49 @@ double ringStep(const Board& board, const CircuitRecord& circuit, double stop) {
     longest = std::min(longest, omegaH / ring.omega);
   }
   return longest;
+}
+
+// A forward-voltage element in time: a switch with the element's hysteresis (on at Vf, off
+// 50 mV below it), the forward voltage and the resistance, under the given name.
+std::string forwardSwitch(const std::string& name, const std::string& a, const std::string& b,
+                          double vf, double ohms) {
+  std::string model = "sw" + name;
+  return "s" + name + " " + a + " n_sw" + name + " " + a + " " + b + " " + model + "\n" +
+         "v" + name + " n_sw" + name + " n_fv" + name + " dc " + number(vf) + "\n" + "r" + name +
+         " n_fv" + name + " " + b + " " + number(ohms) + "\n" + ".model " + model +
+         " sw vt=" + number(vf - kForwardHoldMargin / 2) + " vh=" + number(kForwardHoldMargin / 2) +
+         " ron=1e-06 roff=" + number(kOffStateResistance) + "\n";
+}
+
+// The 555 in time: the divider and supply current as resistors, the latch as a behavioural
+// source (0 to 1 V) whose hold reads its own output a nanosecond late, and the output stages
+// and the discharge transistor switched by it, with the operating point's figures.
+std::string timer555Subcircuit() {
+  std::string out = ".subckt vw555 gnd trig out reset ctrl thr dis vcc\n";
+  int index = 0;
+  for (const auto& b : timer555Branches(false))
+    if (!b.forwardVoltage && b.name != "dis")
+      out += "r" + std::to_string(++index) + " " + std::string(b.a) + " " + std::string(b.b) +
+             " " + number(b.ohms) + "\n";
+  // Comparators as steep smooth steps (1 mV wide), so SPICE's Newton steps stay continuous;
+  // the hold reads its own output through a step too, so it regenerates instead of fading:
+  // q = reset · (set + (1 - set) · (1 - clear) · (q > 0.5)).
+  auto above = [](const std::string& difference) {
+    return "(0.5 + 0.5 * tanh((" + difference + ") / 1e-3))";
+  };
+  out += "bq nq gnd v = " + above("v(reset,gnd) - " + number(kTimer555ResetVolts)) + " * (" +
+         above("v(ctrl,gnd) / 2 - v(trig,gnd)") + " + (1 - " +
+         above("v(ctrl,gnd) / 2 - v(trig,gnd)") + ") * (1 - " +
+         above("v(thr,gnd) - v(ctrl,gnd)") + ") * " + above("v(q,gnd) - 0.5") + ")\n";
+  out += "rq nq q 1\ncq q gnd 1e-09\n";
+  out += "shigh vcc nhigh q gnd high\n" +
+         forwardSwitch("h", "nhigh", "out", kTimer555HighDrop, kTimer555HighOhms);
+  out += "slow out nlow gnd q low\n" +
+         forwardSwitch("l", "nlow", "gnd", kTimer555LowDrop, kTimer555LowOhms);
+  out += "sdis dis ndis gnd q low\nrdis ndis gnd " + number(kTimer555DischargeOhms) + "\n";
+  out += ".model high sw vt=0.5 vh=0 ron=1e-06 roff=" + number(kOffStateResistance) + "\n";
+  out += ".model low sw vt=-0.5 vh=0 ron=1e-06 roff=" + number(kOffStateResistance) + "\n";
+  return out + ".ends vw555\n";
 }
 
 }  // namespace
@@ -66,7 +111,15 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
   };
   std::vector<Capacitor> capacitors;
   std::map<std::string, double> inductances;  // by element id
+  // In time, chips are their behavioural subcircuits instead of their present state's elements.
+  std::vector<const Part*> chips;
+  auto ofChip = [&](const NetworkElement& element) {
+    return std::any_of(chips.begin(), chips.end(),
+                       [&](const Part* chip) { return element.id.starts_with(chip->id + ":"); });
+  };
   if (transient) {
+    for (const auto& part : circuit.parts)
+      if (part.kind == "timer555") chips.push_back(&part);
     for (const auto& part : circuit.parts) {
       if (part.kind == "capacitor") {
         auto a = nets.netOf(part.pins.hole("a"));
@@ -91,6 +144,9 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
     used.insert(c.a);
     used.insert(c.b);
   }
+  for (const Part* chip : chips)
+    for (const auto& [pin, hole] : chip->pins.entries())
+      if (auto net = nets.netOf(hole)) used.insert(*net);
   std::map<int, std::vector<std::string>> holes;
   for (int i = 0; i < static_cast<int>(board.holeCount()); ++i) {
     int net = nets.set.find(i);
@@ -122,6 +178,7 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
 
   for (std::size_t e = 0; e < network.elements.size(); ++e) {
     const auto& element = network.elements[e];
+    if (ofChip(element)) continue;
     std::string index = std::to_string(e + 1);
     out += "* " + element.id + "\n";
     double r = std::max(element.resistance, kMinResistance);
@@ -132,16 +189,7 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
     } else if (!element.forwardVoltage) {
       out += "r" + index + " " + node(element.a) + " " + node(element.b) + " " + number(r) + "\n";
     } else if (transient) {
-      // A switch with the element's hysteresis: on at Vf, off 50 mV below it.
-      std::string model = "sw" + index;
-      double vf = *element.forwardVoltage;
-      out += "s" + index + " " + node(element.a) + " n_sw" + index + " " + node(element.a) + " " +
-             node(element.b) + " " + model + "\n";
-      out += "v" + index + " n_sw" + index + " n_fv" + index + " dc " + number(vf) + "\n";
-      out += "r" + index + " n_fv" + index + " " + node(element.b) + " " + number(r) + "\n";
-      out += ".model " + model + " sw vt=" + number(vf - kForwardHoldMargin / 2) +
-             " vh=" + number(kForwardHoldMargin / 2) + " ron=1e-06 roff=" +
-             number(kOffStateResistance) + "\n";
+      out += forwardSwitch(index, node(element.a), node(element.b), *element.forwardVoltage, r);
     } else if (e < solved->solution.conducting.size() && solved->solution.conducting[e]) {
       std::string inner = "n_fv" + index;
       out += "v" + index + " " + node(element.a) + " " + inner + " dc " +
@@ -155,6 +203,18 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
   out += "* leak of every net to the reference\n";
   for (int net : used)
     if (net != network.negativeNode) out += "rleak_" + node(net) + " " + node(net) + " 0 1e9\n";
+  if (!chips.empty()) out += timer555Subcircuit();
+  for (const Part* chip : chips) {
+    // A pin off the board is a node of its own that only its leak reaches.
+    std::string pins, open;
+    for (const auto& pin : findPartKind(chip->kind)->pins) {
+      auto net = nets.netOf(chip->pins.hole(pin));
+      std::string name = net ? node(*net) : "n_open_" + chip->id + "_" + pin;
+      if (!net) open += "rleak_" + name + " " + name + " 0 1e9\n";
+      pins += " " + name;
+    }
+    out += "* " + chip->id + "\n" + open + "x" + chip->id + pins + " vw555\n";
+  }
   for (std::size_t c = 0; c < capacitors.size(); ++c) {
     out += "* " + capacitors[c].id + "\n";
     out += "c" + std::to_string(c + 1) + " " + node(capacitors[c].a) + " " +
@@ -162,6 +222,9 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
   }
   if (!transient) return out + ".op\n.end\n";
   double longest = std::min(transient->step, ringStep(board, circuit, transient->stop));
+  // SPICE sees a chip's threshold only at its time points: short steps keep its edges within
+  // a ten-thousandth of the run of where they fall.
+  if (!chips.empty()) longest = std::min(longest, transient->stop * kChipEdgeResolution);
   out += ".tran " + number(transient->step) + " " + number(transient->stop) + " 0 " +
          number(longest) + "\n";
   // The probes' nets, each once; a hole off the network reads 0 V and is not printed.

@@ -73,6 +73,7 @@ void switchAndResolve(Evaluation& ev) {
   FirstReadings first{ev};
   std::vector<NetworkElement> added;
   std::vector<std::pair<std::string_view, std::string_view>> contacts;
+  std::vector<std::string> dropped;
   auto add = [&](const Part& part, std::string_view a, std::string_view b, double r,
                  std::optional<double> vf, std::string id) {
     added.push_back({*first.net(part, a), *first.net(part, b), r, vf, std::move(id)});
@@ -103,12 +104,22 @@ void switchAndResolve(Evaluation& ev) {
       if (!first.net(part, "a") || !first.net(part, "b")) continue;
       if (std::fabs(first.volts(part, "a") - first.volts(part, "b")) >= diacBreakover(part))
         add(part, "a", "b", kDiacOnResistance, std::nullopt, part.id + ":on");
+    } else if (auto change = switchChip(ev, part, [&](std::string_view pin) {
+                 return first.volts(part, pin);
+               })) {
+      dropped.insert(dropped.end(), change->dropped.begin(), change->dropped.end());
+      for (const auto& b : change->added)
+        if (first.net(part, b.a) && first.net(part, b.b))
+          add(part, b.a, b.b, b.ohms, b.forwardVoltage, part.id + ":" + std::string(b.name));
     }
   }
 
-  bool changed = !contacts.empty() || !added.empty();
+  bool changed = !contacts.empty() || !added.empty() || !dropped.empty();
   if (!changed || !ev.bothTerminals()) return;
 
+  std::erase_if(ev.elements, [&](const NetworkElement& e) {
+    return std::find(dropped.begin(), dropped.end(), e.id) != dropped.end();
+  });
   for (const auto& [com, no] : contacts) ev.nets.join(com, no);
   ev.elements.insert(ev.elements.end(), std::make_move_iterator(added.begin()),
                      std::make_move_iterator(added.end()));

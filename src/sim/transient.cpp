@@ -29,6 +29,7 @@
 #include "sim/linear_stepper.h"
 #include "sim/motor_state.h"
 #include "sim/switching_rules.h"
+#include "sim/timer555.h"
 
 namespace vw {
 namespace {
@@ -62,12 +63,13 @@ struct Switches {
   std::vector<char> relayClosed;
   std::vector<Gate> gates;  // thyristors and triacs
   std::vector<char> diacOn;
+  std::vector<char> timerHigh;  // 555 latches
   friend bool operator==(const Switches&, const Switches&) = default;
 };
 
 // The parts by role, in record order.
 struct Devices {
-  std::vector<const Part*> relays, gated, diacs, motors, capacitors, inductors, mcus;
+  std::vector<const Part*> relays, gated, diacs, motors, capacitors, inductors, mcus, timers;
 
   explicit Devices(const CircuitRecord& circuit) {
     for (const auto& part : circuit.parts) {
@@ -79,6 +81,7 @@ struct Devices {
       if (k == "capacitor") capacitors.push_back(&part);
       if (k == "inductor") inductors.push_back(&part);
       if (k == "mcu") mcus.push_back(&part);
+      if (k == "timer555") timers.push_back(&part);
     }
   }
 };
@@ -117,7 +120,7 @@ struct Topology {
   std::vector<Inductor> inductors;
   std::vector<int> row;  // per net: its row in the system, -1 when not in it
   int rows = 0;
-  std::vector<PinNets> relayPins, gatedPins, diacPins, motorPins;
+  std::vector<PinNets> relayPins, gatedPins, diacPins, motorPins, timerPins;
   std::vector<Regulator> regulators;
 };
 
@@ -138,6 +141,8 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
   SimulationInput input;
   for (std::size_t i = 0; i < devices.gated.size(); ++i)
     if (switches.gates[i] == Gate::Latched) input.prevLatched.insert(devices.gated[i]->id);
+  for (std::size_t i = 0; i < devices.timers.size(); ++i)
+    if (switches.timerHigh[i]) input.prevLatched.insert(devices.timers[i]->id);
   Evaluation ev{board, circuit, input, buildNets(board, circuit), {}, false, {}, {}, {}, {}};
   for (std::size_t i = 0; i < devices.relays.size(); ++i)
     if (switches.relayClosed[i])
@@ -192,6 +197,8 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
                                                  : pinNets(nets, *p, {"mt1", "mt2", "g"}));
   for (const Part* p : devices.diacs) t.diacPins.push_back(pinNets(nets, *p, {"a", "b"}));
   for (const Part* p : devices.motors) t.motorPins.push_back(pinNets(nets, *p, {"a", "b"}));
+  for (const Part* p : devices.timers)
+    t.timerPins.push_back(pinNets(nets, *p, {"gnd", "trig", "thr", "ctrl", "reset"}));
   for (const Part* p : devices.mcus)
     t.regulators.push_back(
         {netOf(nets, *p, "vcc"), netOf(nets, *p, "gnd"), netOf(nets, *p, "3v3")});
@@ -252,6 +259,7 @@ class TransientRun {
     switches_.relayClosed.assign(devices_.relays.size(), 0);
     switches_.gates.assign(devices_.gated.size(), Gate::Released);
     switches_.diacOn.assign(devices_.diacs.size(), 0);
+    switches_.timerHigh.assign(devices_.timers.size(), 0);
     motorAmps_.assign(devices_.motors.size(), 0);
     motorOn_.assign(devices_.motors.size(), 0);
     rebuild();
@@ -495,7 +503,7 @@ class TransientRun {
   // their state by part id.
   void changeCircuit(CircuitRecord circuit) {
     std::unordered_map<std::string, double> volts, amps, motorAmps;
-    std::unordered_map<std::string, char> closed, on, motorOn;
+    std::unordered_map<std::string, char> closed, on, motorOn, timerHigh;
     std::unordered_map<std::string, Gate> gates;
     for (std::size_t i = 0; i < devices_.capacitors.size(); ++i)
       volts[devices_.capacitors[i]->id] = storage_.capacitorVolts[i];
@@ -507,6 +515,8 @@ class TransientRun {
       gates[devices_.gated[i]->id] = switches_.gates[i];
     for (std::size_t i = 0; i < devices_.diacs.size(); ++i)
       on[devices_.diacs[i]->id] = switches_.diacOn[i];
+    for (std::size_t i = 0; i < devices_.timers.size(); ++i)
+      timerHigh[devices_.timers[i]->id] = switches_.timerHigh[i];
     for (std::size_t i = 0; i < devices_.motors.size(); ++i) {
       motorAmps[devices_.motors[i]->id] = motorAmps_[i];
       motorOn[devices_.motors[i]->id] = motorOn_[i];
@@ -527,6 +537,8 @@ class TransientRun {
     for (const Part* p : devices_.relays) switches_.relayClosed.push_back(kept(closed, p, char{0}));
     for (const Part* p : devices_.gated) switches_.gates.push_back(kept(gates, p, Gate::Released));
     for (const Part* p : devices_.diacs) switches_.diacOn.push_back(kept(on, p, char{0}));
+    for (const Part* p : devices_.timers)
+      switches_.timerHigh.push_back(kept(timerHigh, p, char{0}));
     motorAmps_.clear();
     motorOn_.clear();
     for (const Part* p : devices_.motors) {
@@ -1024,6 +1036,16 @@ class TransientRun {
       wanted.diacOn[i] = pins[0] >= 0 && pins[1] >= 0 && (on ? holdMargin >= 0 : across >= vbo);
       margins.values.push_back(on ? holdMargin : vbo - across);
     }
+    for (std::size_t i = 0; i < devices_.timers.size(); ++i) {
+      const PinNets& pins = t.timerPins[i];
+      Timer555Levels levels{pinReading(pins, 1) - pinReading(pins, 0),
+                            pinReading(pins, 2) - pinReading(pins, 0),
+                            pinReading(pins, 3) - pinReading(pins, 0),
+                            pinReading(pins, 4) - pinReading(pins, 0)};
+      bool high = switches_.timerHigh[i];
+      wanted.timerHigh[i] = timer555Next(high, levels);
+      margins.values.push_back(timer555Margin(high, levels));
+    }
     return changed || !(wanted == switches_);
   }
 
@@ -1072,6 +1094,9 @@ class TransientRun {
     for (std::size_t i = 0; i < devices_.diacs.size(); ++i)
       if (before.diacOn[i] != switches_.diacOn[i])
         result.events.push_back({t, devices_.diacs[i]->id, switches_.diacOn[i] ? "on" : "off"});
+    for (std::size_t i = 0; i < devices_.timers.size(); ++i)
+      if (before.timerHigh[i] != switches_.timerHigh[i])
+        result.events.push_back({t, devices_.timers[i]->id, switches_.timerHigh[i] ? "high" : "low"});
   }
 
   // Appends one time point: the motors' lag over dt, the probes and the supply current.

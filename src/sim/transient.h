@@ -30,7 +30,8 @@ struct TransientOptions {
 struct TransientEvent {
   double time = 0;
   std::string part;
-  std::string event;  // "on", "off", "latched", "released", "closed", "opened"
+  std::string event;  // "on", "off", "latched", "released", "closed", "opened",
+                      // a 555's output: "high", "low"
 };
 
 struct ProbeTrace {

@@ -110,6 +110,14 @@ const QHash<QString, Drawing>& drawings() {
         R"( stroke-width="1.6"/>)"
         R"(<text x="24" y="21" text-anchor="middle" font-size="7" font-weight="600" fill="C")"
         R"( stroke="none">MCU</text>)"}},
+      {"timer555",
+       {{48, 36},
+        {34, 27},
+        R"(<rect x="13" y="6" width="22" height="24" rx="2"/>)"
+        R"(<path d="M13 11H7M13 16H7M13 21H7M13 26H7M35 11H41M35 16H41M35 21H41M35 26H41")"
+        R"( stroke-width="1.6"/>)"
+        R"(<text x="24" y="21" text-anchor="middle" font-size="7" font-weight="600" fill="C")"
+        R"( stroke="none">555</text>)"}},
   };
   return table;
 }

@@ -100,5 +100,6 @@ void buildDiac(ModelBuilder& b);
 void buildMicrocontroller(ModelBuilder& b);
 void buildCharacterLcd(ModelBuilder& b);
 void buildOled(ModelBuilder& b);
+void buildTimer555(ModelBuilder& b);
 
 }  // namespace vw

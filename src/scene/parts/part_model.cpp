@@ -271,7 +271,8 @@ PartModel buildPartModel(const PartModelInput& in) {
                                                                      {"diac", buildDiac},
                                                                      {"mcu", buildMicrocontroller},
                                                                      {"lcd", buildCharacterLcd},
-                                                                     {"oled", buildOled}};
+                                                                     {"oled", buildOled},
+                                                                     {"timer555", buildTimer555}};
   PartModel model;
   const auto it = kBuilders.find(in.part.kind);
   if (it == kBuilders.end()) return model;
@@ -322,6 +323,8 @@ std::string partResultKey(const Part& part, const SimulationResult& sim) {
     if (const LcdRecord* r = sim.lcds.find(id))
       add(r->powered), add(r->text), add(r->supplyVoltage), add(r->electricalState);
   if (kind == "oled") add(sim.oledPowered), add(sim.oledText);
+  if (kind == "timer555")
+    if (const TimerRecord* r = sim.timers.find(id)) add(r->high);
   return key;
 }
 

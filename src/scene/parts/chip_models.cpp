@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Chips in a dual in-line package across the centre channel: an epoxy body with its pin-1
+// notch and marking, legs bent down into the holes, and each chip's live look.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "scene/parts/part_kit.h"
+#include "sim/simulation_result.h"
+
+namespace vw {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kBodyHeight = 0.07;
+constexpr double kBodyLift = 0.085;  // underside above the board
+
+UnlitMaterial glow(std::string_view hex, double opacity) {
+  UnlitMaterial m = unlit(hex, opacity);
+  m.transparent = true;
+  m.additive = true;
+  m.depthWrite = false;
+  m.toneMapped = false;
+  return m;
+}
+
+struct DualInline {
+  glm::dvec3 centre;  // top of the body
+  double length = 0;  // along the rows
+  double width = 0;   // across the channel
+  glm::dvec3 pinOneEnd;  // the end with the notch, on the top face
+};
+
+// The body over the pins, the legs, the notch and the marking; none when a pin is off the board.
+std::optional<DualInline> dualInlineBody(ModelBuilder& b, const std::string& marking) {
+  const std::vector<glm::dvec3> points = b.pinPoints();
+  if (points.size() != b.part().pins.size() || points.size() < 4) return std::nullopt;
+  const std::size_t half = points.size() / 2;
+  glm::dvec3 c(0);
+  for (const glm::dvec3& p : points) c += p;
+  c /= static_cast<double>(points.size());
+  const double h = b.boardHeight();
+  const double rowsApart = std::fabs(points.front().z - points.back().z);
+  DualInline d;
+  d.length = glm::distance(points.front(), points[half - 1]) + 0.17;
+  d.width = std::max(0.2, rowsApart - 0.16);
+  d.centre = {c.x, h + kBodyLift + kBodyHeight, c.z};
+  const double along = points[half - 1].x >= points.front().x ? 1 : -1;
+  d.pinOneEnd = {c.x - along * (d.length / 2), d.centre.y, c.z};
+
+  const glm::mat4 body = at(c.x, h + kBodyLift + kBodyHeight / 2, c.z);
+  b.add("dip-body", BoxMesh{d.length, kBodyHeight, d.width},
+        litPair(b.selected(), "#16181c", "#2b3440", 0.55, 0.05), body);
+  // Legs: out of the body's side, then down into the hole.
+  const LitMaterial tin = lit("#c3c9cf", 0.28, 0.85);
+  for (const glm::dvec3& p : points) {
+    const double side = p.z > c.z ? 1 : -1;
+    const glm::dvec3 shoulder(p.x, h + kBodyLift + 0.02, c.z + side * d.width / 2);
+    const glm::dvec3 knee(p.x, h + kBodyLift + 0.02, p.z);
+    b.add("dip-leg-top", BoxMesh{0.035, 0.012, std::fabs(knee.z - shoulder.z) + 0.012}, tin,
+          at((shoulder + knee) * 0.5), false);
+    b.add("dip-leg", BoxMesh{0.03, knee.y - p.y, 0.012}, tin, at((knee + p) * 0.5), false);
+  }
+  // The notch at pin 1's end and the dot beside pin 1.
+  b.add("dip-notch", CircleMesh{0.032, 16}, lit("#0b0c0e", 0.7),
+        at(d.pinOneEnd + glm::dvec3(along * 0.036, 0.001, 0)) * rotX(-kPi / 2), false);
+  b.add("dip-dot", CylinderMesh{0.016, 0.016, 0.004, 12}, lit("#2a2d33", 0.6),
+        at(points.front().x, d.centre.y + 0.001, c.z + (points.front().z > c.z ? 1 : -1) * (d.width / 2 - 0.05)),
+        false);
+  b.label(printLabel(d.centre + glm::dvec3(0, 0.004, 0), marking, 6, 6, "#d1d5db", 0.85, 700, 0.04,
+                     "Arial"));
+  return d;
+}
+
+// A small lamp printed on the body that glows while `on` (the state the chip shows).
+void statusLamp(ModelBuilder& b, const glm::dvec3& where, bool on, std::string_view hex) {
+  b.add("chip-lamp", SphereMesh{0.02, 12, 8},
+        on ? emitting(lit(hex, 0.3), hex, 1.4) : lit("#3b4048", 0.4), at(where), false);
+  if (on) b.add("chip-lamp-halo", SphereMesh{0.05, 12, 8}, glow(hex, 0.35), at(where), false);
+}
+
+}  // namespace
+
+void buildTimer555(ModelBuilder& b) {
+  const std::string marking = b.part().props.textOr("label", "NE555");
+  auto d = dualInlineBody(b, marking);
+  if (!d) return;
+  // The output lamp sits over pin 3 (out).
+  const TimerRecord* timer = b.sim().timers.find(b.part().id);
+  const auto out = b.pin("out");
+  const glm::dvec3 lampAt(out ? out->x : d->centre.x, d->centre.y + 0.02,
+                          d->centre.z + (out && out->z > d->centre.z ? 1 : -1) * (d->width / 2 - 0.05));
+  statusLamp(b, lampAt, timer && timer->high, "#f97316");
+  b.label(tagLabel(d->centre + glm::dvec3(0, 0.2, 0),
+                   timer ? (timer->high ? "555 · OUT HIGH" : "555 · OUT LOW") : "555 timer", 6.5));
+}
+
+}  // namespace vw

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The chips in time as a user runs them with `voltwright-cli transient`, and against ngspice
+// running the product's own `spice --tran` export.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "cli_fixture.h"
+#include "model/circuit_json.h"
+#include "spice_table.h"
+
+namespace vw {
+namespace {
+
+// A 555 astable from the rails (clips on tp1 and tn1): R1 from the rail to DIS, R2 from DIS to
+// THR and TRIG, C from there to ground; an LED behind 330 Ω on OUT.
+std::string astableJson(double r1, double r2, double c) {
+  std::ostringstream json;
+  json << R"({"psuVoltage": 5, "psuPositive": "tp1", "psuNegative": "tn1", "parts": [
+    {"id": "u1", "kind": "timer555", "pins": {"gnd": "F20", "trig": "F21", "out": "F22", "reset": "F23",
+     "ctrl": "E23", "thr": "E22", "dis": "E21", "vcc": "E20"}},
+    {"id": "r1", "kind": "resistor", "pins": {"a": "tp24", "b": "A21"}, "props": {"resistance": )"
+       << r1 << R"(}},
+    {"id": "r2", "kind": "resistor", "pins": {"a": "B21", "b": "B22"}, "props": {"resistance": )"
+       << r2 << R"(}},
+    {"id": "c1", "kind": "capacitor", "pins": {"a": "D22", "b": "tn22"}, "props": {"capacitance": )"
+       << c << R"(}},
+    {"id": "led", "kind": "led", "pins": {"a": "I22", "k": "I26"}, "props": {"ledColor": "red"}},
+    {"id": "r3", "kind": "resistor", "pins": {"a": "J26", "b": "tn25"}, "props": {"resistance": 330}}],
+   "wires": [{"id": "w1", "a": "J20", "b": "tn20", "color": "black"},
+             {"id": "w2", "a": "A20", "b": "tp20", "color": "red"},
+             {"id": "w3", "a": "J23", "b": "tp23", "color": "red"},
+             {"id": "w4", "a": "C22", "b": "G21", "color": "blue"}]})";
+  return json.str();
+}
+
+// Times where a trace crosses a level upward and downward, interpolated between its points.
+struct Crossings {
+  std::vector<double> up, down;
+};
+Crossings crossings(const std::vector<double>& t, const std::vector<double>& v, double level) {
+  Crossings out;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if ((v[i - 1] < level) == (v[i] < level)) continue;
+    double at = t[i - 1] + (level - v[i - 1]) / (v[i] - v[i - 1]) * (t[i] - t[i - 1]);
+    (v[i] >= level ? out.up : out.down).push_back(at);
+  }
+  return out;
+}
+
+// Period and duty cycle over the last full cycle of a square wave.
+struct Cycle {
+  double period = 0, duty = 0;
+};
+Cycle lastCycle(const Crossings& c) {
+  if (c.up.size() < 3) return {};
+  double start = c.up[c.up.size() - 2];
+  double end = c.up.back();
+  double fall = 0;
+  for (double t : c.down)
+    if (t > start && t < end) fall = t;
+  return {end - start, (fall - start) / (end - start)};
+}
+
+TEST_F(CliTest, Timer555AstableOscillatesAtItsDesignFrequency) {
+  const double r1 = 1000, r2 = 10000, c = 1e-5;
+  fs::path file = write("astable.json", astableJson(r1, r2, c));
+  Outcome ours = cli("transient " + file.string() + " --stop 1 --probe F22 --probe E22");
+  ASSERT_EQ(ours.status, 0) << err();
+  Json json = Json::parse(ours.out);
+  auto time = json["time"].get<std::vector<double>>();
+  // The output's edges are events at the times the capacitor crosses the thresholds.
+  Crossings edges;
+  for (const auto& event : json["events"])
+    if (event["part"] == "u1")
+      (event["event"] == "high" ? edges.up : edges.down).push_back(event["time"].get<double>());
+  EXPECT_GE(edges.up.size() + edges.down.size(), 12u);
+  Cycle cycle = lastCycle(edges);
+  const double frequency = 1.44 / ((r1 + 2 * r2) * c);
+  const double duty = (r1 + r2) / (r1 + 2 * r2);
+  ASSERT_GT(cycle.period, 0);
+  EXPECT_NEAR(1 / cycle.period, frequency, 0.03 * frequency);
+  EXPECT_NEAR(cycle.duty, duty, 0.03 * duty);
+  // The capacitor swings between a third and two thirds of the supply.
+  auto cap = json["probes"]["E22"].get<std::vector<double>>();
+  double low = 5, high = 0;
+  for (std::size_t i = 0; i < time.size(); ++i)
+    if (time[i] > 0.3) low = std::min(low, cap[i]), high = std::max(high, cap[i]);
+  EXPECT_NEAR(low, 5.0 / 3, 0.02);
+  EXPECT_NEAR(high, 10.0 / 3, 0.02);
+
+  if (std::string(VOLTWRIGHT_NGSPICE).empty() || !fs::exists(VOLTWRIGHT_NGSPICE))
+    GTEST_SKIP() << "ngspice is not installed; the SPICE cross-check is skipped";
+  Outcome spice = cli("spice " + file.string() + " --tran 1 --probe F22 --probe E22");
+  ASSERT_EQ(spice.status, 0) << err();
+  fs::path cir = write("astable.cir", spice.out);
+  Outcome ngspice = run(std::string(VOLTWRIGHT_NGSPICE) + " -b " + cir.string() + " 2>&1");
+  SpiceTable table = readSpiceTable(ngspice.out);
+  ASSERT_EQ(table.names.size(), 3u) << ngspice.out.substr(0, 3000);
+  // The columns follow the probes: OUT, then the capacitor.
+  Cycle theirs = lastCycle(crossings(table.columns[0], table.columns[1], 2.5));
+  EXPECT_NEAR(theirs.period, cycle.period, 0.01 * cycle.period);
+  EXPECT_NEAR(theirs.duty, cycle.duty, 0.01 * cycle.duty);
+  std::printf("555 astable: ours %.4f Hz %.4f duty, ngspice %.4f Hz %.4f duty, design %.4f Hz %.4f\n",
+              1 / cycle.period, cycle.duty, 1 / theirs.period, theirs.duty, frequency, duty);
+}
+
+}  // namespace
+}  // namespace vw
