@@ -675,6 +675,29 @@ void Inspector::buildKindSection(const std::string& kind) {
 }
 
 bool Inspector::buildChipSection(const std::string& kind) {
+  if (kind == "opamp") {
+    column_->addWidget(caption("Op-amp (LM358)", content_));
+    std::array<QLabel*, 2> outputs{};
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
+    row->addWidget(cell("AMPLIFIER A", &outputs[0], content_), 1);
+    row->addWidget(cell("AMPLIFIER B", &outputs[1], content_), 1);
+    column_->addLayout(row);
+    column_->addWidget(note(QString::fromUtf8(
+                                "Non-inverting gain 1 + R<sub>f</sub>/R<sub>g</sub>; inverting "
+                                "\u2212R<sub>f</sub>/R<sub>in</sub>. The output reaches 0 V to "
+                                "V<sub>CC</sub> \u2212 1.5 V and slews at 0.3 V/\u00b5s."),
+                            content_));
+    refreshes_.push_back([outputs](const EditorState& s) {
+      const Part* p = s.selectedPart();
+      const OpAmpRecord* amp = p && s.sim ? s.sim->opamps.find(p->id) : nullptr;
+      for (std::size_t unit = 0; unit < outputs.size(); ++unit)
+        outputs[unit]->setText(amp ? qs(formatProbeVoltage(amp->outputs[unit])) + " \u00b7 " +
+                                         qs(amp->modes[unit])
+                                   : QString::fromUtf8("\u2014"));
+    });
+    return true;
+  }
   if (kind != "timer555") return false;
   column_->addWidget(caption("555 timer", content_));
   QLabel* output = nullptr;
@@ -707,7 +730,7 @@ bool Inspector::buildChipSection(const std::string& kind) {
 void Inspector::buildRatings(const std::string& kind) {
   static const std::vector<std::string> kinds = {
       "switch", "button", "inductor", "buzzer", "speaker", "relay", "motor", "lcd", "oled", "mcu",
-      "timer555"};
+      "timer555", "opamp"};
   if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return;
   const RatingSummary* rating = ratingSummary(kind);
   if (!rating) return;

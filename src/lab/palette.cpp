@@ -50,7 +50,8 @@ const std::vector<PaletteSection>& paletteSections() {
       {"Actuators", {{"motor", "DC Motor", "motor"}}},
       {"Displays & Controllers",
        {{"lcd", "LCD 16×2", "lcd"}, {"oled", "OLED", "oled"}, {"mcu", "Arduino / MCU", "mcu"}}},
-      {"Integrated circuits", {{"timer555", "555 timer", "timer555"}}},
+      {"Integrated circuits",
+       {{"timer555", "555 timer", "timer555"}, {"opamp", "Op-amp (LM358)", "opamp"}}},
       {"Tools", {{"wire", "Wire", "wire"}, {"probe", "Voltmeter", "probe"}}},
   };
   return sections;

@@ -27,6 +27,7 @@ const std::map<std::string, Labels, std::less<>>& labelTable() {
     t["oled"] = {"VCC", "GND", "SDA", "SCL"};
     t["mcu"] = {"VCC +", "GND −"};
     t["timer555"] = {"1 GND", "2 TRIG", "3 OUT", "4 RESET", "5 CTRL", "6 THR", "7 DIS", "8 VCC"};
+    t["opamp"] = {"1 OUT A", "2 IN A−", "3 IN A+", "4 GND", "5 IN B+", "6 IN B−", "7 OUT B", "8 VCC"};
     return t;
   }();
   return table;
@@ -145,6 +146,12 @@ const std::map<std::string, GuideEntry, std::less<>>& guideTable() {
          "Pins 1–4 run along that row, pins 5–8 come back along the row across the channel.",
          "Wire VCC (pin 8) and RESET (pin 4) to +, GND (pin 1) to −."},
         "A RESET pin left unconnected holds the output low."}},
+      {"opamp",
+       {"Place an op-amp (LM358)",
+        {"Click a hole for pin 1 (OUT A); the chip straddles the centre channel.",
+         "Wire VCC (pin 8) to + and GND (pin 4) to −.",
+         "Feed back from the output to the − input to set the gain."},
+        "The output reaches from 0 V to about VCC − 1.5 V."}},
       {"probe",
        {"Voltmeter probe",
         {"Click any hole to measure voltage on that net.", "Read the value in the probe panel."},

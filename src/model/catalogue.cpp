@@ -166,6 +166,9 @@ const std::vector<PartKind>& partKinds() {
       {"oled", "OLED", {"vcc", "gnd", "sda", "scl"}},
       {"mcu", "Arduino / MCU", mcuPins()},
       {"timer555", "555 timer", {"gnd", "trig", "out", "reset", "ctrl", "thr", "dis", "vcc"}},
+      {"opamp",
+       "Op-amp (LM358)",
+       {"out1", "in1-", "in1+", "gnd", "in2+", "in2-", "out2", "vcc"}},
   };
   return kinds;
 }
@@ -178,7 +181,7 @@ const PartKind* findPartKind(std::string_view kind) {
 
 bool isPartKind(std::string_view kind) { return findPartKind(kind) != nullptr; }
 
-bool isDualInline(std::string_view kind) { return kind == "timer555"; }
+bool isDualInline(std::string_view kind) { return kind == "timer555" || kind == "opamp"; }
 
 std::optional<PartTemplate> partTemplate(std::string_view tool) {
   if (tool == "wire") return PartTemplate{"wire", {"a", "b"}};
@@ -203,6 +206,7 @@ std::optional<std::string> placementLabel(std::string_view kind, const Placement
   if (kind == "speaker") return "Speaker";
   if (kind == "mcu") return "Arduino Uno";
   if (kind == "timer555") return "NE555";
+  if (kind == "opamp") return "LM358";
   return std::nullopt;
 }
 
@@ -454,6 +458,9 @@ const RatingSummary* ratingSummary(std::string_view kind) {
       {"timer555", "4.5–16 V", "3 mA at 5 V, 10 mA at 15 V; output ±200 mA", std::nullopt,
        "NE555: thresholds at 2/3 and 1/3 of VCC from three 5 kΩ resistors; RESET below 0.7 V "
        "forces the output low. Tie RESET to VCC."},
+      {"opamp", "3–32 V single supply", "0.7 mA; output limited to 40 mA", std::nullopt,
+       "LM358: two amplifiers, 100 dB open-loop gain, 1 MHz gain-bandwidth, 0.3 V/µs slew "
+       "rate; the output swings from 0 V to VCC − 1.5 V."},
   };
   for (const auto& row : rows)
     if (row.kind == kind) return &row;

@@ -101,6 +101,7 @@ const std::vector<ComponentEntry>& componentEntries() {
       {"LCD 16\u00d72", "HD44780-style display", "Integrated Circuits", "lcd"},
       {"OLED", "SSD1306-style I\u00b2C", "Integrated Circuits", "oled"},
       {"555 timer", "NE555 astable / monostable", "Integrated Circuits", "timer555"},
+      {"Op-amp (LM358)", "Dual op-amp, single supply", "Integrated Circuits", "opamp"},
   };
   return entries;
 }

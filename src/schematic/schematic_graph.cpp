@@ -41,6 +41,8 @@ const KindPinDescriptor& kindPinDescriptor(std::string_view kind) {
   // A chip stands between its supply pins like a load.
   static const KindPinDescriptor timer555{
       {"vcc", "gnd", "trig", "thr", "dis", "out", "reset", "ctrl"}, Pair{"vcc", "gnd"}, true};
+  static const KindPinDescriptor opamp{
+      {"vcc", "gnd", "in1+", "in1-", "out1", "in2+", "in2-", "out2"}, Pair{"vcc", "gnd"}, true};
   if (kind == "diode" || kind == "led") return rectifier;
   if (kind == "thyristor") return thyristor;
   if (kind == "triac") return triac;
@@ -49,6 +51,7 @@ const KindPinDescriptor& kindPinDescriptor(std::string_view kind) {
   if (kind == "lcd") return lcd;
   if (kind == "mcu") return mcu;
   if (kind == "timer555") return timer555;
+  if (kind == "opamp") return opamp;
   return twoTerminal;
 }
 

@@ -104,7 +104,12 @@ const std::vector<ChipPin>& chipSymbolPins(std::string_view kind) {
       {"vcc", "VCC", {0, -32}},    {"gnd", "GND", {0, 32}},   {"trig", "TRIG", {-40, 12}},
       {"thr", "THR", {-40, 0}},    {"dis", "DIS", {-40, -12}}, {"out", "OUT", {40, -12}},
       {"reset", "RST", {40, 0}},   {"ctrl", "CV", {40, 12}}};
-  return kind == "timer555" ? timer555 : none;
+  static const std::vector<ChipPin> opamp = {
+      {"vcc", "VCC", {0, -32}},   {"gnd", "GND", {0, 32}},    {"in1+", "A+", {-40, -14}},
+      {"in1-", "A-", {-40, -4}},  {"out1", "OA", {40, -9}},   {"in2+", "B+", {-40, 6}},
+      {"in2-", "B-", {-40, 16}},  {"out2", "OB", {40, 11}}};
+  if (kind == "timer555") return timer555;
+  return kind == "opamp" ? opamp : none;
 }
 
 Point pinAnchor(const Part& part, std::string_view pin, Point centre, SymbolRole role,

@@ -273,6 +273,7 @@ std::vector<Primitive> topologySymbol(const Part& part, const PlacedSymbol& symb
   const std::string& kind = part.kind;
   const bool upright = isUpright(symbol.role);
   if (const auto& pins = chipSymbolPins(kind); !pins.empty()) {
+    if (kind == "opamp") return chipSymbol(pins, symbol.ref, "LM358", upright, false);
     const TimerRecord* timer = sim ? sim->timers.find(part.id) : nullptr;
     return chipSymbol(pins, symbol.ref, "555", upright, timer && timer->high);
   }

@@ -11,6 +11,7 @@
 #include "model/board.h"
 #include "model/circuit.h"
 #include "sim/netlist.h"
+#include "sim/opamp.h"
 #include "sim/pin_branch.h"
 #include "sim/simulate.h"
 #include "sim/simulation_result.h"
@@ -28,6 +29,10 @@ struct Evaluation {
   Solution solution;
   HoleValues holes;  // hole voltages once the solution in force is settled
   SimulationResult result;
+  // The op-amps' output modes by part id (absent: linear), and whether the network is the
+  // transient's, where each amplifier's internal voltage is a stored quantity of its own.
+  OpAmpModes opampModes;
+  bool inTime = false;
 
   bool bothTerminals() const { return terminals.positive && terminals.negative; }
   // The net of a pin's hole; none when unset or off the board.
@@ -62,6 +67,8 @@ struct ChipChange {
 };
 std::optional<ChipChange> switchChip(const Evaluation& ev, const Part& part,
                                      const std::function<double(std::string_view)>& volts);
+// The op-amps' output modes settled against the network, re-solving as they change.
+void settleOpAmps(Evaluation& ev);
 // Records of the chips; false for any other kind.
 bool recordChipPart(Evaluation& ev, const Part& part);
 // Relay contacts, gate triggers and breakover from the first solve; then the second solve.

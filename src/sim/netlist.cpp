@@ -107,6 +107,11 @@ TerminalNets terminalNets(Nets& nets, const CircuitRecord& circuit) {
 }
 
 double elementCurrent(const NetworkElement& element, std::size_t index, const Solution& solution) {
+  if (element.controlled) {
+    double amps = element.amps;
+    for (const ControlTerm& term : element.terms) amps += term.gain * solution.voltage(term.net);
+    return amps;
+  }
   double drop = solution.voltage(element.a) - solution.voltage(element.b);
   if (element.forwardVoltage) {
     bool on = index < solution.conducting.size() && solution.conducting[index];

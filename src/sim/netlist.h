@@ -50,12 +50,23 @@ struct TerminalNets {
 };
 TerminalNets terminalNets(Nets& nets, const CircuitRecord& circuit);
 
+// A term of a controlled source: its gain times a net's voltage.
+struct ControlTerm {
+  int net = 0;
+  double gain = 0;  // siemens
+};
+
 struct NetworkElement {
   int a = 0;
   int b = 0;
   double resistance = 0;
   std::optional<double> forwardVoltage;  // a source of this voltage in series, conducting a to b
   std::string id;
+  // A chip's output stage: instead of a branch, a current source from a to b of the sum of
+  // its terms plus `amps` (resistance and forward voltage unused).
+  bool controlled = false;
+  std::vector<ControlTerm> terms;
+  double amps = 0;
 };
 
 inline constexpr double kOffStateResistance = 1e12;

@@ -79,6 +79,10 @@ class NodalSystem {
     for (int i = 0; i < m_; ++i) at(i, i) += kLeakConductance;
     for (std::size_t e = 0; e < network_.elements.size(); ++e) {
       const auto& element = network_.elements[e];
+      if (element.controlled) {
+        stampControlled(element);
+        continue;
+      }
       bool conducting = element.forwardVoltage && on[e];
       double r = element.forwardVoltage && !conducting
                      ? kOffStateResistance
@@ -107,6 +111,20 @@ class NodalSystem {
       at(p, p) += kSupplyConductance;
       rhs(p) += kSupplyConductance * network_.voltage;
     }
+  }
+
+  // Current leaving a and entering b: each term's gain in a's row, against it in b's.
+  void stampControlled(const NetworkElement& element) {
+    int ra = row(element.a);
+    int rb = row(element.b);
+    for (const ControlTerm& term : element.terms) {
+      int rt = row(term.net);
+      if (rt < 0) continue;  // the reference, or a net nothing else touches: 0 V
+      if (ra >= 0) at(ra, rt) += term.gain;
+      if (rb >= 0) at(rb, rt) -= term.gain;
+    }
+    if (ra >= 0) rhs(ra) -= element.amps;
+    if (rb >= 0) rhs(rb) += element.amps;
   }
 
   std::optional<std::vector<double>> eliminate() {

@@ -20,6 +20,24 @@ double linearMargin(const OpAmpLevels& l, bool slewing) {
 
 }  // namespace
 
+std::string_view opAmpModeName(OpAmpMode mode) {
+  switch (mode) {
+    case OpAmpMode::Linear:
+      return "linear";
+    case OpAmpMode::SlewUp:
+    case OpAmpMode::SlewDown:
+      return "slewing";
+    case OpAmpMode::High:
+      return "high";
+    case OpAmpMode::Low:
+      return "low";
+    case OpAmpMode::SourceLimit:
+    case OpAmpMode::SinkLimit:
+      return "limit";
+  }
+  return "linear";
+}
+
 double opAmpMargin(OpAmpMode mode, const OpAmpLevels& l, bool slewing) {
   const double high = opAmpHigh(l.supply);
   const double target = kOpAmpGain * l.differential;
@@ -53,8 +71,9 @@ OpAmpMode opAmpNext(OpAmpMode mode, const OpAmpLevels& l, bool slewing) {
   const double drive = opAmpDrive(std::clamp(x, 0.0, std::max(0.0, high)), l.output);
   if (drive > kOpAmpCurrentLimit) return OpAmpMode::SourceLimit;
   if (drive < -kOpAmpCurrentLimit) return OpAmpMode::SinkLimit;
-  if (x >= high) return OpAmpMode::High;
-  if (x <= 0) return OpAmpMode::Low;
+  // At a rail only while the inputs push further.
+  if (x >= high && target >= high) return OpAmpMode::High;
+  if (x <= 0 && target <= 0) return OpAmpMode::Low;
   if (slewing) {
     const double rate = kOpAmpPole * (target - l.x);
     if (rate > kOpAmpSlewRate) return OpAmpMode::SlewUp;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
 // The dual op-amp (LM358 figures): per amplifier an open-loop gain of 100 dB with one pole
 // for a 1 MHz gain-bandwidth, a 0.3 V/µs slew rate, an output from the ground rail up to
 // vcc - 1.5 V and a 40 mA current limit. The internal voltage x (against `gnd`) follows
@@ -6,7 +7,9 @@
 // sourcing from `vcc`. Shared by the operating point, the transient and the SPICE export.
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace vw {
 
@@ -30,6 +33,10 @@ inline constexpr std::array<OpAmpPins, 2> kOpAmpUnits = {
 // What drives the output. Linear and the slews follow x; High and Low sit at a rail; the
 // limits source or sink the limit current.
 enum class OpAmpMode : char { Linear, SlewUp, SlewDown, High, Low, SourceLimit, SinkLimit };
+
+using OpAmpModes = std::unordered_map<std::string, std::array<OpAmpMode, 2>>;
+// "linear", "slewing", "high", "low" or "limit".
+std::string_view opAmpModeName(OpAmpMode mode);
 
 // One amplifier's levels against `gnd`.
 struct OpAmpLevels {

@@ -134,6 +134,13 @@ Json record(const TimerRecord& r) {
           {"current", jsonNumber(r.current)}};
 }
 
+Json record(const OpAmpRecord& r) {
+  return {{"id", r.id},
+          {"outputs", Json::array({jsonNumber(r.outputs[0]), jsonNumber(r.outputs[1])})},
+          {"modes", Json::array({r.modes[0], r.modes[1]})},
+          {"current", jsonNumber(r.current)}};
+}
+
 template <typename T>
 Json records(const OrderedMap<T>& map) {
   return recordMap(map, [](const T& r) { return record(r); });
@@ -174,6 +181,7 @@ Json toJson(const SimulationResult& result) {
   out["oledElectricalState"] = result.oledElectricalState;
   out["burned"] = recordMap(result.burned, [](bool b) { return Json(b); });
   if (!result.timers.empty()) out["timers"] = records(result.timers);
+  if (!result.opamps.empty()) out["opamps"] = records(result.opamps);
   return out;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 // The record one evaluation returns; every view reads its measurements from it.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -180,6 +181,13 @@ struct TimerRecord {
   double current = 0;     // drawn at vcc
 };
 
+struct OpAmpRecord {
+  std::string id;
+  std::array<double, 2> outputs{};  // V(out1), V(out2) against V(gnd)
+  std::array<std::string, 2> modes;  // "linear", "slewing", "high", "low", "limit"
+  double current = 0;                // drawn at vcc
+};
+
 // Default-constructed, this is the empty result that a powered-off bench gives.
 struct SimulationResult {
   HoleValues voltages;
@@ -214,6 +222,7 @@ struct SimulationResult {
   OrderedMap<bool> burned;
   // The chips with a state of their own; written only when the circuit has them.
   OrderedMap<TimerRecord> timers;
+  OrderedMap<OpAmpRecord> opamps;
 };
 
 }  // namespace vw

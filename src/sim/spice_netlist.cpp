@@ -11,6 +11,7 @@
 #include "model/catalogue.h"
 #include "model/inductance.h"
 #include "sim/device_constants.h"
+#include "sim/opamp.h"
 #include "sim/timer555.h"
 #include "sim/transient.h"
 
@@ -87,6 +88,39 @@ std::string timer555Subcircuit() {
   return out + ".ends vw555\n";
 }
 
+// The dual op-amp: per amplifier the internal voltage x on a capacitor charged at
+// C·min(max(ωp·(A0·(V+ - V-) - x), -slew), slew), the output stage a current from vcc of
+// (x held between the rails - V(out)) / Ro within the current limit, and the supply current.
+std::string opAmpSubcircuit() {
+  std::string out = ".subckt vwopamp out1 in1m in1p gnd in2p in2m out2 vcc\n";
+  out += "rsupply vcc gnd " + number(kOpAmpSupplyOhms) + "\n";
+  // Unpowered, the output has no headroom at all (not a negative one).
+  const std::string high = "max(v(vcc,gnd) - " + number(kOpAmpHeadroom) + ", 0)";
+  for (int unit = 1; unit <= 2; ++unit) {
+    const std::string u = std::to_string(unit);
+    const std::string x = "x" + u;
+    out += "c" + x + " " + x + " gnd 1\n";
+    out += "b" + x + " gnd " + x + " i = min(max(" + number(kOpAmpPole) + " * (" +
+           number(kOpAmpGain) + " * v(in" + u + "p,in" + u + "m) - v(" + x + ",gnd)), -" +
+           number(kOpAmpSlewRate) + "), " + number(kOpAmpSlewRate) + ")\n";
+    out += "bout" + u + " vcc out" + u + " i = min(max((min(max(v(" + x + ",gnd), 0), " + high +
+           ") - v(out" + u + ",gnd)) / " + number(kOpAmpOutputOhms) + ", -" +
+           number(kOpAmpCurrentLimit) + "), " + number(kOpAmpCurrentLimit) + ")\n";
+  }
+  return out + ".ends vwopamp\n";
+}
+
+// The behavioural subcircuit of a chip kind, and its name.
+struct ChipModel {
+  std::string_view name;
+  std::string (*text)();
+};
+std::optional<ChipModel> chipModel(std::string_view kind) {
+  if (kind == "timer555") return ChipModel{"vw555", timer555Subcircuit};
+  if (kind == "opamp") return ChipModel{"vwopamp", opAmpSubcircuit};
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string spiceNodeName(const Board& board, int net) {
@@ -111,15 +145,16 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
   };
   std::vector<Capacitor> capacitors;
   std::map<std::string, double> inductances;  // by element id
-  // In time, chips are their behavioural subcircuits instead of their present state's elements.
+  // Chips are their behavioural subcircuits instead of their present state's elements: the
+  // op-amps always, the 555s in time (the operating point keeps the latch it holds).
   std::vector<const Part*> chips;
+  for (const auto& part : circuit.parts)
+    if (part.kind == "opamp" || (transient && part.kind == "timer555")) chips.push_back(&part);
   auto ofChip = [&](const NetworkElement& element) {
     return std::any_of(chips.begin(), chips.end(),
                        [&](const Part* chip) { return element.id.starts_with(chip->id + ":"); });
   };
   if (transient) {
-    for (const auto& part : circuit.parts)
-      if (part.kind == "timer555") chips.push_back(&part);
     for (const auto& part : circuit.parts) {
       if (part.kind == "capacitor") {
         auto a = nets.netOf(part.pins.hole("a"));
@@ -203,7 +238,9 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
   out += "* leak of every net to the reference\n";
   for (int net : used)
     if (net != network.negativeNode) out += "rleak_" + node(net) + " " + node(net) + " 0 1e9\n";
-  if (!chips.empty()) out += timer555Subcircuit();
+  std::set<std::string_view> written;
+  for (const Part* chip : chips)
+    if (auto model = chipModel(chip->kind); written.insert(model->name).second) out += model->text();
   for (const Part* chip : chips) {
     // A pin off the board is a node of its own that only its leak reaches.
     std::string pins, open;
@@ -213,7 +250,8 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
       if (!net) open += "rleak_" + name + " " + name + " 0 1e9\n";
       pins += " " + name;
     }
-    out += "* " + chip->id + "\n" + open + "x" + chip->id + pins + " vw555\n";
+    out += "* " + chip->id + "\n" + open + "x" + chip->id + pins + " " +
+           std::string(chipModel(chip->kind)->name) + "\n";
   }
   for (std::size_t c = 0; c < capacitors.size(); ++c) {
     out += "* " + capacitors[c].id + "\n";

@@ -126,6 +126,7 @@ void switchAndResolve(Evaluation& ev) {
   for (auto& element : ev.elements) {
     element.a = ev.nets.set.find(element.a);
     element.b = ev.nets.set.find(element.b);
+    for (ControlTerm& term : element.terms) term.net = ev.nets.set.find(term.net);
   }
   int positive = ev.nets.set.find(*ev.terminals.positive);
   int negative = ev.nets.set.find(*ev.terminals.negative);

@@ -16,6 +16,7 @@
 #include "sim/transient.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -28,6 +29,7 @@
 #include "sim/evaluation.h"
 #include "sim/linear_stepper.h"
 #include "sim/motor_state.h"
+#include "sim/opamp.h"
 #include "sim/switching_rules.h"
 #include "sim/timer555.h"
 
@@ -64,12 +66,14 @@ struct Switches {
   std::vector<Gate> gates;  // thyristors and triacs
   std::vector<char> diacOn;
   std::vector<char> timerHigh;  // 555 latches
+  std::vector<OpAmpMode> opampModes;  // two per op-amp part
   friend bool operator==(const Switches&, const Switches&) = default;
 };
 
 // The parts by role, in record order.
 struct Devices {
-  std::vector<const Part*> relays, gated, diacs, motors, capacitors, inductors, mcus, timers;
+  std::vector<const Part*> relays, gated, diacs, motors, capacitors, inductors, mcus, timers,
+      opamps;
 
   explicit Devices(const CircuitRecord& circuit) {
     for (const auto& part : circuit.parts) {
@@ -82,6 +86,7 @@ struct Devices {
       if (k == "inductor") inductors.push_back(&part);
       if (k == "mcu") mcus.push_back(&part);
       if (k == "timer555") timers.push_back(&part);
+      if (k == "opamp") opamps.push_back(&part);
     }
   }
 };
@@ -120,7 +125,7 @@ struct Topology {
   std::vector<Inductor> inductors;
   std::vector<int> row;  // per net: its row in the system, -1 when not in it
   int rows = 0;
-  std::vector<PinNets> relayPins, gatedPins, diacPins, motorPins, timerPins;
+  std::vector<PinNets> relayPins, gatedPins, diacPins, motorPins, timerPins, opampPins;
   std::vector<Regulator> regulators;
 };
 
@@ -143,7 +148,11 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
     if (switches.gates[i] == Gate::Latched) input.prevLatched.insert(devices.gated[i]->id);
   for (std::size_t i = 0; i < devices.timers.size(); ++i)
     if (switches.timerHigh[i]) input.prevLatched.insert(devices.timers[i]->id);
-  Evaluation ev{board, circuit, input, buildNets(board, circuit), {}, false, {}, {}, {}, {}};
+  OpAmpModes opampModes;
+  for (std::size_t i = 0; i < devices.opamps.size(); ++i)
+    opampModes[devices.opamps[i]->id] = {switches.opampModes[2 * i], switches.opampModes[2 * i + 1]};
+  Evaluation ev{board, circuit, input, buildNets(board, circuit), {}, false, {}, {}, {}, {},
+                std::move(opampModes), true};
   for (std::size_t i = 0; i < devices.relays.size(); ++i)
     if (switches.relayClosed[i])
       ev.nets.join(devices.relays[i]->pins.hole("com"), devices.relays[i]->pins.hole("no"));
@@ -199,6 +208,9 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
   for (const Part* p : devices.motors) t.motorPins.push_back(pinNets(nets, *p, {"a", "b"}));
   for (const Part* p : devices.timers)
     t.timerPins.push_back(pinNets(nets, *p, {"gnd", "trig", "thr", "ctrl", "reset"}));
+  for (const Part* p : devices.opamps)
+    t.opampPins.push_back(
+        pinNets(nets, *p, {"gnd", "vcc", "out1", "in1-", "in1+", "out2", "in2-", "in2+"}));
   for (const Part* p : devices.mcus)
     t.regulators.push_back(
         {netOf(nets, *p, "vcc"), netOf(nets, *p, "gnd"), netOf(nets, *p, "3v3")});
@@ -215,6 +227,9 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
       touch(e.a);
       touch(e.b);
     }
+    // An op-amp's inputs steer its internal voltage even when nothing else touches them.
+    for (const PinNets& pins : t.opampPins)
+      for (int net : pins) touch(net);
     for (const auto& c : t.capacitors) {
       touch(c.a);
       touch(c.b);
@@ -229,14 +244,17 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
   return t;
 }
 
-// Capacitor voltages and currents (a to b), inductor currents and winding voltages.
+// Capacitor voltages and currents (a to b), inductor currents and winding voltages, and the
+// op-amps' internal voltages (two per part).
 struct Storage {
-  std::vector<double> capacitorVolts, capacitorAmps, inductorAmps, inductorVolts;
+  std::vector<double> capacitorVolts, capacitorAmps, inductorAmps, inductorVolts, opampVolts;
 
-  // The quantities whose local error sets the step: capacitor voltages, inductor currents.
+  // The quantities whose local error sets the step: capacitor voltages, inductor currents,
+  // op-amp internal voltages.
   std::vector<double> stateVector() const {
     std::vector<double> x = capacitorVolts;
     x.insert(x.end(), inductorAmps.begin(), inductorAmps.end());
+    x.insert(x.end(), opampVolts.begin(), opampVolts.end());
     return x;
   }
 };
@@ -260,6 +278,7 @@ class TransientRun {
     switches_.gates.assign(devices_.gated.size(), Gate::Released);
     switches_.diacOn.assign(devices_.diacs.size(), 0);
     switches_.timerHigh.assign(devices_.timers.size(), 0);
+    switches_.opampModes.assign(2 * devices_.opamps.size(), OpAmpMode::Linear);
     motorAmps_.assign(devices_.motors.size(), 0);
     motorOn_.assign(devices_.motors.size(), 0);
     rebuild();
@@ -267,11 +286,13 @@ class TransientRun {
     storage_.capacitorAmps.assign(devices_.capacitors.size(), 0);
     storage_.inductorAmps.assign(devices_.inductors.size(), 0);
     storage_.inductorVolts.assign(devices_.inductors.size(), 0);
+    storage_.opampVolts.assign(2 * devices_.opamps.size(), 0);
   }
 
   double voltage() const { return powerOn_ ? circuit_.psuVoltage : 0; }
   bool dynamic() const {
     if (!powerOn_ || !topology_.solvable) return false;
+    if (!devices_.opamps.empty()) return true;
     for (const auto& c : topology_.capacitors)
       if (c.farads > 0) return true;
     for (const auto& l : topology_.inductors)
@@ -380,6 +401,7 @@ class TransientRun {
   void rescale(const TimeScales& scales) {
     scale_.assign(storage_.capacitorVolts.size(), std::max(std::fabs(voltage()), 1e-3));
     for (double amps : scales.inductorAmpScale) scale_.push_back(std::max(amps, 1e-9));
+    scale_.resize(scale_.size() + storage_.opampVolts.size(), std::max(std::fabs(voltage()), 1e-3));
     horizon_ = scales.slowest > 0 ? std::min(stop_, scales.slowest) : stop_;
   }
 
@@ -503,6 +525,8 @@ class TransientRun {
   // their state by part id.
   void changeCircuit(CircuitRecord circuit) {
     std::unordered_map<std::string, double> volts, amps, motorAmps;
+    std::unordered_map<std::string, std::array<double, 2>> opampVolts;
+    std::unordered_map<std::string, std::array<OpAmpMode, 2>> opampModes;
     std::unordered_map<std::string, char> closed, on, motorOn, timerHigh;
     std::unordered_map<std::string, Gate> gates;
     for (std::size_t i = 0; i < devices_.capacitors.size(); ++i)
@@ -517,6 +541,11 @@ class TransientRun {
       on[devices_.diacs[i]->id] = switches_.diacOn[i];
     for (std::size_t i = 0; i < devices_.timers.size(); ++i)
       timerHigh[devices_.timers[i]->id] = switches_.timerHigh[i];
+    for (std::size_t i = 0; i < devices_.opamps.size(); ++i) {
+      opampVolts[devices_.opamps[i]->id] = {storage_.opampVolts[2 * i], storage_.opampVolts[2 * i + 1]};
+      opampModes[devices_.opamps[i]->id] = {switches_.opampModes[2 * i],
+                                            switches_.opampModes[2 * i + 1]};
+    }
     for (std::size_t i = 0; i < devices_.motors.size(); ++i) {
       motorAmps[devices_.motors[i]->id] = motorAmps_[i];
       motorOn[devices_.motors[i]->id] = motorOn_[i];
@@ -532,6 +561,8 @@ class TransientRun {
     for (const Part* p : devices_.inductors) storage.inductorAmps.push_back(kept(amps, p, 0.0));
     storage.capacitorAmps.assign(devices_.capacitors.size(), 0);
     storage.inductorVolts.assign(devices_.inductors.size(), 0);
+    for (const Part* p : devices_.opamps)
+      for (double v : kept(opampVolts, p, std::array<double, 2>{})) storage.opampVolts.push_back(v);
     storage_ = std::move(storage);
     switches_ = {};
     for (const Part* p : devices_.relays) switches_.relayClosed.push_back(kept(closed, p, char{0}));
@@ -539,6 +570,9 @@ class TransientRun {
     for (const Part* p : devices_.diacs) switches_.diacOn.push_back(kept(on, p, char{0}));
     for (const Part* p : devices_.timers)
       switches_.timerHigh.push_back(kept(timerHigh, p, char{0}));
+    for (const Part* p : devices_.opamps)
+      for (OpAmpMode m : kept(opampModes, p, std::array{OpAmpMode::Linear, OpAmpMode::Linear}))
+        switches_.opampModes.push_back(m);
     motorAmps_.clear();
     motorOn_.clear();
     for (const Part* p : devices_.motors) {
@@ -617,6 +651,7 @@ class TransientRun {
   // The conductance of an element's branch, a winding as its resistance.
   double branchConductance(std::size_t e, const std::vector<char>& conducting) const {
     const NetworkElement& element = topology_.elements[e];
+    if (element.controlled) return 0;
     if (element.forwardVoltage && !conducting[e]) return 1 / kOffStateResistance;
     return 1 / std::max(element.resistance, kMinResistance);
   }
@@ -644,6 +679,19 @@ class TransientRun {
     };
     for (std::size_t e = 0; e < t.elements.size(); ++e)
       stamp(t.elements[e].a, t.elements[e].b, elementG(e));
+    // Controlled sources: current leaving a and entering b, by the terms' nets.
+    for (const auto& element : t.elements) {
+      if (!element.controlled) continue;
+      int ra = rowOf(element.a);
+      int rb = rowOf(element.b);
+      for (const ControlTerm& term : element.terms) {
+        int rt = rowOf(term.net);
+        if (rt < 0) continue;
+        auto ut = static_cast<std::size_t>(rt);
+        if (ra >= 0) lu.at(static_cast<std::size_t>(ra), ut) += term.gain;
+        if (rb >= 0) lu.at(static_cast<std::size_t>(rb), ut) -= term.gain;
+      }
+    }
     for (std::size_t c = 0; c < t.capacitors.size(); ++c)
       if (t.capacitors[c].farads > 0) stamp(t.capacitors[c].a, t.capacitors[c].b, capacitorG(c));
     for (const auto& d : driveBranches_) stamp(d.net, d.other, 1 / d.ohms);
@@ -663,6 +711,11 @@ class TransientRun {
     inject(*t.terminals.positive, kSupplyConductance * voltage());
     for (std::size_t e = 0; e < t.elements.size(); ++e) {
       const auto& element = t.elements[e];
+      if (element.controlled) {
+        inject(element.a, -element.amps);
+        inject(element.b, element.amps);
+        continue;
+      }
       if (!element.forwardVoltage || !solution_.conducting[e]) continue;
       double source = *element.forwardVoltage / std::max(element.resistance, kMinResistance);
       inject(element.a, source);
@@ -738,6 +791,11 @@ class TransientRun {
     return settled;
   }
 
+  // Whether an amplifier's output follows its internal voltage in this mode.
+  static bool followsInternal(OpAmpMode mode) {
+    return mode == OpAmpMode::Linear || mode == OpAmpMode::SlewUp || mode == OpAmpMode::SlewDown;
+  }
+
   // A capacitor in the state-space network: one whose pins are on two nets.
   bool storesCharge(const Capacitor& c) const { return c.farads > 0 && c.a != c.b; }
 
@@ -751,7 +809,7 @@ class TransientRun {
     linearConducting_ = solution_.conducting;
     const Topology& t = topology_;
     const std::size_t nc = t.capacitors.size();
-    const std::size_t n = nc + t.inductors.size();
+    const std::size_t n = nc + t.inductors.size() + storage_.opampVolts.size();
     sourceRow_.assign(nc, -1);
     linearRows_ = 0;
     linearSolved_ = false;
@@ -815,6 +873,15 @@ class TransientRun {
       if (int ra = rowOf(winding.a); ra >= 0) z[static_cast<std::size_t>(ra)] -= x[nc + k];
       if (int rb = rowOf(winding.b); rb >= 0) z[static_cast<std::size_t>(rb)] += x[nc + k];
     }
+    // An amplifier that follows its internal voltage drives x / Ro from vcc into its output.
+    const std::size_t first = nc + t.inductors.size();
+    for (std::size_t u = 0; u < switches_.opampModes.size(); ++u) {
+      if (!followsInternal(switches_.opampModes[u])) continue;
+      const PinNets& pins = t.opampPins[u / 2];
+      double amps = x[first + u] / kOpAmpOutputOhms;
+      if (int rv = rowOf(pins[1]); rv >= 0) z[static_cast<std::size_t>(rv)] -= amps;
+      if (int ro = rowOf(pins[2 + 3 * (u % 2)]); ro >= 0) z[static_cast<std::size_t>(ro)] += amps;
+    }
     if (linearSolved_) linearLu_.solve(z);
     return z;
   }
@@ -841,6 +908,28 @@ class TransientRun {
       double ohms = std::max(winding.resistance, kMinResistance);
       dx[nc + k] = (zVolts(z, winding.a) - zVolts(z, winding.b) - ohms * x[nc + k]) / l.henries;
     }
+    // An amplifier's internal voltage: the pole toward A0·(V+ - V-), or the slew rate; held
+    // at a rail or in the current limit.
+    const std::size_t first = nc + t.inductors.size();
+    for (std::size_t u = 0; u < switches_.opampModes.size(); ++u) {
+      const PinNets& pins = t.opampPins[u / 2];
+      const std::size_t at = first + u;
+      switch (switches_.opampModes[u]) {
+        case OpAmpMode::Linear: {
+          double differential = zVolts(z, pins[4 + 3 * (u % 2)]) - zVolts(z, pins[3 + 3 * (u % 2)]);
+          dx[at] = kOpAmpPole * (kOpAmpGain * differential - x[at]);
+          break;
+        }
+        case OpAmpMode::SlewUp:
+          dx[at] = withSources ? kOpAmpSlewRate : 0;
+          break;
+        case OpAmpMode::SlewDown:
+          dx[at] = withSources ? -kOpAmpSlewRate : 0;
+          break;
+        default:
+          break;
+      }
+    }
     return dx;
   }
 
@@ -849,8 +938,10 @@ class TransientRun {
     const Topology& t = topology_;
     const std::size_t nc = t.capacitors.size();
     const std::size_t ni = t.inductors.size();
-    to.capacitorVolts.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(nc));
-    to.inductorAmps.assign(x.begin() + static_cast<std::ptrdiff_t>(nc), x.end());
+    const auto split = [&](std::size_t at) { return x.begin() + static_cast<std::ptrdiff_t>(at); };
+    to.capacitorVolts.assign(x.begin(), split(nc));
+    to.inductorAmps.assign(split(nc), split(nc + ni));
+    to.opampVolts.assign(split(nc + ni), x.end());
     to.capacitorAmps.assign(nc, 0.0);
     to.inductorVolts.assign(ni, 0.0);
     if (!t.solvable || t.rows == 0) {
@@ -1045,6 +1136,16 @@ class TransientRun {
       bool high = switches_.timerHigh[i];
       wanted.timerHigh[i] = timer555Next(high, levels);
       margins.values.push_back(timer555Margin(high, levels));
+    }
+    for (std::size_t u = 0; u < switches_.opampModes.size(); ++u) {
+      const PinNets& pins = t.opampPins[u / 2];
+      const std::size_t unit = 3 * (u % 2);
+      const double gnd = pinReading(pins, 0);
+      OpAmpLevels levels{pinReading(pins, 4 + unit) - pinReading(pins, 3 + unit), s.opampVolts[u],
+                         pinReading(pins, 2 + unit) - gnd, pinReading(pins, 1) - gnd};
+      OpAmpMode mode = switches_.opampModes[u];
+      wanted.opampModes[u] = opAmpNext(mode, levels, true);
+      margins.values.push_back(opAmpMargin(mode, levels, true));
     }
     return changed || !(wanted == switches_);
   }

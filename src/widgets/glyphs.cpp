@@ -118,6 +118,11 @@ const QHash<QString, Drawing>& drawings() {
         R"( stroke-width="1.6"/>)"
         R"(<text x="24" y="21" text-anchor="middle" font-size="7" font-weight="600" fill="C")"
         R"( stroke="none">555</text>)"}},
+      {"opamp",
+       {{48, 36},
+        {34, 27},
+        R"(<path d="M13 6V30L39 18Z"/><path d="M4 12H13M4 24H13M39 18H46"/>)"
+        R"(<path d="M16 12H21M16 24H21M18.5 21.5V26.5" stroke-width="1.5"/>)"}},
   };
   return table;
 }

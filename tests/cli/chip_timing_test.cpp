@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The chips in time as a user runs them with `voltwright-cli transient`, and against ngspice
-// running the product's own `spice --tran` export.
+// The chips as a user runs them with `voltwright-cli transient` and `simulate`, and against
+// ngspice running the product's own `spice` export.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +105,69 @@ TEST_F(CliTest, Timer555AstableOscillatesAtItsDesignFrequency) {
   EXPECT_NEAR(theirs.duty, cycle.duty, 0.01 * cycle.duty);
   std::printf("555 astable: ours %.4f Hz %.4f duty, ngspice %.4f Hz %.4f duty, design %.4f Hz %.4f\n",
               1 / cycle.period, cycle.duty, 1 / theirs.period, theirs.duty, frequency, duty);
+}
+
+// An LM358 non-inverting amplifier of gain 11 on 5 V, its input from a divider of the rail.
+std::string amplifierJson(double inputOhms) {
+  std::ostringstream json;
+  json.precision(17);
+  json << R"({"psuVoltage": 5, "psuPositive": "tp1", "psuNegative": "tn1", "parts": [
+    {"id": "u1", "kind": "opamp", "pins": {"out1": "F30", "in1-": "F31", "in1+": "F32", "gnd": "F33",
+     "in2+": "E33", "in2-": "E32", "out2": "E31", "vcc": "E30"}},
+    {"id": "rtop", "kind": "resistor", "pins": {"a": "tp22", "b": "G32"}, "props": {"resistance": )"
+       << inputOhms << R"(}},
+    {"id": "rbot", "kind": "resistor", "pins": {"a": "H32", "b": "tn22"}, "props": {"resistance": 1000}},
+    {"id": "rf", "kind": "resistor", "pins": {"a": "G30", "b": "G31"}, "props": {"resistance": 10000}},
+    {"id": "rg", "kind": "resistor", "pins": {"a": "H31", "b": "tn23"}, "props": {"resistance": 1000}},
+    {"id": "rl", "kind": "resistor", "pins": {"a": "I30", "b": "tn24"}, "props": {"resistance": 10000}}],
+   "wires": [{"id": "w1", "a": "A30", "b": "tp20", "color": "red"},
+             {"id": "w2", "a": "J33", "b": "tn21", "color": "black"}]})";
+  return json.str();
+}
+
+// The operating point of the amplifier, in its range and clipping, against ngspice's.
+TEST_F(CliTest, OpAmpAmplifierAgreesWithNgspice) {
+  if (std::string(VOLTWRIGHT_NGSPICE).empty() || !fs::exists(VOLTWRIGHT_NGSPICE))
+    GTEST_SKIP() << "ngspice is not installed; the SPICE cross-check is skipped";
+  for (double inputOhms : {24000.0, 9000.0}) {
+    SCOPED_TRACE(inputOhms);
+    fs::path file = write("amplifier.json", amplifierJson(inputOhms));
+    Outcome simulated = cli("simulate " + file.string());
+    ASSERT_EQ(simulated.status, 0) << err();
+    double ours = Json::parse(simulated.out)["voltages"]["F30"].get<double>();
+    Outcome spice = cli("spice " + file.string());
+    ASSERT_EQ(spice.status, 0) << err();
+    std::string deck = spice.out;
+    deck.replace(deck.find(".op\n"), 4, ".control\nset numdgt=15\nop\nprint v(n_f30)\n.endc\n");
+    fs::path cir = write("amplifier.cir", deck);
+    Outcome ngspice = run(std::string(VOLTWRIGHT_NGSPICE) + " -b " + cir.string() + " 2>&1");
+    auto at = ngspice.out.find("v(n_f30) = ");
+    ASSERT_NE(at, std::string::npos) << ngspice.out;
+    double theirs = std::stod(ngspice.out.substr(at + 11));
+    EXPECT_NEAR(ours, theirs, 0.01 * theirs);
+    std::printf("LM358 gain-11 amplifier, %g Ω over 1 kΩ: ours %.6f V, ngspice %.6f V\n",
+                inputOhms, ours, theirs);
+  }
+
+  // Power-on in time: the slew up to the operating point, point by point.
+  fs::path file = write("amplifier.json", amplifierJson(24000));
+  Outcome ours = cli("transient " + file.string() + " --stop 5e-5 --probe F30");
+  ASSERT_EQ(ours.status, 0) << err();
+  Json json = Json::parse(ours.out);
+  auto time = json["time"].get<std::vector<double>>();
+  auto out = json["probes"]["F30"].get<std::vector<double>>();
+  Outcome spice = cli("spice " + file.string() + " --tran 5e-5 --probe F30");
+  ASSERT_EQ(spice.status, 0) << err();
+  fs::path cir = write("amplifier.cir", spice.out);
+  SpiceTable table =
+      readSpiceTable(run(std::string(VOLTWRIGHT_NGSPICE) + " -b " + cir.string() + " 2>&1").out);
+  ASSERT_EQ(table.names.size(), 2u);
+  std::vector<double> theirs = interpolate(table.columns[0], table.columns[1], time);
+  double worst = 0;
+  for (std::size_t i = 1; i < time.size(); ++i) worst = std::max(worst, std::fabs(out[i] - theirs[i]));
+  EXPECT_LE(worst, 0.01 * 2.2);
+  std::printf("LM358 amplifier power-on: %zu points, largest |ours - ngspice| %.2e V\n",
+              time.size(), worst);
 }
 
 }  // namespace

@@ -64,5 +64,24 @@ TEST(DropHoles, ManyPinPartsTakeConsecutiveColumnsOnTheBoard) {
   EXPECT_EQ(drop("mini-170", "mcu", "B5"), columns('B', 1, 23));
 }
 
+// Pin 1 … n/2 along the row below the channel, the rest back along the row above it.
+TEST(DropHoles, DualInlineChipsStraddleTheChannel) {
+  struct Case {
+    const char* board;
+    const char* hole;
+    std::vector<std::string> holes;
+  };
+  const Case cases[] = {
+      {"standard-830", "C10", {"F10", "F11", "F12", "F13", "E13", "E12", "E11", "E10"}},
+      {"standard-830", "H10", {"F10", "F11", "F12", "F13", "E13", "E12", "E11", "E10"}},
+      // Pulled left so pin 4 stays on the board.
+      {"standard-830", "F62", {"F60", "F61", "F62", "F63", "E63", "E62", "E61", "E60"}},
+      // The lower board of the double board straddles its own channel.
+      {"full-1660", "R7", {"P7", "P8", "P9", "P10", "O10", "O9", "O8", "O7"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(drop(c.board, "timer555", c.hole), c.holes) << c.board << " " << c.hole;
+}
+
 }  // namespace
 }  // namespace vw

@@ -13,7 +13,7 @@ std::vector<std::string> names(const Props& props) {
 }
 
 TEST(CatalogueTest, TemplatesGivePinsInClickOrder) {
-  EXPECT_EQ(partKinds().size(), 19u);
+  EXPECT_EQ(partKinds()[18].kind, "mcu");  // the nineteen first kinds keep their places
   auto mcu = partTemplate("mcu");
   ASSERT_TRUE(mcu);
   ASSERT_EQ(mcu->pins.size(), 23u);
@@ -27,6 +27,22 @@ TEST(CatalogueTest, TemplatesGivePinsInClickOrder) {
   EXPECT_EQ(partTemplate("wire")->pins, (std::vector<std::string>{"a", "b"}));
   for (const char* tool : {"probe", "select", "delete", "psu-positive", "psu-negative", "none"})
     EXPECT_FALSE(partTemplate(tool)) << tool;
+}
+
+TEST(CatalogueTest, ChipsComeAfterTheFirstNineteenInDualInlinePackages) {
+  auto at = [](std::string_view kind) {
+    for (std::size_t i = 0; i < partKinds().size(); ++i)
+      if (partKinds()[i].kind == kind) return i;
+    return partKinds().size();
+  };
+  ASSERT_LT(at("timer555"), partKinds().size());
+  EXPECT_GT(at("timer555"), at("mcu"));
+  const PartKind& timer = partKinds()[at("timer555")];
+  EXPECT_EQ(timer.paletteLabel, "555 timer");
+  EXPECT_EQ(timer.pins, (std::vector<std::string>{"gnd", "trig", "out", "reset", "ctrl", "thr",
+                                                  "dis", "vcc"}));
+  EXPECT_TRUE(isDualInline("timer555"));
+  EXPECT_FALSE(isDualInline("mcu"));
 }
 
 TEST(CatalogueTest, DropCarriesDescriptiveDefaultsThatClickLeavesOut) {

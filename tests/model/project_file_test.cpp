@@ -131,6 +131,21 @@ TEST(ProjectFileTest, UntrustedFilesGiveAProjectOrNothing) {
   releaseClock();
 }
 
+TEST(ProjectFileTest, ChipsRoundTrip) {
+  Project project;
+  project.id = "proj_chips";
+  project.name = "Blinker";
+  project.circuit.parts.push_back(Part{"u1",
+                                       "timer555",
+                                       {{"gnd", "F10"}, {"trig", "F11"}, {"out", "F12"},
+                                        {"reset", "F13"}, {"ctrl", "E13"}, {"thr", "E12"},
+                                        {"dis", "E11"}, {"vcc", "E10"}},
+                                       {{"label", "NE555"}}});
+  auto read = readCircuitInput(projectFileText(project, 0));
+  ASSERT_TRUE(parsedOk(read));
+  EXPECT_EQ(std::get<CircuitInput>(read).circuit.parts, project.circuit.parts);
+}
+
 TEST(ProjectFileTest, UnknownPartsAndHolesAreKept) {
   auto read = readCircuitInput(
       R"({"name":" Mine ","circuit":{"boardId":"full-1660","psuVoltage":12,"psuPositive":"tp3",)"

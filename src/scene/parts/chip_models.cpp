@@ -80,20 +80,41 @@ void statusLamp(ModelBuilder& b, const glm::dvec3& where, bool on, std::string_v
   if (on) b.add("chip-lamp-halo", SphereMesh{0.05, 12, 8}, glow(hex, 0.35), at(where), false);
 }
 
+// A lamp on the body beside a pin, on the side of its row.
+glm::dvec3 lampBeside(ModelBuilder& b, const DualInline& d, std::string_view pin) {
+  const auto hole = b.pin(pin);
+  return {hole ? hole->x : d.centre.x, d.centre.y + 0.02,
+          d.centre.z + (hole && hole->z > d.centre.z ? 1 : -1) * (d.width / 2 - 0.05)};
+}
+
 }  // namespace
 
 void buildTimer555(ModelBuilder& b) {
   const std::string marking = b.part().props.textOr("label", "NE555");
   auto d = dualInlineBody(b, marking);
   if (!d) return;
-  // The output lamp sits over pin 3 (out).
+  // The output lamp sits by pin 3 (out).
   const TimerRecord* timer = b.sim().timers.find(b.part().id);
-  const auto out = b.pin("out");
-  const glm::dvec3 lampAt(out ? out->x : d->centre.x, d->centre.y + 0.02,
-                          d->centre.z + (out && out->z > d->centre.z ? 1 : -1) * (d->width / 2 - 0.05));
-  statusLamp(b, lampAt, timer && timer->high, "#f97316");
+  statusLamp(b, lampBeside(b, *d, "out"), timer && timer->high, "#f97316");
   b.label(tagLabel(d->centre + glm::dvec3(0, 0.2, 0),
                    timer ? (timer->high ? "555 · OUT HIGH" : "555 · OUT LOW") : "555 timer", 6.5));
+}
+
+void buildOpAmp(ModelBuilder& b) {
+  auto d = dualInlineBody(b, b.part().props.textOr("label", "LM358"));
+  if (!d) return;
+  // A lamp by each output: green while it follows its inputs, red while it sits at a rail or
+  // in its current limit.
+  const OpAmpRecord* amp = b.sim().opamps.find(b.part().id);
+  std::string tag = "LM358";
+  for (std::size_t unit = 0; unit < 2; ++unit) {
+    const char* out = unit == 0 ? "out1" : "out2";
+    const bool linear = amp && (amp->modes[unit] == "linear" || amp->modes[unit] == "slewing");
+    const bool railed = amp && !linear;
+    statusLamp(b, lampBeside(b, *d, out), amp != nullptr, railed ? "#ef4444" : "#22c55e");
+    if (railed) tag += std::string(" · ") + (unit == 0 ? "A " : "B ") + amp->modes[unit];
+  }
+  b.label(tagLabel(d->centre + glm::dvec3(0, 0.2, 0), tag, 6.5));
 }
 
 }  // namespace vw

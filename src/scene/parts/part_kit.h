@@ -101,5 +101,6 @@ void buildMicrocontroller(ModelBuilder& b);
 void buildCharacterLcd(ModelBuilder& b);
 void buildOled(ModelBuilder& b);
 void buildTimer555(ModelBuilder& b);
+void buildOpAmp(ModelBuilder& b);
 
 }  // namespace vw

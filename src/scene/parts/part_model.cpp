@@ -272,7 +272,8 @@ PartModel buildPartModel(const PartModelInput& in) {
                                                                      {"mcu", buildMicrocontroller},
                                                                      {"lcd", buildCharacterLcd},
                                                                      {"oled", buildOled},
-                                                                     {"timer555", buildTimer555}};
+                                                                     {"timer555", buildTimer555},
+                                                                     {"opamp", buildOpAmp}};
   PartModel model;
   const auto it = kBuilders.find(in.part.kind);
   if (it == kBuilders.end()) return model;
@@ -325,6 +326,8 @@ std::string partResultKey(const Part& part, const SimulationResult& sim) {
   if (kind == "oled") add(sim.oledPowered), add(sim.oledText);
   if (kind == "timer555")
     if (const TimerRecord* r = sim.timers.find(id)) add(r->high);
+  if (kind == "opamp")
+    if (const OpAmpRecord* r = sim.opamps.find(id)) add(r->modes[0]), add(r->modes[1]);
   return key;
 }
 
