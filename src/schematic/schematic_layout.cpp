@@ -100,14 +100,15 @@ PinOrder edgePinsToward(const SeriesEdge& edge, const NetKey& netA, const NetKey
 
 const std::vector<ChipPin>& chipSymbolPins(std::string_view kind) {
   static const std::vector<ChipPin> none;
+  // Narrow enough to stand beside another branch (72 px apart).
   static const std::vector<ChipPin> timer555 = {
-      {"vcc", "VCC", {0, -32}},    {"gnd", "GND", {0, 32}},   {"trig", "TRIG", {-40, 12}},
-      {"thr", "THR", {-40, 0}},    {"dis", "DIS", {-40, -12}}, {"out", "OUT", {40, -12}},
-      {"reset", "RST", {40, 0}},   {"ctrl", "CV", {40, 12}}};
+      {"vcc", "VCC", {0, -32}},   {"gnd", "GND", {0, 32}},   {"trig", "TRG", {-26, 14}},
+      {"thr", "THR", {-26, 4}},   {"dis", "DIS", {-26, -6}}, {"out", "OUT", {26, -6}},
+      {"reset", "RST", {26, 4}},  {"ctrl", "CV", {26, 14}}};
   static const std::vector<ChipPin> opamp = {
-      {"vcc", "VCC", {0, -32}},   {"gnd", "GND", {0, 32}},    {"in1+", "A+", {-40, -14}},
-      {"in1-", "A-", {-40, -4}},  {"out1", "OA", {40, -9}},   {"in2+", "B+", {-40, 6}},
-      {"in2-", "B-", {-40, 16}},  {"out2", "OB", {40, 11}}};
+      {"vcc", "VCC", {0, -32}},  {"gnd", "GND", {0, 32}},  {"in1+", "A+", {-26, -6}},
+      {"in1-", "A-", {-26, 2}},  {"out1", "OA", {26, -2}}, {"in2+", "B+", {-26, 10}},
+      {"in2-", "B-", {-26, 18}}, {"out2", "OB", {26, 14}}};
   if (kind == "timer555") return timer555;
   return kind == "opamp" ? opamp : none;
 }

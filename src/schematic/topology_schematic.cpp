@@ -249,20 +249,23 @@ std::vector<Primitive> boxSymbol(const std::string& ref) {
 }
 
 // A chip as a box with its pins' stubs and names, drawn upright and turned when lying.
-std::vector<Primitive> chipSymbol(const std::vector<ChipPin>& pins, const std::string& ref,
-                                  const std::string& title, bool upright, bool lit) {
+// (The designator stands beside it, as for every symbol.)
+std::vector<Primitive> chipSymbol(const std::vector<ChipPin>& pins, const std::string& title,
+                                  bool upright, bool lit) {
+  constexpr double kHalfWidth = 18, kHalfHeight = 24;
   std::vector<Primitive> shapes = {
-      Primitive{RectShape{-28, -22, 56, 44, 3, ink(1.6), lit ? "rgba(249,115,22,0.12)" : "", {}}},
-      textShape({0, -6}, title, kInk, 9, 700, TextAnchor::Middle),
-      textShape({0, 6}, ref.substr(0, 6), kInk, 8, 400, TextAnchor::Middle)};
+      Primitive{RectShape{-kHalfWidth, -kHalfHeight, 2 * kHalfWidth, 2 * kHalfHeight, 3, ink(1.6),
+                          lit ? "rgba(249,115,22,0.12)" : "", {}}},
+      textShape({0, -14}, title, kInk, 7, 700, TextAnchor::Middle)};
   for (const ChipPin& pin : pins) {
-    const Point edge{std::clamp(pin.at.x, -28.0, 28.0), std::clamp(pin.at.y, -22.0, 22.0)};
+    const Point edge{std::clamp(pin.at.x, -kHalfWidth, kHalfWidth),
+                     std::clamp(pin.at.y, -kHalfHeight, kHalfHeight)};
     shapes.push_back(lineShape(edge, pin.at, ink(1.4)));
     if (pin.at.x == 0) continue;  // the supply pins speak for themselves
     const bool left = pin.at.x < 0;
-    const double width = 3.6 * static_cast<double>(pin.label.size());  // 6 px letters
-    shapes.push_back(textShape({left ? edge.x + 3 : edge.x - 3 - width, edge.y + 2.5},
-                               std::string(pin.label), kInk, 6, 400, TextAnchor::Start));
+    const double width = 3 * static_cast<double>(pin.label.size());  // 5 px letters
+    shapes.push_back(textShape({left ? edge.x + 2 : edge.x - 2 - width, edge.y + 2},
+                               std::string(pin.label), kInk, 5, 400, TextAnchor::Start));
   }
   if (upright) return shapes;
   return {Primitive{Group{{}, -90, 1, {}, std::move(shapes)}}};
@@ -273,9 +276,9 @@ std::vector<Primitive> topologySymbol(const Part& part, const PlacedSymbol& symb
   const std::string& kind = part.kind;
   const bool upright = isUpright(symbol.role);
   if (const auto& pins = chipSymbolPins(kind); !pins.empty()) {
-    if (kind == "opamp") return chipSymbol(pins, symbol.ref, "LM358", upright, false);
+    if (kind == "opamp") return chipSymbol(pins, "LM358", upright, false);
     const TimerRecord* timer = sim ? sim->timers.find(part.id) : nullptr;
-    return chipSymbol(pins, symbol.ref, "555", upright, timer && timer->high);
+    return chipSymbol(pins, "555", upright, timer && timer->high);
   }
   const bool on = entryOn(sim, kind, part.id);
   if (kind == "motor")

@@ -79,6 +79,9 @@ std::vector<std::vector<std::string>> distinctPinGroups(const Part& part) {
 // Pins that do nothing unless something else touches their strip.
 std::vector<std::string> pinsThatMustConnect(const Part& part) {
   if (part.kind == "mcu") return {"vcc", "gnd"};  // its I/O pins may stay free
+  if (part.kind == "opamp") return {"vcc", "gnd"};  // an amplifier may stay unused
+  if (part.kind == "timer555")  // the control voltage may stay open
+    return {"gnd", "trig", "out", "reset", "thr", "dis", "vcc"};
   if (part.kind == "lcd" || part.kind == "oled") {
     std::vector<std::string> pins;
     for (const DisplayLink& link : displayLinks(part.kind)) pins.emplace_back(link.displayPin);
@@ -580,13 +583,17 @@ class Checker {
           kTimer555ResetVolts)
         continue;
       std::vector<StoreAction> fix;
+      std::vector<std::string> holes{reset, vcc};
       auto from = freeHoleInStrip(reset, {});
       auto to = freeHoleInStrip(vcc, {});
-      if (from && to) fix.push_back(action("addWire", {*from, *to, std::string("red")}));
+      if (from && to) {
+        fix.push_back(action("addWire", {*from, *to, std::string("red")}));
+        holes.insert(holes.end(), {*from, *to});
+      }
       add("timer-reset", Severity::Warning,
           partName(part) + ": RESET (pin 4) in " + reset +
               " is not tied to VCC, so the output stays low. Wire RESET to VCC.",
-          {part.id}, {reset, vcc}, std::move(fix));
+          {part.id}, std::move(holes), std::move(fix));
     }
   }
 

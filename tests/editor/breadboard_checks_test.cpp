@@ -222,6 +222,26 @@ const std::vector<CheckCase>& checkCases() {
        },
        false, "shared-hole", {"r1", "r2", "d1"}, {"E9"}, movePin("d1", "a", "D9"),
        "LED (d1) shares E9 with Resistor (r1) and Resistor (r2): more leads than one hole takes"},
+      {"555 with its reset left open",
+       [] {
+         return Sketch()
+             .part("timer555", "u1",
+                   {{"gnd", "F20"}, {"trig", "F21"}, {"out", "F22"}, {"reset", "F23"},
+                    {"ctrl", "E23"}, {"thr", "E22"}, {"dis", "E21"}, {"vcc", "E20"}})
+             .wire("A20", "tp20")
+             .wire("J20", "tn20")
+             // An astable: 1 kΩ to DIS, 10 kΩ on to THR and TRIG, 10 µF to ground, an LED on OUT.
+             .part("resistor", "r1", {{"a", "tp21"}, {"b", "A21"}}, {{"resistance", 1000.0}})
+             .part("resistor", "r2", {{"a", "B21"}, {"b", "B22"}}, {{"resistance", 10000.0}})
+             .wire("C22", "G21")
+             .part("capacitor", "c1", {{"a", "D22"}, {"b", "tn22"}}, {{"capacitance", 1e-5}})
+             .part("led", "d1", {{"a", "G22"}, {"k", "G26"}})
+             .part("resistor", "r3", {{"a", "H26"}, {"b", "tn24"}}, {{"resistance", 330.0}})
+             .circuit;
+       },
+       true, "timer-reset", {"u1"}, {"F23", "E20", "G23", "D20"},
+       StoreAction{"addWire", {std::string("G23"), std::string("D20"), std::string("red")}},
+       "RESET (pin 4) in F23 is not tied to VCC"},
       {"power switched off",
        [] { return Sketch().part("resistor", "r1", {{"a", "E5"}, {"b", "E8"}}).circuit; },
        false, "power-off", {}, {}, std::nullopt, "switch it on"},

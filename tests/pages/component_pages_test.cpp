@@ -64,10 +64,10 @@ class ComponentPagesTest : public QObject {
     Fixture f;
     ComponentsPage page(f.context);
     auto* list = page.findChild<ChoiceList*>("categoryList");
-    const QList<QPair<QString, int>> expected = {{"All", 19},
+    const QList<QPair<QString, int>> expected = {{"All", 21},
                                                  {"Passive", 4},
                                                  {"Semiconductor", 6},
-                                                 {"Integrated Circuits", 3},
+                                                 {"Integrated Circuits", 5},
                                                  {"Electromechanical", 4},
                                                  {"Sources", 2}};
     QTest::keyClicks(page.findChild<SearchField*>("componentSearch"), "led");
@@ -89,7 +89,8 @@ class ComponentPagesTest : public QObject {
     QTest::newRow("description") << "All"
                                  << "hd44780" << QStringList{"LCD 16\u00d72"};
     QTest::newRow("category") << "Integrated Circuits"
-                              << "" << QStringList{"MCU", "LCD 16\u00d72", "OLED"};
+                              << "" << QStringList{"MCU", "LCD 16\u00d72", "OLED", "555 timer",
+                                                   "Op-amp (LM358)"};
     QTest::newRow("both") << "Passive"
                           << "divider" << QStringList{"Potentiometer"};
     QTest::newRow("nothing") << "Sources"
@@ -257,7 +258,7 @@ class ComponentPagesTest : public QObject {
     QTest::keyClicks(page.findChild<SearchField*>("componentSearch"), "buzz");
     QCOMPARE(shownNames(&page).size(), 1);
     page.showRoute(Route{PageId::Components, {}, {}});
-    QCOMPARE(shownNames(&page).size(), 19);
+    QCOMPARE(shownNames(&page).size(), 21);
     QVERIFY(page.findChild<SearchField*>("componentSearch")->text().isEmpty());
     QCOMPARE(page.findChild<ChoiceList*>("categoryList")->selected(), QString("All"));
   }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "scene/color.h"
+#include "scene/glow_material.h"
 #include "scene/parts/part_kit.h"
 #include "sim/simulation_result.h"
 
@@ -15,15 +17,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kBodyHeight = 0.07;
 constexpr double kBodyLift = 0.085;  // underside above the board
-
-UnlitMaterial glow(std::string_view hex, double opacity) {
-  UnlitMaterial m = unlit(hex, opacity);
-  m.transparent = true;
-  m.additive = true;
-  m.depthWrite = false;
-  m.toneMapped = false;
-  return m;
-}
+constexpr double kBodyWidth = 0.56;
 
 struct DualInline {
   glm::dvec3 centre;  // top of the body
@@ -44,7 +38,8 @@ std::optional<DualInline> dualInlineBody(ModelBuilder& b, const std::string& mar
   const double rowsApart = std::fabs(points.front().z - points.back().z);
   DualInline d;
   d.length = glm::distance(points.front(), points[half - 1]) + 0.17;
-  d.width = std::max(0.2, rowsApart - 0.16);
+  // A DIP's proportions whatever the channel's width; the legs reach out to the rows.
+  d.width = std::clamp(rowsApart - 0.16, 0.2, kBodyWidth);
   d.centre = {c.x, h + kBodyLift + kBodyHeight, c.z};
   const double along = points[half - 1].x >= points.front().x ? 1 : -1;
   d.pinOneEnd = {c.x - along * (d.length / 2), d.centre.y, c.z};
@@ -54,13 +49,15 @@ std::optional<DualInline> dualInlineBody(ModelBuilder& b, const std::string& mar
         litPair(b.selected(), "#16181c", "#2b3440", 0.55, 0.05), body);
   // Legs: out of the body's side, then down into the hole.
   const LitMaterial tin = lit("#c3c9cf", 0.28, 0.85);
+  // Every leg has the same shape (one mesh for all chips on the bench): its top reaches from
+  // the body's side to its row, mirrored for the row across.
+  const double reach = std::max(0.0, rowsApart - d.width) / 2;
+  const glm::dvec3 down(0, kBodyLift + 0.02, 0);
   for (const glm::dvec3& p : points) {
-    const double side = p.z > c.z ? 1 : -1;
-    const glm::dvec3 shoulder(p.x, h + kBodyLift + 0.02, c.z + side * d.width / 2);
-    const glm::dvec3 knee(p.x, h + kBodyLift + 0.02, p.z);
-    b.add("dip-leg-top", BoxMesh{0.035, 0.012, std::fabs(knee.z - shoulder.z) + 0.012}, tin,
-          at((shoulder + knee) * 0.5), false);
-    b.add("dip-leg", BoxMesh{0.03, knee.y - p.y, 0.012}, tin, at((knee + p) * 0.5), false);
+    const double side = p.z > c.z ? -1 : 1;  // toward the body
+    b.add("dip-leg-top", BoxMesh{0.035, 0.012, reach + 0.012}, tin,
+          at(p + down + glm::dvec3(0, 0, side * reach / 2)), false);
+    b.add("dip-leg", BoxMesh{0.03, kBodyLift + 0.02, 0.012}, tin, at(p + down * 0.5), false);
   }
   // The notch at pin 1's end and the dot beside pin 1.
   b.add("dip-notch", CircleMesh{0.032, 16}, lit("#0b0c0e", 0.7),
@@ -77,7 +74,7 @@ std::optional<DualInline> dualInlineBody(ModelBuilder& b, const std::string& mar
 void statusLamp(ModelBuilder& b, const glm::dvec3& where, bool on, std::string_view hex) {
   b.add("chip-lamp", SphereMesh{0.02, 12, 8},
         on ? emitting(lit(hex, 0.3), hex, 1.4) : lit("#3b4048", 0.4), at(where), false);
-  if (on) b.add("chip-lamp-halo", SphereMesh{0.05, 12, 8}, glow(hex, 0.35), at(where), false);
+  if (on) b.add("chip-lamp-halo", SphereMesh{0.05, 12, 8}, glowMaterial(colorFromHex(hex), true, 0.35), at(where), false);
 }
 
 // A lamp on the body beside a pin, on the side of its row.
