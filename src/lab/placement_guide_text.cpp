@@ -26,6 +26,10 @@ const std::map<std::string, Labels, std::less<>>& labelTable() {
     t["lcd"] = {"VDD +", "VSS −"};
     t["oled"] = {"VCC", "GND", "SDA", "SCL"};
     t["mcu"] = {"VCC +", "GND −"};
+    t["rgb-led"] = {"R", "common", "G", "B"};
+    t["seven-segment"] = {"e", "d", "COM", "c", "dp", "b", "a", "COM", "f", "g"};
+    for (const char* tool : {"ldr", "thermistor"}) t[tool] = {"A", "B"};
+    t["siggen"] = {"OUT", "COM"};
     return t;
   }();
   return table;
@@ -137,6 +141,33 @@ const std::map<std::string, GuideEntry, std::less<>>& guideTable() {
        {"Place an OLED",
         {"Click a hole for VCC.", "GND / SDA / SCL fill adjacent holes.",
          "Connect I2C lines to the MCU when using code."},
+        {}}},
+      {"rgb-led",
+       {"Place an RGB LED",
+        {"Click a hole for the red leg.", "Common, green and blue fill the next holes.",
+         "Give each colour its own series resistor."},
+        "Without series resistors the three dies share no safe current limit."}},
+      {"seven-segment",
+       {"Place a 7-segment digit",
+        {"Click a hole for pin e (bottom row, left).",
+         "The digit straddles the centre channel: five pins on each side.",
+         "Feed each segment through its own resistor; join COM to ground (or + for common "
+         "anode)."},
+        {}}},
+      {"ldr",
+       {"Place a photoresistor",
+        {"Click a hole for the first lead.", "The second lead is placed automatically.",
+         "Use it with a fixed resistor as a divider; set the light level in the inspector."},
+        {}}},
+      {"thermistor",
+       {"Place an NTC thermistor",
+        {"Click a hole for the first lead.", "The second lead is placed automatically.",
+         "Set the temperature in the inspector; the resistance falls as it warms."},
+        {}}},
+      {"siggen",
+       {"Place a signal generator",
+        {"Click a hole for OUT.", "COM is placed automatically.",
+         "Join COM to the circuit's ground; set waveform and frequency in the inspector."},
         {}}},
       {"probe",
        {"Voltmeter probe",

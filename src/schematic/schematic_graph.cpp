@@ -45,6 +45,8 @@ const KindPinDescriptor& kindPinDescriptor(std::string_view kind) {
   if (kind == "oled") return oled;
   if (kind == "lcd") return lcd;
   if (kind == "mcu") return mcu;
+  static const KindPinDescriptor signalGenerator{{"out", "com"}, Pair{"out", "com"}, false};
+  if (kind == "siggen") return signalGenerator;
   return twoTerminal;
 }
 

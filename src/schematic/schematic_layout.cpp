@@ -8,6 +8,7 @@
 #include <deque>
 #include <unordered_map>
 
+#include "schematic/kit_symbols.h"
 #include "model/number_text.h"
 
 namespace vw {
@@ -48,6 +49,7 @@ void NodeAnchors::set(const NetKey& net, Point point) {
 namespace {
 
 std::string designatorPrefix(std::string_view kind) {
+  if (auto kit = kitDesignatorPrefix(kind)) return *kit;
   if (kind == "thyristor" || kind == "triac") return "SCR";
   if (kind == "button" || kind == "switch") return "SW";
   if (kind == "resistor") return "R";
@@ -100,6 +102,7 @@ Point pinAnchor(const Part& part, std::string_view pin, Point centre, SymbolRole
                 const std::optional<PinOrder>& pinOrder) {
   const double x = centre.x;
   const double y = centre.y;
+  if (auto offset = kitPinOffset(part.kind, pin)) return {x + offset->x, y + offset->y};
   const auto series = seriesPins(part);
   if (isUpright(role)) {
     if (pinOrder && pin == (*pinOrder)[0]) return {x, y - 32};

@@ -56,6 +56,15 @@ struct NetworkElement {
   double resistance = 0;
   std::optional<double> forwardVoltage;  // a source of this voltage in series, conducting a to b
   std::string id;
+  // The forward voltage is a source that drives either way and never turns off.
+  bool fixedSource = false;
+
+  bool conducts(const std::vector<char>& conducting, std::size_t index) const {
+    if (!forwardVoltage) return false;
+    return fixedSource || (index < conducting.size() && conducting[index]);
+  }
+  // Whether its conduction is decided by the voltage across it.
+  bool switchesOnVoltage() const { return forwardVoltage && !fixedSource; }
 };
 
 inline constexpr double kOffStateResistance = 1e12;

@@ -100,5 +100,10 @@ void buildDiac(ModelBuilder& b);
 void buildMicrocontroller(ModelBuilder& b);
 void buildCharacterLcd(ModelBuilder& b);
 void buildOled(ModelBuilder& b);
+void buildRgbLed(ModelBuilder& b);
+void buildSevenSegment(ModelBuilder& b);
+void buildPhotoresistor(ModelBuilder& b);
+void buildThermistor(ModelBuilder& b);
+void buildSignalGenerator(ModelBuilder& b);
 
 }  // namespace vw

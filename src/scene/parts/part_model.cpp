@@ -271,7 +271,12 @@ PartModel buildPartModel(const PartModelInput& in) {
                                                                      {"diac", buildDiac},
                                                                      {"mcu", buildMicrocontroller},
                                                                      {"lcd", buildCharacterLcd},
-                                                                     {"oled", buildOled}};
+                                                                     {"oled", buildOled},
+                                                                     {"rgb-led", buildRgbLed},
+                                                                     {"seven-segment", buildSevenSegment},
+                                                                     {"ldr", buildPhotoresistor},
+                                                                     {"thermistor", buildThermistor},
+                                                                     {"siggen", buildSignalGenerator}};
   PartModel model;
   const auto it = kBuilders.find(in.part.kind);
   if (it == kBuilders.end()) return model;
@@ -322,6 +327,10 @@ std::string partResultKey(const Part& part, const SimulationResult& sim) {
     if (const LcdRecord* r = sim.lcds.find(id))
       add(r->powered), add(r->text), add(r->supplyVoltage), add(r->electricalState);
   if (kind == "oled") add(sim.oledPowered), add(sim.oledText);
+  if (kind == "rgb-led" || kind == "seven-segment")
+    for (const auto& [pin, hole] : part.pins.entries())
+      if (const LedRecord* r = sim.leds.find(id + ":" + pin)) add(r->on), add(r->brightness);
+  if (kind == "siggen") add(sim.voltages.empty());
   return key;
 }
 
