@@ -753,7 +753,7 @@ bool Inspector::buildKitSection(const std::string& kind) {
     std::array<QLabel*, 3> currents{};
     auto* cells = new QHBoxLayout();
     cells->setSpacing(6);
-    for (int i = 0; i < 3; ++i) cells->addWidget(cell(titles[i], &currents[i], host), 1);
+    for (std::size_t i = 0; i < 3; ++i) cells->addWidget(cell(titles[i], &currents[i], host), 1);
     column_->addLayout(cells);
     column_->addWidget(note(QString::fromUtf8(
         "Forward voltages: red 1.9 V, green and blue 3.0 V. Each die needs its own series "

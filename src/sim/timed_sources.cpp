@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/timed_sources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
