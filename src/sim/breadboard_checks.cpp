@@ -79,6 +79,9 @@ std::vector<std::vector<std::string>> distinctPinGroups(const Part& part) {
 // Pins that do nothing unless something else touches their strip.
 std::vector<std::string> pinsThatMustConnect(const Part& part) {
   if (part.kind == "mcu") return {"vcc", "gnd"};  // its I/O pins may stay free
+  // Dies and segments may stay dark; the digit's two common pins are one inside.
+  if (part.kind == "rgb-led") return {"common"};
+  if (part.kind == "seven-segment") return {};
   if (part.kind == "lcd" || part.kind == "oled") {
     std::vector<std::string> pins;
     for (const DisplayLink& link : displayLinks(part.kind)) pins.emplace_back(link.displayPin);
@@ -478,8 +481,8 @@ class Checker {
       const std::string what = part.kind == "rgb-led" ? (pins.size() == 1 ? "die" : "dies")
                                                       : (pins.size() == 1 ? "segment" : "segments");
       add("no-limit", Severity::Error,
-          partName(part) + ": " + what + " " + joinedWithAnd(pins) + " carry up to " +
-              formatMessageMilliamps(most) +
+          partName(part) + ": " + what + " " + joinedWithAnd(pins) +
+              (pins.size() == 1 ? " carries " : " carry up to ") + formatMessageMilliamps(most) +
               " mA, past the 25 mA an LED takes: give each its own series resistor.",
           {part.id}, std::move(holes));
     }
