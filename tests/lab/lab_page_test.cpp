@@ -499,7 +499,7 @@ class LabPageTest : public QObject {
       for (auto* label : inspector->findChildren<QLabel*>()) texts << label->text();
       return texts;
     };
-    QVERIFY(labelTexts().contains(QString::fromUtf8("10.0 kΩ")));
+    QVERIFY(labelTexts().contains(QString::fromUtf8("10 kΩ")));
     // A drag: several positions, one undo step once the slider is let go.
     // Six decades over the slider: 0.1 lux at its left end, 100,000 lux at its right.
     slider->setSliderDown(true);
