@@ -145,8 +145,8 @@ const std::vector<CheckCase>& checkCases() {
       {"digit segments sharing one resistor",
        [] {
          // Segments a and b both fed from one 47 Ω resistor: each draws past the limit.
-         return Sketch().wire("tp3", "A20")
-             .part("resistor", "r1", {{"a", "B20"}, {"b", "B23"}}, {{"resistance", 47.0}})
+         return Sketch().wire("tp3", "A17")
+             .part("resistor", "r1", {{"a", "B17"}, {"b", "B23"}}, {{"resistance", 47.0}})
              .part("seven-segment", "seg",
                    {{"e", "F20"}, {"d", "F21"}, {"com1", "F22"}, {"c", "F23"}, {"dp", "F24"},
                     {"b", "E24"}, {"a", "E23"}, {"com2", "E22"}, {"f", "E21"}, {"g", "E20"}})

@@ -156,7 +156,7 @@ TEST(ProjectFileTest, StarterKitPartsRoundTrip) {
   int column = 1;
   for (const char* kind : {"rgb-led", "seven-segment", "ldr", "thermistor", "siggen"}) {
     Part part{std::string(kind) + "_1", kind, {}, placementProps(kind, Placement::Drop, {})};
-    for (const std::string& pin : partTemplate(kind)->pins)
+    for (const std::string& pin : findPartKind(kind)->pins)
       part.pins.set(pin, "A" + std::to_string(column++));
     project.circuit.parts.push_back(std::move(part));
   }

@@ -85,7 +85,7 @@ class ComponentPagesTest : public QObject {
     QTest::newRow("name") << "All"
                           << "scr" << QStringList{"Thyristor (SCR)"};
     QTest::newRow("category text") << "All"
-                                   << "  SOURCES " << QStringList{"Buzzer", "Speaker"};
+                                   << "  SOURCES " << QStringList{"Buzzer", "Speaker", "Signal generator"};
     QTest::newRow("description") << "All"
                                  << "hd44780" << QStringList{"LCD 16\u00d72"};
     QTest::newRow("category") << "Integrated Circuits"
