@@ -3,7 +3,7 @@
 // board, an RC followed far past its settling (steps follow the dynamics, not the time), the
 // four samples, and rings that must stay in phase: series RLCs of Q 3, 31 and 100 and an LC
 // tank over 1,000 cycles (with the steps each cycle costs); and one pin change in a session on
-// a resistive circuit.
+// a resistive circuit; a second of a signal generator into a low-pass.
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +48,21 @@ CircuitRecord fastRc() {
   circuit.psuNegative = "tn1";
   circuit.parts.push_back({"r", "resistor", {{"a", "tp3"}, {"b", "E10"}}, {{"resistance", 1e3}}});
   circuit.parts.push_back({"c", "capacitor", {{"a", "A10"}, {"b", "tn3"}}, {{"capacitance", 1e-6}}});
+  return circuit;
+}
+
+// A 1 kHz generator through 950 Ω (1 kΩ with its own 50 Ω) into 159 nF: a low-pass at its
+// corner, the steps set by the waveform.
+CircuitRecord generatorLowPass(const std::string& waveform) {
+  CircuitRecord circuit;
+  circuit.psuPositive = "tp1";
+  circuit.psuNegative = "tn1";
+  circuit.parts.push_back({"gen", "siggen", {{"out", "A10"}, {"com", "A20"}},
+                           {{"waveform", waveform}, {"frequency", 1000.0}}});
+  circuit.parts.push_back({"r", "resistor", {{"a", "B10"}, {"b", "B15"}}, {{"resistance", 950.0}}});
+  circuit.parts.push_back(
+      {"c", "capacitor", {{"a", "C15"}, {"b", "C20"}}, {{"capacitance", 1.5915e-7}}});
+  circuit.wires.push_back({"w", "D20", "tn20", "black"});
   return circuit;
 }
 
@@ -134,6 +149,15 @@ void registerAll() {
   benchmark::RegisterBenchmark("standard-830/60-parts-10000-steps", runTransient, crowded,
                                tenThousand, 0.0)
       ->Unit(benchmark::kMillisecond);
+
+  // A second of a 1 kHz waveform, as the running bench follows it.
+  TransientOptions oneSecond;
+  oneSecond.stop = 1;
+  oneSecond.probes = std::vector<std::string>{"E15"};
+  for (const char* waveform : {"sine", "square", "triangle"})
+    benchmark::RegisterBenchmark((std::string("generator-1khz-") + waveform + "-for-1s").c_str(),
+                                 runTransient, generatorLowPass(waveform), oneSecond, 1e-3)
+        ->Unit(benchmark::kMillisecond);
 
   TransientOptions longRun;
   longRun.stop = 10;

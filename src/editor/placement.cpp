@@ -15,6 +15,19 @@ char straddleRow(char row) {
   return 'O';
 }
 
+// A package with two rows of pins numbered round it (the 7-segment digit): the first half on
+// the dropped row from the dropped column on, the second half back along the row across the
+// centre channel, so no two pins share a strip.
+std::vector<std::string> twoRowHoles(const Board& board, const MainHole& main, int pinCount) {
+  const int perRow = pinCount / 2;
+  const int start = std::min(main.column, std::max(1, board.geometry().cols - perRow + 1));
+  std::vector<std::string> holes;
+  for (int i = 0; i < perRow; ++i) holes.push_back(main.row + std::to_string(start + i));
+  for (int i = perRow - 1; i >= 0; --i)
+    holes.push_back(straddleRow(main.row) + std::to_string(start + i));
+  return holes;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> dropHoles(const Board& board, const PartTemplate& shape,
@@ -41,6 +54,7 @@ std::optional<std::vector<std::string>> dropHoles(const Board& board, const Part
     for (int i = half - 1; i >= 0; --i) holes.push_back(above + std::to_string(start + i));
     return holes;
   }
+  if (shape.kind == "seven-segment") return twoRowHoles(board, *main, pinCount);
   if (pinCount <= 2) {
     auto far = board.shiftHole(hole, 3);
     if (far == dropped) far = board.shiftHole(hole, 1);

@@ -2,6 +2,7 @@
 #include "lab/inspector.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -18,9 +20,11 @@
 #include "model/catalogue.h"
 #include "model/inductance.h"
 #include "model/number_text.h"
+#include "sim/kit_devices.h"
 #include "sim/number_format.h"
 #include "widgets/bound_field.h"
 #include "widgets/number_field.h"
+#include "widgets/slider_field.h"
 #include "widgets/ui_kit.h"
 
 namespace vw::lab {
@@ -564,6 +568,8 @@ void Inspector::buildKindSection(const std::string& kind) {
     return;
   }
 
+  if (buildKitSection(kind)) return;
+
   // The gate-triggered and motor kinds: a model choice, pin cells and a note.
   struct ModelRow {
     std::string id;
@@ -725,6 +731,186 @@ bool Inspector::buildChipSection(const std::string& kind) {
     discharge->setText(timer->discharging ? QStringLiteral("ON") : QStringLiteral("OFF"));
   });
   return true;
+}
+
+void Inspector::addPropSlider(const QString& title, const std::string& prop, double minimum,
+                              double maximum, bool logarithmic, double fallback,
+                              const std::function<QString(double)>& text) {
+  column_->addWidget(caption(title, content_));
+  auto* slider = new app::SliderField(
+      minimum, maximum,
+      logarithmic ? app::SliderField::Scale::Logarithmic : app::SliderField::Scale::Linear,
+      content_);
+  slider->slider()->setAccessibleName(title);
+  slider->bind(
+      [this, prop, fallback]() -> std::optional<double> {
+        const Part* p = editor_.state()->selectedPart();
+        if (!p) return std::nullopt;
+        return p->props.numberOr(prop, fallback);
+      },
+      [this, prop](double value) {
+        editor_.typed(typingField(prop), [&] { editor_.setSelectedProp(prop, value); });
+      },
+      text);
+  connect(slider, &app::SliderField::released, this, [this] { editor_.endTyping(); });
+  column_->addWidget(slider);
+  refreshes_.push_back([slider](const EditorState&) { slider->refresh(); });
+}
+
+void Inspector::addPropNumber(const QString& title, const std::string& prop, double minimum,
+                              double maximum, double fallback, const QString& unit) {
+  column_->addWidget(caption(title, content_));
+  auto* row = new QHBoxLayout();
+  auto* field = new app::NumberField(minimum, maximum, 1, content_);
+  field->setAccessibleName(title);
+  field->bind(
+      [this, prop, fallback]() -> std::optional<double> {
+        const Part* p = editor_.state()->selectedPart();
+        if (!p) return std::nullopt;
+        return p->props.numberOr(prop, fallback);
+      },
+      [this, prop, minimum, maximum](const QString& text) {
+        const auto value = parseNumberText(text.toStdString());
+        if (!value) return;
+        editor_.typed(typingField(prop), [&] {
+          editor_.setSelectedProp(prop, std::clamp(*value, minimum, maximum));
+        });
+      });
+  connect(field, &QAbstractSpinBox::editingFinished, this, [this] { editor_.endTyping(); });
+  row->addWidget(field, 1);
+  if (!unit.isEmpty()) row->addWidget(new QLabel(unit, content_));
+  column_->addLayout(row);
+  refreshes_.push_back([field](const EditorState&) { field->refresh(); });
+}
+
+void Inspector::addPropFlag(const QString& title, const std::string& prop) {
+  auto* box = new QCheckBox(title, content_);
+  box->setAccessibleName(title);
+  connect(box, &QCheckBox::toggled, this,
+          [this, prop](bool on) { editor_.setSelectedProp(prop, on); });
+  column_->addWidget(box);
+  refreshes_.push_back([box, prop](const EditorState& s) {
+    if (const Part* p = s.selectedPart()) {
+      const QSignalBlocker block(box);
+      box->setChecked(p->props.flagOr(prop, false));
+    }
+  });
+}
+
+bool Inspector::buildKitSection(const std::string& kind) {
+  QWidget* host = content_;
+  auto ohmsText = [](double ohms) { return qs(formatResistance(ohms)); };
+  if (kind == "rgb-led") {
+    column_->addWidget(caption("RGB LED", host));
+    addPropFlag("Common anode", "commonAnode");
+    const QString titles[3] = {"RED", "GREEN", "BLUE"};
+    std::array<QLabel*, 3> currents{};
+    auto* cells = new QHBoxLayout();
+    cells->setSpacing(6);
+    for (std::size_t i = 0; i < 3; ++i) cells->addWidget(cell(titles[i], &currents[i], host), 1);
+    column_->addLayout(cells);
+    column_->addWidget(note(QString::fromUtf8(
+        "Forward voltages: red 1.9 V, green and blue 3.0 V. Each die needs its own series "
+        "resistor; the lens shows the mix of the three."), host));
+    refreshes_.push_back([currents](const EditorState& s) {
+      const Part* p = s.selectedPart();
+      if (!p) return;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const LedRecord* r =
+            s.sim ? s.sim->leds.find(ledElementId(p->id, rgbDies()[i].pin)) : nullptr;
+        currents[i]->setText(qs(formatProbeCurrent(r ? r->current : 0)));
+      }
+    });
+    return true;
+  }
+  if (kind == "seven-segment") {
+    column_->addWidget(caption("7-segment digit", host));
+    addPropFlag("Common anode", "commonAnode");
+    QLabel* lit = nullptr;
+    QLabel* total = nullptr;
+    auto* cells = new QHBoxLayout();
+    cells->setSpacing(6);
+    cells->addWidget(cell("LIT SEGMENTS", &lit, host), 1);
+    cells->addWidget(cell("CURRENT", &total, host), 1);
+    column_->addLayout(cells);
+    column_->addWidget(note(QString::fromUtf8(
+        "Red segments, 1.8 V each. COM1 and COM2 are joined inside. Feed every segment "
+        "through its own resistor."), host));
+    refreshes_.push_back([lit, total](const EditorState& s) {
+      const Part* p = s.selectedPart();
+      if (!p) return;
+      QString names;
+      double amps = 0;
+      for (std::string_view pin : segmentPins()) {
+        const LedRecord* r = s.sim ? s.sim->leds.find(ledElementId(p->id, pin)) : nullptr;
+        if (!r || !r->on) continue;
+        names += (names.isEmpty() ? "" : " ") + qs(std::string(pin));
+        amps += r->current;
+      }
+      lit->setText(names.isEmpty() ? QString::fromUtf8("\u2014") : names);
+      total->setText(qs(formatProbeCurrent(amps)));
+    });
+    return true;
+  }
+  if (kind == "ldr") {
+    column_->addWidget(caption("Photoresistor", host));
+    addPropSlider("Light level", "lightLevel", kLeastLightLevel, kMostLightLevel, true,
+                  kDefaultLightLevel, [](double lux) {
+                    return QString::fromStdString(numberText(lux < 10 ? std::round(lux * 10) / 10
+                                                                      : std::round(lux))) +
+                           " lux";
+                  });
+    QLabel* ohms = nullptr;
+    column_->addWidget(cell("RESISTANCE", &ohms, host));
+    column_->addWidget(note(QString::fromUtf8(
+        "10 k\u03a9 at 10 lux, falling as lux<sup>\u22120.7</sup> (100 \u03a9 \u2026 1 M\u03a9)."),
+        host));
+    refreshes_.push_back([ohms, ohmsText](const EditorState& s) {
+      if (const Part* p = s.selectedPart()) ohms->setText(ohmsText(photoresistorOhms(*p)));
+    });
+    return true;
+  }
+  if (kind == "thermistor") {
+    column_->addWidget(caption("NTC thermistor", host));
+    addPropNumber(QString::fromUtf8("R25 (at 25 \u00b0C)"), "resistance", 1, 1e9,
+                  kDefaultThermistorR25, QString::fromUtf8("\u03a9"));
+    addPropNumber(QString::fromUtf8("Beta (\u03b2)"), "beta", 1, 100000, kDefaultThermistorBeta,
+                  "K");
+    addPropSlider("Temperature", "temperature", kLeastThermistorCelsius, kMostThermistorCelsius,
+                  false, kDefaultThermistorCelsius, [](double celsius) {
+                    return QString::number(celsius, 'f', 1) + QString::fromUtf8(" \u00b0C");
+                  });
+    QLabel* ohms = nullptr;
+    column_->addWidget(cell("RESISTANCE", &ohms, host));
+    refreshes_.push_back([ohms, ohmsText](const EditorState& s) {
+      if (const Part* p = s.selectedPart()) ohms->setText(ohmsText(thermistorOhms(*p)));
+    });
+    return true;
+  }
+  if (kind == "siggen") {
+    column_->addWidget(caption("Signal generator", host));
+    auto* wave = choice("Waveform", column_, host);
+    for (const TextChoice& c : signalWaveforms()) wave->addItem(qs(c.label), qs(c.value));
+    connect(wave, &QComboBox::activated, this, [this, wave](int index) {
+      editor_.setSelectedProp("waveform", wave->itemData(index).toString().toStdString());
+    });
+    refreshes_.push_back([wave](const EditorState& s) {
+      if (const Part* p = s.selectedPart()) {
+        const QString w = qs(signalGeneratorSettings(*p).waveform);
+        selectData(wave, w, w);
+      }
+    });
+    const SignalGeneratorSettings d;
+    addPropNumber("Frequency", "frequency", kLeastSignalFrequency, kMostSignalFrequency,
+                  d.frequency, "Hz");
+    addPropNumber("Amplitude", "amplitude", 0, 100, d.amplitude, "V peak");
+    addPropNumber("Offset", "offset", -100, 100, d.offset, "V");
+    column_->addWidget(note(QString::fromUtf8(
+        "50 \u03a9 output. Join COM to the circuit's ground. Without time (the operating "
+        "point) the output is its offset."), host));
+    return true;
+  }
+  return false;
 }
 
 void Inspector::buildRatings(const std::string& kind) {

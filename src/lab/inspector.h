@@ -38,6 +38,17 @@ class Inspector : public QFrame {
   void buildKindSection(const std::string& kind);
   // The chips' live readouts; false for any other kind.
   bool buildChipSection(const std::string& kind);
+  // The starter-kit kinds' sections; false for any other kind.
+  bool buildKitSection(const std::string& kind);
+  // A caption over a slider that edits a number property of the selected part.
+  void addPropSlider(const QString& title, const std::string& prop, double minimum,
+                     double maximum, bool logarithmic, double fallback,
+                     const std::function<QString(double)>& text);
+  // A caption over a number field that edits a number property of the selected part.
+  void addPropNumber(const QString& title, const std::string& prop, double minimum,
+                     double maximum, double fallback, const QString& unit);
+  // A check box that edits a flag property of the selected part.
+  void addPropFlag(const QString& title, const std::string& prop);
   void buildRatings(const std::string& kind);
   void buildConnections(const EditorState& state);
   // Runs now and on every later state of the same selection.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/catalogue.h"
+
 namespace vw {
 namespace {
 
@@ -20,6 +22,14 @@ std::string_view trimmed(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
     text.remove_suffix(1);
   return text;
+}
+
+// The parts of every starter kit, in catalogue order, each under its catalogue label.
+PaletteSection starterKitSection() {
+  PaletteSection section{"Starter kit", {}};
+  for (const char* kind : {"rgb-led", "seven-segment", "ldr", "thermistor", "siggen"})
+    if (const PartKind* k = findPartKind(kind)) section.items.push_back({k->kind, k->paletteLabel, k->kind});
+  return section;
 }
 
 }  // namespace
@@ -52,6 +62,7 @@ const std::vector<PaletteSection>& paletteSections() {
        {{"lcd", "LCD 16×2", "lcd"}, {"oled", "OLED", "oled"}, {"mcu", "Arduino / MCU", "mcu"}}},
       {"Integrated circuits",
        {{"timer555", "555 timer", "timer555"}, {"opamp", "Op-amp (LM358)", "opamp"}}},
+      starterKitSection(),
       {"Tools", {{"wire", "Wire", "wire"}, {"probe", "Voltmeter", "probe"}}},
   };
   return sections;

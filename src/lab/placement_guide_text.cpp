@@ -28,6 +28,10 @@ const std::map<std::string, Labels, std::less<>>& labelTable() {
     t["mcu"] = {"VCC +", "GND −"};
     t["timer555"] = {"1 GND", "2 TRIG", "3 OUT", "4 RESET", "5 CTRL", "6 THR", "7 DIS", "8 VCC"};
     t["opamp"] = {"1 OUT A", "2 IN A−", "3 IN A+", "4 GND", "5 IN B+", "6 IN B−", "7 OUT B", "8 VCC"};
+    t["rgb-led"] = {"R", "common", "G", "B"};
+    t["seven-segment"] = {"e", "d", "COM", "c", "dp", "b", "a", "COM", "f", "g"};
+    for (const char* tool : {"ldr", "thermistor"}) t[tool] = {"A", "B"};
+    t["siggen"] = {"OUT", "COM"};
     return t;
   }();
   return table;
@@ -152,6 +156,33 @@ const std::map<std::string, GuideEntry, std::less<>>& guideTable() {
          "Wire VCC (pin 8) to + and GND (pin 4) to −.",
          "Feed back from the output to the − input to set the gain."},
         "The output reaches from 0 V to about VCC − 1.5 V."}},
+      {"rgb-led",
+       {"Place an RGB LED",
+        {"Click a hole for the red leg.", "Common, green and blue fill the next holes.",
+         "Give each colour its own series resistor."},
+        "Without series resistors the three dies share no safe current limit."}},
+      {"seven-segment",
+       {"Place a 7-segment digit",
+        {"Click a hole for pin e (bottom row, left).",
+         "The digit straddles the centre channel: five pins on each side.",
+         "Feed each segment through its own resistor; join COM to ground (or + for common "
+         "anode)."},
+        {}}},
+      {"ldr",
+       {"Place a photoresistor",
+        {"Click a hole for the first lead.", "The second lead is placed automatically.",
+         "Use it with a fixed resistor as a divider; set the light level in the inspector."},
+        {}}},
+      {"thermistor",
+       {"Place an NTC thermistor",
+        {"Click a hole for the first lead.", "The second lead is placed automatically.",
+         "Set the temperature in the inspector; the resistance falls as it warms."},
+        {}}},
+      {"siggen",
+       {"Place a signal generator",
+        {"Click a hole for OUT.", "COM is placed automatically.",
+         "Join COM to the circuit's ground; set waveform and frequency in the inspector."},
+        {}}},
       {"probe",
        {"Voltmeter probe",
         {"Click any hole to measure voltage on that net.", "Read the value in the probe panel."},

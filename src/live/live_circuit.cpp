@@ -27,7 +27,7 @@ constexpr double kSampleInterval = 100e-6;
 bool changesByItself(const CircuitRecord& circuit) {
   return std::any_of(circuit.parts.begin(), circuit.parts.end(), [](const Part& part) {
     return part.kind == "capacitor" || part.kind == "inductor" || part.kind == "motor" ||
-           part.kind == "relay";
+           part.kind == "relay" || part.kind == "siggen";
   });
 }
 

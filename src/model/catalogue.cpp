@@ -139,6 +139,24 @@ const std::vector<PropRule>& propRules() {
   return rules;
 }
 
+// The properties of the starter-kit kinds, the same at drop and at click.
+std::vector<std::pair<std::string_view, PropValue>> kitPartProps(std::string_view kind) {
+  if (kind == "rgb-led" || kind == "seven-segment") return {{"commonAnode", false}};
+  if (kind == "ldr") return {{"lightLevel", kDefaultLightLevel}};
+  if (kind == "thermistor")
+    return {{"resistance", kDefaultThermistorR25},
+            {"beta", kDefaultThermistorBeta},
+            {"temperature", kDefaultThermistorCelsius}};
+  if (kind == "siggen") {
+    const SignalGeneratorSettings d;
+    return {{"waveform", std::string(d.waveform)},
+            {"frequency", d.frequency},
+            {"amplitude", d.amplitude},
+            {"offset", d.offset}};
+  }
+  return {};
+}
+
 }  // namespace
 
 const std::vector<PartKind>& partKinds() {
@@ -165,10 +183,17 @@ const std::vector<PartKind>& partKinds() {
         "k"}},
       {"oled", "OLED", {"vcc", "gnd", "sda", "scl"}},
       {"mcu", "Arduino / MCU", mcuPins()},
+      {"rgb-led", "RGB LED", {"r", "common", "g", "b"}},
+      {"seven-segment",
+       "7-segment digit",
+       {"e", "d", "com1", "c", "dp", "b", "a", "com2", "f", "g"}},
+      {"ldr", "Photoresistor", {"a", "b"}},
+      {"thermistor", "NTC thermistor", {"a", "b"}},
       {"timer555", "555 timer", {"gnd", "trig", "out", "reset", "ctrl", "thr", "dis", "vcc"}},
       {"opamp",
        "Op-amp (LM358)",
        {"out1", "in1-", "in1+", "gnd", "in2+", "in2-", "out2", "vcc"}},
+      {"siggen", "Signal generator", {"out", "com"}},
   };
   return kinds;
 }
@@ -217,6 +242,7 @@ Props placementProps(std::string_view kind, Placement how, const PlacementDefaul
     if (how == Placement::Click && !rule.alsoAtClick) continue;
     if (auto value = rule.atDrop(kind, defaults)) props.set(rule.name, *value);
   }
+  for (const auto& [name, value] : kitPartProps(kind)) props.set(name, value);
   if (auto label = placementLabel(kind, defaults)) props.set("label", *label);
   return props;
 }
@@ -465,6 +491,32 @@ const RatingSummary* ratingSummary(std::string_view kind) {
   for (const auto& row : rows)
     if (row.kind == kind) return &row;
   return nullptr;
+}
+
+}  // namespace vw
+
+namespace vw {
+
+const std::vector<TextChoice>& signalWaveforms() {
+  static const std::vector<TextChoice> rows = {
+      {"sine", "Sine"}, {"square", "Square"}, {"triangle", "Triangle"}};
+  return rows;
+}
+
+SignalGeneratorSettings signalGeneratorSettings(const Part& part) {
+  SignalGeneratorSettings s;
+  if (auto wave = part.props.text("waveform"))
+    for (const auto& row : signalWaveforms())
+      if (row.value == *wave) s.waveform = row.value;
+  auto finite = [&](std::string_view name, double fallback) {
+    double v = part.props.numberOr(name, fallback);
+    return std::isfinite(v) ? v : fallback;
+  };
+  s.frequency = std::clamp(finite("frequency", s.frequency), kLeastSignalFrequency,
+                           kMostSignalFrequency);
+  s.amplitude = finite("amplitude", s.amplitude);
+  s.offset = finite("offset", s.offset);
+  return s;
 }
 
 }  // namespace vw

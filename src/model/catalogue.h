@@ -158,4 +158,28 @@ struct RatingSummary {
 // For the kinds the inspector has no dedicated section for.
 const RatingSummary* ratingSummary(std::string_view kind);
 
+// ---- Starter-kit sensors and the signal generator ------------------------------------------
+
+inline constexpr double kDefaultLightLevel = 100;  // lux
+inline constexpr double kLeastLightLevel = 0.1;
+inline constexpr double kMostLightLevel = 100000;
+inline constexpr double kDefaultThermistorR25 = 10000;  // ohms at 25 °C
+inline constexpr double kDefaultThermistorBeta = 3950;  // K
+inline constexpr double kDefaultThermistorCelsius = 25;
+inline constexpr double kLeastThermistorCelsius = -40;
+inline constexpr double kMostThermistorCelsius = 125;
+
+struct SignalGeneratorSettings {
+  std::string waveform = "sine";  // "sine", "square" or "triangle"
+  double frequency = 1000;        // Hz
+  double amplitude = 1;           // V peak
+  double offset = 0;              // V
+};
+inline constexpr double kLeastSignalFrequency = 0.1;
+inline constexpr double kMostSignalFrequency = 100000;
+const std::vector<TextChoice>& signalWaveforms();
+// A part's settings, each absent or unusable value at its default and the frequency within
+// its range.
+SignalGeneratorSettings signalGeneratorSettings(const Part& part);
+
 }  // namespace vw

@@ -102,6 +102,13 @@ const std::vector<ComponentEntry>& componentEntries() {
       {"OLED", "SSD1306-style I\u00b2C", "Integrated Circuits", "oled"},
       {"555 timer", "NE555 astable / monostable", "Integrated Circuits", "timer555"},
       {"Op-amp (LM358)", "Dual op-amp, single supply", "Integrated Circuits", "opamp"},
+      {"RGB LED", "Three dies, common cathode or anode", "Semiconductor", "rgb-led"},
+      {"7-segment digit", "0.56\u2033 red, common cathode or anode", "Semiconductor",
+       "seven-segment"},
+      {"Photoresistor", "CdS cell, 10 k\u03a9 at 10 lux", "Passive", "ldr"},
+      {"NTC thermistor", "10 k\u03a9 at 25 \u00b0C, \u03b2 3950", "Passive", "thermistor"},
+      {"Signal generator", "Sine, square, triangle \u00b7 0.1 Hz \u2026 100 kHz", "Sources",
+       "siggen"},
   };
   return entries;
 }

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/catalogue.h"
 #include "model/number_text.h"
+#include "schematic/kit_symbols.h"
 #include "schematic/schematic_graph.h"
 
 namespace vw {
@@ -69,6 +71,7 @@ std::vector<Primitive> diodeShapes(const char* fill) {
 std::vector<Primitive> fallbackSymbol(const Part& part, const SimulationResult* sim) {
   const std::string& kind = part.kind;
   const bool on = stateOn(sim, part);
+  if (auto kit = kitSymbol(part, false, sim, blue())) return std::move(*kit);
   if (kind == "capacitor")
     return {lineShape({-28, 0}, {-4, 0}, blue()), lineShape({4, 0}, {28, 0}, blue()),
             lineShape({-4, -12}, {-4, 12}, blue(2.5)), lineShape({4, -12}, {4, 12}, blue(2.5))};
@@ -119,6 +122,13 @@ std::vector<std::pair<std::string, Point>> fallbackPinPoints(std::string_view ki
   if (kind == "transistor") return {{"b", {-28, 0}}, {"c", {10, -28}}, {"e", {10, 28}}};
   if (kind == "thyristor") return {{"a", {0, -28}}, {"k", {0, 28}}, {"g", {22, 8}}};
   if (kind == "triac") return {{"mt1", {-20, 20}}, {"mt2", {20, -20}}, {"g", {24, 8}}};
+  if (kind == "ldr" || kind == "thermistor") return {{"a", {-32, 0}}, {"b", {32, 0}}};
+  if (kind == "siggen") return {{"out", {-32, 0}}, {"com", {32, 0}}};
+  if (const PartKind* k = findPartKind(kind); k && kitPinOffset(kind, k->pins.front())) {
+    std::vector<std::pair<std::string, Point>> points;
+    for (const std::string& pin : k->pins) points.emplace_back(pin, *kitPinOffset(kind, pin));
+    return points;
+  }
   return {{"a", {-20, 0}}, {"b", {20, 0}}};
 }
 

@@ -52,6 +52,8 @@ const KindPinDescriptor& kindPinDescriptor(std::string_view kind) {
   if (kind == "mcu") return mcu;
   if (kind == "timer555") return timer555;
   if (kind == "opamp") return opamp;
+  static const KindPinDescriptor signalGenerator{{"out", "com"}, Pair{"out", "com"}, false};
+  if (kind == "siggen") return signalGenerator;
   return twoTerminal;
 }
 

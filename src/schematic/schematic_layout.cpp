@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "model/catalogue.h"
+#include "schematic/kit_symbols.h"
 #include "model/number_text.h"
 
 namespace vw {
@@ -49,6 +50,7 @@ void NodeAnchors::set(const NetKey& net, Point point) {
 namespace {
 
 std::string designatorPrefix(std::string_view kind) {
+  if (auto kit = kitDesignatorPrefix(kind)) return *kit;
   if (kind == "thyristor" || kind == "triac") return "SCR";
   if (kind == "button" || kind == "switch") return "SW";
   if (kind == "resistor") return "R";
@@ -122,6 +124,7 @@ Point pinAnchor(const Part& part, std::string_view pin, Point centre, SymbolRole
     if (chip.pin == pin)
       return isUpright(role) ? Point{x + chip.at.x, y + chip.at.y}
                              : Point{x + chip.at.y, y - chip.at.x};
+  if (auto offset = kitPinOffset(part.kind, pin)) return {x + offset->x, y + offset->y};
   const auto series = seriesPins(part);
   if (isUpright(role)) {
     if (pinOrder && pin == (*pinOrder)[0]) return {x, y - 32};

@@ -8,6 +8,8 @@
 #include <set>
 #include <utility>
 
+#include "schematic/kit_symbols.h"
+
 namespace vw {
 
 namespace {
@@ -308,6 +310,7 @@ std::vector<Primitive> topologySymbol(const Part& part, const PlacedSymbol& symb
     shapes.push_back(pathShape("M14 -4 l8 -6 M16 2 l8 -6", ink(1.3)));
     return shapes;
   }
+  if (auto kit = kitSymbol(part, upright, sim, ink())) return std::move(*kit);
   if (upright && kind == "capacitor")
     return {lineShape({0, -32}, {0, -4}, ink()), lineShape({-12, -4}, {12, -4}, ink(2.2)),
             lineShape({-12, 4}, {12, 4}, ink(2.2)), lineShape({0, 4}, {0, 32}, ink())};

@@ -12,6 +12,7 @@
 #include "model/display_links.h"
 #include "model/number_text.h"
 #include "sim/device_constants.h"
+#include "sim/kit_devices.h"
 #include "sim/net_view.h"
 #include "sim/netlist.h"
 #include "sim/number_format.h"
@@ -82,6 +83,9 @@ std::vector<std::string> pinsThatMustConnect(const Part& part) {
   if (part.kind == "opamp") return {"vcc", "gnd"};  // an amplifier may stay unused
   if (part.kind == "timer555")  // the control voltage may stay open
     return {"gnd", "trig", "out", "reset", "thr", "dis", "vcc"};
+  // Dies and segments may stay dark; the digit's two common pins are one inside.
+  if (part.kind == "rgb-led") return {"common"};
+  if (part.kind == "seven-segment") return {};
   if (part.kind == "lcd" || part.kind == "oled") {
     std::vector<std::string> pins;
     for (const DisplayLink& link : displayLinks(part.kind)) pins.emplace_back(link.displayPin);
@@ -111,6 +115,7 @@ class Checker {
     sameStrip();
     reversed();
     noLimit();
+    dieWithoutLimit();
     overRating();
     railSplit();
     floating();
@@ -459,6 +464,32 @@ class Checker {
                    " (about 15 mA at " + formatMessageVolts(supply) + " V).";
       add("no-limit", Severity::Error, std::move(message), {part.id},
           {part.pins.hole("a"), part.pins.hole("k")});
+    }
+  }
+
+  // The dies of an RGB LED and the segments of a digit: each needs its own resistor, and one
+  // shared by several is the usual mistake.
+  void dieWithoutLimit() {
+    if (!powered()) return;
+    for (const Part& part : circuit_.parts) {
+      if (part.kind != "rgb-led" && part.kind != "seven-segment") continue;
+      std::vector<std::string> pins, holes;
+      double most = 0;
+      for (const auto& [pin, hole] : part.pins.entries()) {
+        const LedRecord* record = result_.leds.find(ledElementId(part.id, pin));
+        if (!record || !record->overcurrent) continue;
+        pins.push_back(pin);
+        holes.push_back(hole);
+        most = std::max(most, record->current);
+      }
+      if (pins.empty()) continue;
+      const std::string what = part.kind == "rgb-led" ? (pins.size() == 1 ? "die" : "dies")
+                                                      : (pins.size() == 1 ? "segment" : "segments");
+      add("no-limit", Severity::Error,
+          partName(part) + ": " + what + " " + joinedWithAnd(pins) +
+              (pins.size() == 1 ? " carries " : " carry up to ") + formatMessageMilliamps(most) +
+              " mA, past the 25 mA an LED takes: give each its own series resistor.",
+          {part.id}, std::move(holes));
     }
   }
 

@@ -11,6 +11,7 @@ inline constexpr double kRegulatorVolts = 3.3;
 inline constexpr double kSupplyConductance = 1e9;  // the bench supply's 1 nΩ source resistance
 inline constexpr double kForwardHoldMargin = 0.05;  // volts below Vf that an element holds on
 inline constexpr double kDiodeCurrentLimit = 1;     // amperes a diode survives
+inline constexpr double kLedResistance = 18;       // ohms in series with an LED's forward voltage
 inline constexpr double kLedCurrentLimit = 0.025;   // amperes above which an LED burns
 inline constexpr double kBuzzerCurrentLimit = 0.05;  // amperes above which a buzzer burns
 

@@ -7,12 +7,12 @@
 #include "model/catalogue.h"
 #include "sim/device_constants.h"
 #include "sim/evaluation.h"
+#include "sim/kit_devices.h"
 #include "sim/motor_state.h"
 
 namespace vw {
 namespace {
 
-constexpr double kLedResistance = 18;
 constexpr double kDiodeResistance = 1000;
 constexpr double kInductorResistance = 0.01;
 constexpr double kBuzzerResistance = 100;
@@ -33,15 +33,7 @@ double ledForwardVoltage(const Part& part) {
 }
 
 void recordLed(Evaluation& ev, const Part& part) {
-  double vd = ev.volts(part, "a") - ev.volts(part, "k");
-  double vf = ledForwardVoltage(part);
-  double current = vd >= vf ? std::max(0.0, (vd - vf) / kLedResistance) : 0;
-  LedRecord led{part.id, current > 1e-5, current, 0, current > kLedCurrentLimit};
-  led.brightness = led.overcurrent ? 1
-                   : led.on        ? std::min(1.0, std::max(0.04, current / 0.015))
-                                   : 0;
-  ev.result.leds.set(part.id, led);
-  ev.result.currents.set(part.id, current);
+  recordLedElement(ev, part.id, ev.volts(part, "a") - ev.volts(part, "k"), ledForwardVoltage(part));
 }
 
 void recordBuzzer(Evaluation& ev, const Part& part) {
@@ -131,12 +123,22 @@ void recordPart(Evaluation& ev, const Part& part) {
     if (on) result.currents.set(part.id + ":coil", vc / kRelayCoilResistance);
   } else if (kind == "motor") {
     recordMotor(ev, part);
-  } else if (!recordChipPart(ev, part)) {
+  } else if (!recordChipPart(ev, part) && !recordKitPart(ev, part)) {
     recordSwitchingPart(ev, part);
   }
 }
 
 }  // namespace
+
+void recordLedElement(Evaluation& ev, const std::string& id, double vd, double vf) {
+  double current = vd >= vf ? std::max(0.0, (vd - vf) / kLedResistance) : 0;
+  LedRecord led{id, current > 1e-5, current, 0, current > kLedCurrentLimit};
+  led.brightness = led.overcurrent ? 1
+                   : led.on        ? std::min(1.0, std::max(0.04, current / 0.015))
+                                   : 0;
+  ev.result.leds.set(id, led);
+  ev.result.currents.set(id, current);
+}
 
 bool Evaluation::addElement(const Part& part, std::string_view pinA, std::string_view pinB,
                             double resistance, std::optional<double> forwardVoltage,
@@ -177,7 +179,7 @@ void appendPartElements(Evaluation& ev, const Part& part) {
     ev.addElement(part, "coilA", "coilB", kRelayCoilResistance, std::nullopt, id + ":coil");
   } else if (kind == "mcu") {
     ev.addElement(part, "vcc", "gnd", kMcuCoreLoad, std::nullopt, id + ":mcu-core");
-  } else if (!appendChipElements(ev, part)) {
+  } else if (!appendChipElements(ev, part) && !appendKitElements(ev, part)) {
     appendSwitchingElements(ev, part);
   }
 }

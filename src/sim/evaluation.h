@@ -50,6 +50,8 @@ struct Evaluation {
 
 // The network elements of the ordinary kinds, and of the switching kinds in their state.
 void appendPartElements(Evaluation& ev, const Part& part);
+// The record and current of one LED element (an LED, or a die or segment of a multi-LED part).
+void recordLedElement(Evaluation& ev, const std::string& id, double vd, double vf);
 // Thyristor, triac and diac elements; false for any other kind.
 bool appendSwitchingElements(Evaluation& ev, const Part& part);
 // Thyristor, triac and diac records; false for any other kind.

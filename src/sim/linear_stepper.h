@@ -12,6 +12,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "sim/dense_lu.h"
@@ -23,6 +24,8 @@ class LinearStepper {
   // A is n×n, row by row; b has n entries.
   void setSystem(std::vector<double> a, std::vector<double> b);
   std::size_t size() const { return b_.size(); }
+  // Another b of the same size (a source that follows time); A and its factors stay.
+  void setForcing(std::vector<double> b) { b_ = std::move(b); }
 
   // x' at x.
   std::vector<double> derivative(const std::vector<double>& x) const;

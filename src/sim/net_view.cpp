@@ -21,6 +21,11 @@ std::vector<std::pair<const char*, const char*>> conductingPairs(const Part& par
   if (kind == "thyristor") return {{"a", "k"}, {"g", "k"}};
   if (kind == "triac") return {{"mt1", "mt2"}, {"g", "mt1"}};
   if (kind == "mcu") return {{"vcc", "gnd"}};
+  if (kind == "rgb-led") return {{"r", "common"}, {"g", "common"}, {"b", "common"}};
+  if (kind == "seven-segment")
+    return {{"a", "com1"}, {"b", "com1"}, {"c", "com1"}, {"d", "com1"},  {"e", "com1"},
+            {"f", "com1"}, {"g", "com1"}, {"dp", "com1"}, {"com1", "com2"}};
+  if (kind == "siggen") return {{"out", "com"}};
   if (kind == "relay") {
     const RelayRecord* relay = result.relays.find(part.id);
     if (relay && relay->on) return {{"coilA", "coilB"}, {"com", "no"}};

@@ -114,8 +114,7 @@ double elementCurrent(const NetworkElement& element, std::size_t index, const So
   }
   double drop = solution.voltage(element.a) - solution.voltage(element.b);
   if (element.forwardVoltage) {
-    bool on = index < solution.conducting.size() && solution.conducting[index];
-    if (!on) return drop / kOffStateResistance;
+    if (!element.conducts(solution.conducting, index)) return drop / kOffStateResistance;
     drop -= *element.forwardVoltage;
   }
   return drop / std::max(element.resistance, kMinResistance);

@@ -67,6 +67,15 @@ struct NetworkElement {
   bool controlled = false;
   std::vector<ControlTerm> terms;
   double amps = 0;
+  // The forward voltage is a source that drives either way and never turns off.
+  bool fixedSource = false;
+
+  bool conducts(const std::vector<char>& conducting, std::size_t index) const {
+    if (!forwardVoltage) return false;
+    return fixedSource || (index < conducting.size() && conducting[index]);
+  }
+  // Whether its conduction is decided by the voltage across it.
+  bool switchesOnVoltage() const { return forwardVoltage && !fixedSource; }
 };
 
 inline constexpr double kOffStateResistance = 1e12;

@@ -83,7 +83,7 @@ class NodalSystem {
         stampControlled(element);
         continue;
       }
-      bool conducting = element.forwardVoltage && on[e];
+      bool conducting = element.conducts(on, e);
       double r = element.forwardVoltage && !conducting
                      ? kOffStateResistance
                      : std::max(element.resistance, kMinResistance);
@@ -243,7 +243,7 @@ Solution solveNetwork(const Network& network) {
     bool changed = false;
     for (std::size_t e = 0; e < elements.size(); ++e) {
       const auto& element = elements[e];
-      if (!element.forwardVoltage) continue;
+      if (!element.switchesOnVoltage()) continue;
       double vd = solution.voltage(element.a) - solution.voltage(element.b);
       double vf = *element.forwardVoltage;
       char next = conductsNext(solution.conducting[e], vd, vf);

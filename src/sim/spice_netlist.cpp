@@ -30,6 +30,8 @@ constexpr double kPowerOnRamp = 1e-9;
 // ring's phase error can add up to, while the ring lasts, within this share of its amplitude.
 constexpr double kSpicePhaseTolerance = 5e-4;
 constexpr double kChipEdgeResolution = 1e-4;
+// A signal generator's waveform is followed at this many points a period at least.
+constexpr double kSpiceStepsPerPeriod = 500;
 
 // The longest step that keeps every ring of the circuit in phase over the run.
 double ringStep(const Board& board, const CircuitRecord& circuit, double stop) {
@@ -119,6 +121,32 @@ std::optional<ChipModel> chipModel(std::string_view kind) {
   if (kind == "timer555") return ChipModel{"vw555", timer555Subcircuit};
   if (kind == "opamp") return ChipModel{"vwopamp", opAmpSubcircuit};
   return std::nullopt;
+}
+
+// A fixed source's value: a signal generator's waveform in time, else its voltage.
+std::string timedSourceText(const CircuitRecord& circuit, const NetworkElement& element,
+                            bool inTime) {
+  const std::string dc = "dc " + number(*element.forwardVoltage);
+  if (!inTime) return dc;
+  for (const auto& part : circuit.parts) {
+    if (part.id != element.id || part.kind != "siggen") continue;
+    const SignalGeneratorSettings s = signalGeneratorSettings(part);
+    const double period = 1 / s.frequency;
+    const std::string high = number(s.offset + s.amplitude), low = number(s.offset - s.amplitude);
+    if (s.waveform == "square") {
+      // High for the first half period, the edges an instant long.
+      const double edge = period * kPowerOnRamp;
+      return dc + " pulse(" + high + " " + low + " " + number(period / 2) + " " + number(edge) +
+             " " + number(edge) + " " + number(period / 2 - edge) + " " + number(period) + ")";
+    }
+    if (s.waveform == "triangle")
+      return dc + " pwl(0 " + number(s.offset) + " " + number(period / 4) + " " + high + " " +
+             number(3 * period / 4) + " " + low + " " + number(period) + " " +
+             number(s.offset) + ") r=0";
+    return dc + " sin(" + number(s.offset) + " " + number(s.amplitude) + " " +
+           number(s.frequency) + ")";
+  }
+  return dc;
 }
 
 }  // namespace
@@ -221,6 +249,11 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
       std::string inner = "n_l" + index;
       out += "l" + index + " " + node(element.a) + " " + inner + " " + number(l->second) + "\n";
       out += "r" + index + " " + inner + " " + node(element.b) + " " + number(r) + "\n";
+    } else if (element.fixedSource) {
+      std::string inner = "n_src" + index;
+      out += "v" + index + " " + node(element.a) + " " + inner + " " +
+             timedSourceText(circuit, element, transient.has_value()) + "\n";
+      out += "r" + index + " " + inner + " " + node(element.b) + " " + number(r) + "\n";
     } else if (!element.forwardVoltage) {
       out += "r" + index + " " + node(element.a) + " " + node(element.b) + " " + number(r) + "\n";
     } else if (transient) {
@@ -263,6 +296,9 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
   // SPICE sees a chip's threshold only at its time points: short steps keep its edges within
   // a ten-thousandth of the run of where they fall.
   if (!chips.empty()) longest = std::min(longest, transient->stop * kChipEdgeResolution);
+  for (const auto& part : circuit.parts)
+    if (part.kind == "siggen")
+      longest = std::min(longest, 1 / (signalGeneratorSettings(part).frequency * kSpiceStepsPerPeriod));
   out += ".tran " + number(transient->step) + " " + number(transient->stop) + " 0 " +
          number(longest) + "\n";
   // The probes' nets, each once; a hole off the network reads 0 V and is not printed.

@@ -32,6 +32,7 @@
 #include "sim/opamp.h"
 #include "sim/switching_rules.h"
 #include "sim/timer555.h"
+#include "sim/timed_sources.h"
 
 namespace vw {
 namespace {
@@ -293,6 +294,7 @@ class TransientRun {
   bool dynamic() const {
     if (!powerOn_ || !topology_.solvable) return false;
     if (!devices_.opamps.empty()) return true;
+    if (!timed_.empty()) return true;
     for (const auto& c : topology_.capacitors)
       if (c.farads > 0) return true;
     for (const auto& l : topology_.inductors)
@@ -323,6 +325,7 @@ class TransientRun {
       consider(std::max(m.inductance, 1e-6) / std::max(m.resistance, 0.001));
     }
     if (!topology_.solvable) return out;
+    consider(timed_.slowestPeriod());
     const Topology& t = topology_;
     bool ringing = false;
     for (const auto& c : t.capacitors) ringing = ringing || c.farads > 0;
@@ -443,7 +446,9 @@ class TransientRun {
         result_.truncated = true;
         break;
       }
-      h = std::min(h, maxStep_);
+      h = std::min({h, maxStep_, timed_.longestStep()});
+      if (auto corner = timed_.nextCorner(t, resolution); corner && *corner < t + h)
+        h = *corner - t;
       if (until - t <= h + resolution) h = until - t;
 
       // One step against two half steps: the step's error is a fifteenth of their difference
@@ -452,9 +457,12 @@ class TransientRun {
       ensureLinear();
       const std::vector<double> x0 = storage_.stateVector();
       std::vector<double> coarse = x0, middle = x0;
+      forceAt(t + h / 2);
       stepper_.step(coarse, h);
+      forceAt(t + h / 4);
       stepper_.step(middle, h / 2);
       std::vector<double> x = middle;
+      forceAt(t + 3 * h / 4);
       stepper_.step(x, h / 2);
       double error = 0, sag = 0;
       for (std::size_t v = 0; v < x.size(); ++v) {
@@ -472,6 +480,10 @@ class TransientRun {
         h = std::max(resolution, h * std::max(0.2, resize));
         continue;
       }
+      // At a square's edge the step ends on the level before it; the level after it
+      // follows at the same instant.
+      const bool edge = timed_.jumpsAt(t + h, resolution);
+      applySources(edge ? t + h - resolution : t + h);
       evaluate(x, next);
 
       Margins end;
@@ -507,6 +519,7 @@ class TransientRun {
       double dt = h;
       t += h;
       if (until - t < resolution) t = until;
+      applySources(t);
       Switches before = switches_;
       if (changed) settle(next, resolution);
       storage_ = next;
@@ -518,6 +531,7 @@ class TransientRun {
         h = std::max(resolution, std::min(h, firstStep_));
       else
         h *= resize;
+      if (edge) changedNow();
     }
   }
 
@@ -622,7 +636,26 @@ class TransientRun {
     }
     solution_.volts.assign(board_.holeCount(), 0.0);
     linearValid_ = false;
+    timed_.find(circuit_, topology_.elements);
+    applySources(t_);
     resolveDrives();
+  }
+
+  // The timed sources' voltages for the instant t.
+  void applySources(double t) {
+    sourceTime_ = t;
+    timed_.apply(topology_.elements, t);
+  }
+
+  // The stepper's b with the timed sources at their voltages at t.
+  void forceAt(double t) {
+    if (timed_.empty()) return;
+    std::vector<double> b = forcingBase_;
+    for (std::size_t s = 0; s < timed_.size(); ++s) {
+      const double volts = timed_.volts(s, t);
+      for (std::size_t i = 0; i < b.size(); ++i) b[i] += forcingColumns_[s][i] * volts;
+    }
+    stepper_.setForcing(std::move(b));
   }
 
   // The pins' drives as branches between nets: a level behind its resistance to the supply's
@@ -652,7 +685,7 @@ class TransientRun {
   double branchConductance(std::size_t e, const std::vector<char>& conducting) const {
     const NetworkElement& element = topology_.elements[e];
     if (element.controlled) return 0;
-    if (element.forwardVoltage && !conducting[e]) return 1 / kOffStateResistance;
+    if (element.forwardVoltage && !element.conducts(conducting, e)) return 1 / kOffStateResistance;
     return 1 / std::max(element.resistance, kMinResistance);
   }
 
@@ -716,7 +749,7 @@ class TransientRun {
         inject(element.b, element.amps);
         continue;
       }
-      if (!element.forwardVoltage || !solution_.conducting[e]) continue;
+      if (!element.conducts(solution_.conducting, e)) continue;
       double source = *element.forwardVoltage / std::max(element.resistance, kMinResistance);
       inject(element.a, source);
       inject(element.b, -source);
@@ -776,7 +809,7 @@ class TransientRun {
       bool changed = false;
       for (std::size_t e = 0; e < topology_.elements.size(); ++e) {
         const auto& element = topology_.elements[e];
-        if (!element.forwardVoltage) continue;
+        if (!element.switchesOnVoltage()) continue;
         char next = conductsNext(solution_.conducting[e],
                                  solution_.voltage(element.a) - solution_.voltage(element.b),
                                  *element.forwardVoltage);
@@ -839,9 +872,10 @@ class TransientRun {
       linearRows_ = static_cast<std::size_t>(t.rows) + extra;
       linearSolved_ = linearLu_.factor();
     }
-    // b from x = 0 with the sources, each column of A from one stored quantity alone.
+    // b from x = 0 with the sources, each column of A from one stored quantity alone; the
+    // timed sources' share of b is kept apart, a column per volt of each.
     std::vector<double> zero(n, 0.0);
-    std::vector<double> b = derivativeAt(zero, true);
+    std::vector<double> b = timedForcing(zero);
     std::vector<double> a(n * n, 0.0);
     for (std::size_t j = 0; j < n; ++j) {
       std::vector<double> unit(n, 0.0);
@@ -855,6 +889,27 @@ class TransientRun {
       if (std::fabs(mode.imag()) > std::fabs(mode.real()) && std::isfinite(mode.imag()) &&
           mode.imag() > 0)
         rings_.push_back({mode.imag(), -mode.real()});
+  }
+
+  // b without the timed sources, and each one's column per volt; b for sourceTime_.
+  std::vector<double> timedForcing(const std::vector<double>& zero) {
+    forcingColumns_.clear();
+    if (timed_.empty()) return derivativeAt(zero, true);
+    for (std::size_t s = 0; s < timed_.size(); ++s) timed_.set(topology_.elements, s, 0);
+    forcingBase_ = derivativeAt(zero, true);
+    for (std::size_t s = 0; s < timed_.size(); ++s) {
+      timed_.set(topology_.elements, s, 1);
+      std::vector<double> column = derivativeAt(zero, true);
+      for (std::size_t i = 0; i < column.size(); ++i) column[i] -= forcingBase_[i];
+      forcingColumns_.push_back(std::move(column));
+      timed_.set(topology_.elements, s, 0);
+    }
+    applySources(sourceTime_);
+    std::vector<double> b = forcingBase_;
+    for (std::size_t s = 0; s < timed_.size(); ++s)
+      for (std::size_t i = 0; i < b.size(); ++i)
+        b[i] += forcingColumns_[s][i] * timed_.volts(s, sourceTime_);
+    return b;
   }
 
   // The linear system solved for the stored quantities x (and the sources when asked).
@@ -970,6 +1025,7 @@ class TransientRun {
   // nets are solved for the stored quantities `from`.
   void restart(const Storage& from, Storage& to, double instant) {
     ensureLinear();
+    forceAt(sourceTime_);
     std::vector<double> x = from.stateVector();
     stepper_.eulerStep(x, instant);
     evaluate(x, to);
@@ -1049,7 +1105,7 @@ class TransientRun {
     bool changed = false;
     for (std::size_t e = 0; e < t.elements.size(); ++e) {
       const auto& element = t.elements[e];
-      if (!element.forwardVoltage) continue;
+      if (!element.switchesOnVoltage()) continue;
       double vd = solution_.voltage(element.a) - solution_.voltage(element.b);
       double vf = *element.forwardVoltage;
       bool on = solution_.conducting[e];
@@ -1176,7 +1232,7 @@ class TransientRun {
     // Forward-voltage parts (LEDs): by their element's id.
     for (std::size_t e = 0; e < topology_.elements.size(); ++e) {
       const auto& element = topology_.elements[e];
-      if (!element.forwardVoltage || element.id.find(':') != std::string::npos) continue;
+      if (!element.switchesOnVoltage() || element.id.find(':') != std::string::npos) continue;
       bool on = solution_.conducting[e];
       auto it = ledOn_.find(element.id);
       bool was = it != ledOn_.end() && it->second;
@@ -1266,6 +1322,12 @@ class TransientRun {
   std::vector<int> sourceRow_;  // per capacitor: its row in linearLu_, -1 when it stores nothing
   std::size_t linearRows_ = 0;
   std::vector<TransientRing> rings_;  // the oscillating modes of the network in force
+
+  // Sources that follow time, the instant their voltages are set for, and their share of b.
+  TimedSources timed_;
+  double sourceTime_ = 0;
+  std::vector<double> forcingBase_;
+  std::vector<std::vector<double>> forcingColumns_;
 
   // The pins that drive holes, by hole.
   std::unordered_map<std::string, PinDrive> drives_;

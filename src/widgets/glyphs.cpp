@@ -123,6 +123,37 @@ const QHash<QString, Drawing>& drawings() {
         {34, 27},
         R"(<path d="M13 6V30L39 18Z"/><path d="M4 12H13M4 24H13M39 18H46"/>)"
         R"(<path d="M16 12H21M16 24H21M18.5 21.5V26.5" stroke-width="1.5"/>)"}},
+      {"rgb-led",
+       {{48, 32},
+        {34, 26},
+        R"(<path d="M2 16H15L27 8V24L15 16M27 8V24M27 16H46"/>)"
+        R"(<circle cx="19" cy="4" r="2.2" fill="#ef4444" stroke="none"/>)"
+        R"(<circle cx="26" cy="4" r="2.2" fill="#22c55e" stroke="none"/>)"
+        R"(<circle cx="33" cy="4" r="2.2" fill="#38bdf8" stroke="none"/>)"}},
+      {"seven-segment",
+       {{48, 36},
+        {34, 27},
+        R"(<rect x="11" y="3" width="26" height="30" rx="2" stroke-width="1.6"/>)"
+        R"(<path d="M19 8H29M30 9V17M30 19V27M19 28H29M18 19V27M18 9V17M19 18H29")"
+        R"( stroke-width="2.2"/><circle cx="33" cy="28" r="1.3" fill="C" stroke="none"/>)"}},
+      {"ldr",
+       {{48, 32},
+        {34, 26},
+        R"(<path d="M2 20H9L12 14L16 26L20 14L24 26L28 14L32 26L35 20H46"/>)"
+        R"(<path d="M14 2L20 8M22 2L28 8" stroke-width="1.8"/>)"
+        R"(<path d="M20 8L16.5 7.5M20 8L19.5 4.5M28 8L24.5 7.5M28 8L27.5 4.5" stroke-width="1.8"/>)"}},
+      {"thermistor",
+       {{48, 32},
+        {34, 26},
+        R"(<path d="M2 16H10M38 16H46"/><rect x="10" y="10" width="28" height="12" rx="1"/>)"
+        R"(<path d="M8 28L16 28L36 4" stroke-width="1.8"/>)"
+        R"(<text x="40" y="31" text-anchor="middle" font-size="8" font-weight="700" fill="C")"
+        R"( stroke="none">t°</text>)"}},
+      {"siggen",
+       {{48, 36},
+        {34, 27},
+        R"(<circle cx="24" cy="18" r="13"/><path d="M2 18H11M37 18H46"/>)"
+        R"(<path d="M16 18C18 11 21 11 24 18C27 25 30 25 32 18"/>)"}},
   };
   return table;
 }

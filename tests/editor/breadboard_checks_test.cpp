@@ -134,6 +134,25 @@ const std::vector<CheckCase>& checkCases() {
        true, "no-limit", {"d1"}, {"E10", "F10"}, std::nullopt,
        "carries 49 mA, past the 25 mA an LED takes: its series resistance should be at least "
        "220 Ω"},
+      {"RGB LED die straight from the supply",
+       [] {
+         return Sketch().wire("tp3", "A10")
+             .part("rgb-led", "rgb", {{"r", "E10"}, {"common", "E11"}, {"g", "E12"}, {"b", "E13"}})
+             .wire("A11", "tn3").circuit;
+       },
+       true, "no-limit", {"rgb"}, {"E10"}, std::nullopt,
+       "die r carries 172 mA, past the 25 mA an LED takes: give each its own series resistor"},
+      {"digit segments sharing one resistor",
+       [] {
+         // Segments a and b both fed from one 47 Ω resistor: each draws past the limit.
+         return Sketch().wire("tp3", "A17")
+             .part("resistor", "r1", {{"a", "B17"}, {"b", "B23"}}, {{"resistance", 47.0}})
+             .part("seven-segment", "seg",
+                   {{"e", "F20"}, {"d", "F21"}, {"com1", "F22"}, {"c", "F23"}, {"dp", "F24"},
+                    {"b", "E24"}, {"a", "E23"}, {"com2", "E22"}, {"f", "E21"}, {"g", "E20"}})
+             .wire("C23", "D24").wire("J22", "tn3").circuit;
+       },
+       true, "no-limit", {"seg"}, {"E24", "E23"}, std::nullopt, "segments b and a carry up to"},
       {"lead in a strip nothing else touches",
        [] {
          return Sketch().wire("tp3", "A20").part("resistor", "r1", {{"a", "E20"}, {"b", "E23"}})

@@ -56,6 +56,19 @@ TEST(DropHoles, LedsAndDiodesStraddleTheChannel) {
   }
 }
 
+TEST(DropHoles, SevenSegmentDigitStraddlesTheChannelInTwoRowsOfFive) {
+  // Pins e d com1 c dp along the dropped row, b a com2 f g back along the row across.
+  EXPECT_EQ(drop("standard-830", "seven-segment", "F10"),
+            (std::vector<std::string>{"F10", "F11", "F12", "F13", "F14", "E14", "E13", "E12",
+                                      "E11", "E10"}));
+  EXPECT_EQ(drop("standard-830", "seven-segment", "C62"),
+            (std::vector<std::string>{"C59", "C60", "C61", "C62", "C63", "F63", "F62", "F61",
+                                      "F60", "F59"}));
+  EXPECT_EQ(drop("full-1660", "seven-segment", "P3"),
+            (std::vector<std::string>{"P3", "P4", "P5", "P6", "P7", "O7", "O6", "O5", "O4",
+                                      "O3"}));
+}
+
 TEST(DropHoles, ManyPinPartsTakeConsecutiveColumnsOnTheBoard) {
   EXPECT_EQ(drop("standard-830", "lcd", "A60"), columns('A', 48, 63));
   EXPECT_EQ(drop("standard-830", "mcu", "J1"), columns('J', 1, 23));

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -477,6 +478,42 @@ class LabPageTest : public QObject {
     texts.clear();
     for (auto* label : inspector->findChildren<QLabel*>()) texts << label->text();
     QVERIFY(texts.contains(QString::fromUtf8("4.70 kΩ · ±5%")));
+  }
+
+  void sensorSlidersRetuneTheCircuitAsOneStep() {
+    Fixture f("/editor/new");
+    CircuitRecord circuit;
+    circuit.psuPositive = "tp1";
+    circuit.psuNegative = "tn1";
+    circuit.parts.push_back({"ldr1", "ldr", {{"a", "tp5"}, {"b", "A5"}}, {{"lightLevel", 10.0}}});
+    circuit.parts.push_back({"r1", "resistor", {{"a", "B5"}, {"b", "tn5"}}, {{"resistance", 1e4}}});
+    f.editor.loadCircuit(circuit);
+    f.editor.togglePower();
+    f.editor.select("ldr1");
+    Inspector* inspector = f.page.workbench()->inspector();
+    auto* slider = inspector->findChild<QSlider*>();
+    QVERIFY(slider);
+    QCOMPARE(slider->accessibleName(), QString("Light level"));
+    auto labelTexts = [inspector] {
+      QStringList texts;
+      for (auto* label : inspector->findChildren<QLabel*>()) texts << label->text();
+      return texts;
+    };
+    QVERIFY(labelTexts().contains(QString::fromUtf8("10 kΩ")));
+    // A drag: several positions, one undo step once the slider is let go.
+    // Six decades over the slider: 0.1 lux at its left end, 100,000 lux at its right.
+    slider->setSliderDown(true);
+    slider->setValue(slider->maximum() / 2);  // 316 lux
+    slider->setValue(slider->maximum());
+    slider->setSliderDown(false);
+    const Part* ldr = f.editor.state()->parts.find("ldr1");
+    QCOMPARE(qRound(ldr->props.numberOr("lightLevel", 0)), 100000);
+    QVERIFY(labelTexts().contains(QString::fromUtf8("100 Ω")));
+    QVERIFY(labelTexts().contains("100000 lux"));
+    QVERIFY(f.editor.state()->sim->voltages.at("C5") > 4.9);  // the divider follows
+    f.editor.undo();
+    QCOMPARE(f.editor.state()->parts.find("ldr1")->props.numberOr("lightLevel", 0), 10.0);
+    QCOMPARE(slider->value(), 333);  // moved back to 10 lux, a third of the way
   }
 
   void wireInspectorGivesWayToTheMonitor() {

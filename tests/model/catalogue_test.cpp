@@ -12,7 +12,46 @@ std::vector<std::string> names(const Props& props) {
   return out;
 }
 
+TEST(CatalogueTest, StarterKitKindsFollowTheNineteen) {
+  struct Case {
+    const char* kind;
+    const char* label;
+    std::vector<std::string> pins;
+    std::vector<std::string> props;
+  };
+  const Case cases[] = {
+      {"rgb-led", "RGB LED", {"r", "common", "g", "b"}, {"commonAnode"}},
+      {"seven-segment",
+       "7-segment digit",
+       {"e", "d", "com1", "c", "dp", "b", "a", "com2", "f", "g"},
+       {"commonAnode"}},
+      {"ldr", "Photoresistor", {"a", "b"}, {"lightLevel"}},
+      {"thermistor", "NTC thermistor", {"a", "b"}, {"resistance", "beta", "temperature"}},
+      {"siggen", "Signal generator", {"out", "com"}, {"waveform", "frequency", "amplitude", "offset"}},
+  };
+  for (const Case& c : cases) {
+    const PartKind* kind = findPartKind(c.kind);
+    ASSERT_TRUE(kind) << c.kind;
+    EXPECT_GT(kind - partKinds().data(), 18) << c.kind;
+    EXPECT_EQ(kind->paletteLabel, c.label);
+    EXPECT_EQ(kind->pins, c.pins);
+    for (Placement how : {Placement::Drop, Placement::Click})
+      EXPECT_EQ(names(placementProps(c.kind, how, {})), c.props) << c.kind;
+  }
+  const Props thermistor = placementProps("thermistor", Placement::Drop, {});
+  EXPECT_EQ(thermistor.numberOr("resistance", 0), 10000);
+  EXPECT_EQ(thermistor.numberOr("beta", 0), 3950);
+  EXPECT_EQ(thermistor.numberOr("temperature", 0), 25);
+  EXPECT_EQ(placementProps("ldr", Placement::Click, {}).numberOr("lightLevel", 0), 100);
+  const Props generator = placementProps("siggen", Placement::Drop, {});
+  EXPECT_EQ(generator.textOr("waveform", ""), "sine");
+  EXPECT_EQ(generator.numberOr("frequency", 0), 1000);
+  EXPECT_EQ(generator.numberOr("amplitude", 0), 1);
+  EXPECT_EQ(generator.numberOr("offset", 1), 0);
+}
+
 TEST(CatalogueTest, TemplatesGivePinsInClickOrder) {
+  ASSERT_GE(partKinds().size(), 19u);
   EXPECT_EQ(partKinds()[18].kind, "mcu");  // the nineteen first kinds keep their places
   auto mcu = partTemplate("mcu");
   ASSERT_TRUE(mcu);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/catalogue.h"
 #include "model/clock.h"
 #include "model/workspace_store.h"
 
@@ -161,6 +162,27 @@ TEST(ProjectFileTest, UnknownPartsAndHolesAreKept) {
   ASSERT_EQ(content->circuit.parts.size(), 1u);
   EXPECT_EQ(content->circuit.parts[0].pins.hole("a"), "Z99");
   EXPECT_TRUE(content->circuit.parts[0].props.empty());
+}
+
+TEST(ProjectFileTest, StarterKitPartsRoundTrip) {
+  Project project;
+  project.id = "proj_kit";
+  project.name = "Kit";
+  int column = 1;
+  for (const char* kind : {"rgb-led", "seven-segment", "ldr", "thermistor", "siggen"}) {
+    Part part{std::string(kind) + "_1", kind, {}, placementProps(kind, Placement::Drop, {})};
+    for (const std::string& pin : findPartKind(kind)->pins)
+      part.pins.set(pin, "A" + std::to_string(column++));
+    project.circuit.parts.push_back(std::move(part));
+  }
+  // Values a user set, of every type.
+  project.circuit.parts[0].props.set("commonAnode", true);
+  project.circuit.parts[2].props.set("lightLevel", 0.5);
+  project.circuit.parts[4].props.set("waveform", std::string("triangle"));
+  project.circuit.parts[4].props.set("frequency", 12.5);
+  auto read = readCircuitInput(projectFileText(project, 0));
+  ASSERT_TRUE(parsedOk(read));
+  EXPECT_EQ(std::get<CircuitInput>(read).circuit, project.circuit);
 }
 
 }  // namespace

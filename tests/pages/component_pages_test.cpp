@@ -64,12 +64,12 @@ class ComponentPagesTest : public QObject {
     Fixture f;
     ComponentsPage page(f.context);
     auto* list = page.findChild<ChoiceList*>("categoryList");
-    const QList<QPair<QString, int>> expected = {{"All", 21},
-                                                 {"Passive", 4},
-                                                 {"Semiconductor", 6},
+    const QList<QPair<QString, int>> expected = {{"All", 26},
+                                                 {"Passive", 6},
+                                                 {"Semiconductor", 8},
                                                  {"Integrated Circuits", 5},
                                                  {"Electromechanical", 4},
-                                                 {"Sources", 2}};
+                                                 {"Sources", 3}};
     QTest::keyClicks(page.findChild<SearchField*>("componentSearch"), "led");
     for (const auto& [category, count] : expected) {
       QVERIFY(list->button(category));
@@ -85,7 +85,7 @@ class ComponentPagesTest : public QObject {
     QTest::newRow("name") << "All"
                           << "scr" << QStringList{"Thyristor (SCR)"};
     QTest::newRow("category text") << "All"
-                                   << "  SOURCES " << QStringList{"Buzzer", "Speaker"};
+                                   << "  SOURCES " << QStringList{"Buzzer", "Speaker", "Signal generator"};
     QTest::newRow("description") << "All"
                                  << "hd44780" << QStringList{"LCD 16\u00d72"};
     QTest::newRow("category") << "Integrated Circuits"
@@ -258,7 +258,7 @@ class ComponentPagesTest : public QObject {
     QTest::keyClicks(page.findChild<SearchField*>("componentSearch"), "buzz");
     QCOMPARE(shownNames(&page).size(), 1);
     page.showRoute(Route{PageId::Components, {}, {}});
-    QCOMPARE(shownNames(&page).size(), 21);
+    QCOMPARE(shownNames(&page).size(), static_cast<int>(componentEntries().size()));
     QVERIFY(page.findChild<SearchField*>("componentSearch")->text().isEmpty());
     QCOMPARE(page.findChild<ChoiceList*>("categoryList")->selected(), QString("All"));
   }

@@ -44,6 +44,75 @@ const SceneItem* find(const std::vector<SceneItem>& items, std::string_view name
 const LitMaterial& litOf(const SceneItem* item) { return std::get<LitMaterial>(item->material); }
 glm::dvec3 originOf(const SceneItem* item) { return glm::dvec3(glm::column(item->transform, 3)); }
 
+// Lit LED elements of a multi-LED part, by element id.
+SimulationResult litLeds(std::initializer_list<std::pair<std::string, double>> lit) {
+  SimulationResult sim;
+  for (const auto& [id, brightness] : lit) sim.leds.set(id, {id, true, 0.01, brightness, false});
+  return sim;
+}
+
+TEST(PartModels, RgbLensShowsTheMixOfItsDies) {
+  struct Case {
+    std::initializer_list<std::pair<std::string, double>> lit;
+    bool red, green, blue;  // which channels of the lens's glow are strong
+  };
+  const Case cases[] = {
+      {{{"rgb-led_1:r", 1.0}}, true, false, false},
+      {{{"rgb-led_1:r", 1.0}, {"rgb-led_1:b", 1.0}}, true, false, true},
+      {{{"rgb-led_1:r", 1.0}, {"rgb-led_1:g", 1.0}, {"rgb-led_1:b", 1.0}}, true, true, true},
+  };
+  for (const Case& c : cases) {
+    const PartModel model = build(partAt("rgb-led", 10), litLeds(c.lit));
+    const LitMaterial& lens = litOf(find(model.items, "rgb-lens"));
+    EXPECT_GT(lens.emissiveIntensity, 0);
+    EXPECT_EQ(lens.emissive.r > 150, c.red);
+    EXPECT_EQ(lens.emissive.g > 150, c.green);
+    EXPECT_EQ(lens.emissive.b > 150, c.blue);
+    EXPECT_EQ(model.lights.size(), 1u);
+  }
+  const PartModel dark = build(partAt("rgb-led", 10));
+  EXPECT_EQ(litOf(find(dark.items, "rgb-lens")).emissive, Color{});
+  EXPECT_TRUE(dark.lights.empty());
+}
+
+TEST(PartModels, SevenSegmentGlowsOnItsLitSegments) {
+  auto litSegments = [](const PartModel& model) {
+    int lit = 0;
+    for (const SceneItem& item : model.items)
+      if ((item.name == "digit-segment" || item.name == "digit-point") &&
+          litOf(&item).emissiveIntensity > 0 && litOf(&item).emissive != Color{})
+        lit += item.instanced ? static_cast<int>(item.instances.size()) : 1;
+    return lit;
+  };
+  const Part digit = partAt("seven-segment", 10);
+  EXPECT_EQ(litSegments(build(digit)), 0);
+  // A "7": segments a, b and c.
+  EXPECT_EQ(litSegments(build(digit, litLeds({{"seven-segment_1:a", 0.8},
+                                               {"seven-segment_1:b", 0.8},
+                                               {"seven-segment_1:c", 0.8}}))),
+            3);
+  EXPECT_EQ(litSegments(build(digit, litLeds({{"seven-segment_1:dp", 1.0}}))), 1);
+}
+
+TEST(PartModels, SignalGeneratorFaceShowsItsWaveformAndFrequency) {
+  auto faceText = [](const PartModel& model) {
+    std::string text;
+    for (const FloatingLabel& label : model.labels) text += label.text + "|";
+    return text;
+  };
+  const PartModel sine = build(partAt("siggen", 10, placementProps("siggen", Placement::Drop, {})));
+  EXPECT_NE(faceText(sine).find("1 kHz \xC2\xB7 SINE"), std::string::npos) << faceText(sine);
+  ASSERT_NE(find(sine.items, "siggen-wave"), nullptr);
+  Props squareProps = placementProps("siggen", Placement::Drop, {});
+  squareProps.set("waveform", std::string("square"));
+  squareProps.set("frequency", 50.0);
+  const PartModel square = build(partAt("siggen", 10, squareProps));
+  EXPECT_NE(faceText(square).find("50 Hz \xC2\xB7 SQR"), std::string::npos) << faceText(square);
+  // A square's trace has vertical edges: more points than the sine's.
+  EXPECT_GT(std::get<TubeMesh>(find(square.items, "siggen-wave")->mesh).points.size(),
+            std::get<TubeMesh>(find(sine.items, "siggen-wave")->mesh).points.size());
+}
+
 TEST(PartModels, EveryKindIsDrawnAndUnknownKindsDrawNothing) {
   for (const PartKind& kind : partKinds()) {
     const PartModel model = build(partAt(kind.kind, 10));

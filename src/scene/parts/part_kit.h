@@ -102,5 +102,10 @@ void buildCharacterLcd(ModelBuilder& b);
 void buildOled(ModelBuilder& b);
 void buildTimer555(ModelBuilder& b);
 void buildOpAmp(ModelBuilder& b);
+void buildRgbLed(ModelBuilder& b);
+void buildSevenSegment(ModelBuilder& b);
+void buildPhotoresistor(ModelBuilder& b);
+void buildThermistor(ModelBuilder& b);
+void buildSignalGenerator(ModelBuilder& b);
 
 }  // namespace vw

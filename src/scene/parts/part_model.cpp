@@ -273,7 +273,12 @@ PartModel buildPartModel(const PartModelInput& in) {
                                                                      {"lcd", buildCharacterLcd},
                                                                      {"oled", buildOled},
                                                                      {"timer555", buildTimer555},
-                                                                     {"opamp", buildOpAmp}};
+                                                                     {"opamp", buildOpAmp},
+                                                                     {"rgb-led", buildRgbLed},
+                                                                     {"seven-segment", buildSevenSegment},
+                                                                     {"ldr", buildPhotoresistor},
+                                                                     {"thermistor", buildThermistor},
+                                                                     {"siggen", buildSignalGenerator}};
   PartModel model;
   const auto it = kBuilders.find(in.part.kind);
   if (it == kBuilders.end()) return model;
@@ -328,6 +333,10 @@ std::string partResultKey(const Part& part, const SimulationResult& sim) {
     if (const TimerRecord* r = sim.timers.find(id)) add(r->high);
   if (kind == "opamp")
     if (const OpAmpRecord* r = sim.opamps.find(id)) add(r->modes[0]), add(r->modes[1]);
+  if (kind == "rgb-led" || kind == "seven-segment")
+    for (const auto& [pin, hole] : part.pins.entries())
+      if (const LedRecord* r = sim.leds.find(id + ":" + pin)) add(r->on), add(r->brightness);
+  if (kind == "siggen") add(sim.voltages.empty());
   return key;
 }
 
