@@ -27,6 +27,8 @@ struct PartModelInput {
   const SimulationResult& sim;
   const Board& board;
   bool knobDragging = false;  // this part's knob is being dragged
+  // An OLED's pixels from a running sketch (rows of ' ' and '#'); none shows the result's text.
+  const std::vector<std::string>* oledPixels = nullptr;
 };
 
 // What moves on a model each frame.
