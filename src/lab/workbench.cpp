@@ -306,7 +306,7 @@ void Workbench::showFrame() {
   const bool wasShown = shown_ != nullptr;
   refreshShown();
   if (!shown_ && !wasShown) return;  // the operating point's picture stands
-  refreshOverlay();
+  refreshVoltageTints();
   pushStageInput(StageWidget::InputChange::Running);
   toolbar_->showState(*shownState());
   probe_->showState(*shownState());
@@ -391,6 +391,12 @@ void Workbench::refreshOverlay() {
   overlay_.netHoles = highlightedNetHoles(board, *state_);
   preview_ = vw::placementPreview(board, *state_, dragHole_);
   overlay_.poorHoles = preview_.poorHoles;
+  refreshVoltageTints();
+}
+
+void Workbench::refreshVoltageTints() {
+  if (!state_) return;
+  const Board& board = Board::forPreset(state_->boardId);
   const auto& sim = shownState()->sim;
   if (!voltagesShown_ || !sim) {
     overlay_.strips.clear();

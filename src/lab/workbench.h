@@ -130,6 +130,8 @@ class Workbench : public QWidget {
   void refreshChecks();
   void pushStageInput(StageWidget::InputChange change = StageWidget::InputChange::Edit);
   void refreshOverlay();
+  // The strips' voltage tints and the key, from the values shown.
+  void refreshVoltageTints();
   // A new frame of the running bench: the views show its values.
   void showFrame();
   void refreshShown();

@@ -202,12 +202,17 @@ void ScopePanel::setLive(bool live) {
 }
 
 void ScopePanel::showLiveRun(std::shared_ptr<const TransientResult> window) {
-  if (live_) plot_->setRun(std::move(window));
+  if (!live_) return;
+  plot_->setRun(std::move(window));
+  showHint();
 }
 
 void ScopePanel::showHint() {
   if (live_ && !probes().empty()) {
-    status_->setText(QString::fromUtf8("Live \u00b7 the last 5 s"));
+    // The window's length in the circuit's time: shorter in slow motion.
+    const TransientResult* window = plot_->run();
+    status_->setText(QString::fromUtf8("Live \u00b7 the last ") +
+                     qs(engineeringText(window ? window->stop : 0, "s")));
     return;
   }
   status_->setText(probes().empty() ? QString::fromUtf8("Probe a hole and choose “Add to scope”")
