@@ -292,6 +292,21 @@ TEST(LiveRunner, AFailedRebuildKeepsTheOldFirmwareRunningAndAGoodOneReplacesIt) 
   EXPECT_EQ(*bench.runner.frame(bench.wall).sim->mcus.find("u1")->digital.find("d13"), 1);
 }
 
+TEST(LiveRunner, BlinksLedIsLitAndDarkInTurn) {
+  SKIP_WITHOUT_AVR_TOOLCHAIN();
+  Bench bench(installedBuild(), true);
+  bench.show(blinkCircuit(kBlink));
+  ASSERT_EQ(settleBuilds(bench, 60).phase, RunPhase::Running);
+  int lit = 0, dark = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    const LedRecord* led = bench.runFor(1.0 / 30).sim->leds.find("led1");
+    ASSERT_TRUE(led);
+    (led->on ? lit : dark) += 1;
+  }
+  EXPECT_GE(lit, 8);
+  EXPECT_GE(dark, 8);
+}
+
 TEST(LiveRunner, ReportsSerialBytesAndTheRateTheSketchSet) {
   SKIP_WITHOUT_AVR_TOOLCHAIN();
   Bench bench(installedBuild(), true);
