@@ -179,6 +179,7 @@ void Stage::setInput(StageInput input) {
     PartBlock* was = partFrom[i] ? &parts_[*partFrom[i]] : nullptr;
     if (was && !boardChanged && !crowdingChanged && was->part == part &&
         was->selected == selected && was->dragging == dragging && was->resultKey == resultKey) {
+      if (was->block.motion) applyResultLevels(part, input_.sim, *was->block.motion);
       parts.push_back(std::move(*was));
       continue;
     }
