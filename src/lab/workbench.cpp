@@ -17,6 +17,7 @@
 #include "lab/inspector.h"
 #include "lab/lab_style.h"
 #include "lab/live_bench.h"
+#include "lab/panels/bench_serial_wiring.h"
 #include "lab/panels/checks_panel.h"
 #include "lab/panels/output_monitor.h"
 #include "lab/panels/scope_panel.h"
@@ -179,6 +180,7 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
   connect(timeBar_, &TimeBar::pauseToggled, this, &Workbench::togglePause);
   connect(timeBar_, &TimeBar::restartRequested, live_, &LiveBench::restart);
   connect(timeBar_, &TimeBar::speedChosen, live_, &LiveBench::setSpeed);
+  connectBenchSerial(live_, monitor_);
   // The scope's live window follows its probes while it shows the running bench.
   auto followScope = [this] {
     live_->setScopeHoles(scope_->live() ? scope_->probes() : std::vector<std::string>{});
