@@ -13,6 +13,8 @@
 
 #include "firmware/sketch_build.h"
 #include "live/live_circuit.h"
+#include "live/live_runner.h"
+#include "sim/simulate.h"
 
 namespace {
 
@@ -139,5 +141,53 @@ void BM_LivePotOverSerial115200(benchmark::State& state) {
 BENCHMARK(BM_LiveBlinkLedResistor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 BENCHMARK(BM_LiveLcdCounterButtonCapacitor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 BENCHMARK(BM_LivePotOverSerial115200)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+
+// The running bench as the lab drives it: each iteration one frame (1/30 s of the circuit at
+// real time) run and turned into the frame the views read, with Blink on d13 and the LCD
+// counter on one chip.
+void BM_RunnerFramesBlinkAndLcdCounter(benchmark::State& state) {
+  const auto toolchain = firmware::findToolchain();
+  if (!toolchain) {
+    state.SkipWithError("the AVR toolchain is not installed");
+    return;
+  }
+  auto builder = std::make_shared<firmware::SketchBuilder>(
+      firmware::SketchBuildOptions{firmware::userCacheDir(), firmware::bundledLibrariesDir()},
+      toolchain);
+  std::string sketch = kLcdCounter;
+  sketch.replace(sketch.find("  delay(50);"), 11, "  digitalWrite(13, (count / 10) % 2);\n  delay(50);");
+  sketch.replace(sketch.find("  lcd.begin"), 0, "  pinMode(13, OUTPUT);\n");
+  CircuitRecord circuit = lcdCounterCircuit();
+  circuit.parts.front().props.set("code", sketch);
+  circuit.parts.push_back({"r1", "resistor", {{"a", dHole(13)}, {"b", "B55"}}, {{"resistance", 220.0}}});
+  circuit.parts.push_back({"led1", "led", {{"a", "C55"}, {"k", "tn10"}}, {}});
+  live::LiveRunner runner(
+      [builder](const std::string& text, const std::atomic<bool>* cancel) {
+        return builder->build(text, cancel);
+      },
+      true);
+  const Board& board = Board::forPreset(circuit.boardId);
+  double wall = 0;
+  runner.setCircuit(circuit, true,
+                    std::make_shared<const SimulationResult>(
+                        simulateCircuit(board, circuit, SimulationInput{})),
+                    wall);
+  while (runner.building()) runner.step([&] { return wall; }, 1);
+  runner.step([&] { return wall; }, 1);
+  if (runner.phase() != live::RunPhase::Running) {
+    state.SkipWithError("the bench does not run");
+    return;
+  }
+  const std::clock_t cpuStart = std::clock();
+  for (auto _ : state) {
+    wall += 1.0 / 30;
+    runner.step([&] { return wall; }, 1e9);
+    benchmark::DoNotOptimize(runner.frame(wall));
+  }
+  const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  state.counters["emulated_s_per_cpu_s"] = runner.time() / cpuSeconds;
+}
+
+BENCHMARK(BM_RunnerFramesBlinkAndLcdCounter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
 BENCHMARK_MAIN();

@@ -84,6 +84,7 @@ void ToneGenerator::update(const ToneRequest& request) {
   request_ = request;
   if (!sink_) return;
   if (request.sounding && sink_->state() == QAudio::SuspendedState) sink_->resume();
+  source_->oscillator().setFrequency(request.frequency);
   source_->oscillator().setTarget(request.gain, request.timeConstant);
 }
 

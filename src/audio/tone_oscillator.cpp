@@ -14,10 +14,12 @@ void ToneOscillator::setTarget(double target, double timeConstant) {
   target_.store(target);
 }
 
+void ToneOscillator::setFrequency(double frequency) { frequency_.store(frequency); }
+
 void ToneOscillator::render(float* out, int frames) {
   const double target = target_.load(), tau = timeConstant_.load();
   const double step = tau > 0 ? 1 - std::exp(-1.0 / (tau * sampleRate_)) : 1;
-  const double advance = frequency_ / sampleRate_;
+  const double advance = frequency_.load() / sampleRate_;
   for (int i = 0; i < frames; ++i) {
     gain_ += (target - gain_) * step;
     const double wave = waveform_ == Waveform::Square ? (phase_ < 0.5 ? 1.0 : -1.0)

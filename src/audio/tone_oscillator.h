@@ -15,13 +15,15 @@ class ToneOscillator {
 
   // The gain heads for `target`, reaching 63% of the way after `timeConstant` seconds.
   void setTarget(double target, double timeConstant);
+  // From the next samples on, keeping the phase (a sketch's tone() changing its note).
+  void setFrequency(double frequency);
   // Fills `frames` mono samples in -1 .. 1.
   void render(float* out, int frames);
   double gain() const { return gain_; }
 
  private:
   Waveform waveform_;
-  double frequency_;
+  std::atomic<double> frequency_;
   int sampleRate_;
   double phase_ = 0;  // in cycles, 0 .. 1
   double gain_ = 0;

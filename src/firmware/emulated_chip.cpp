@@ -768,6 +768,23 @@ std::vector<PinChange> EmulatedChip::takePinChanges() { return std::exchange(imp
 std::vector<SerialByte> EmulatedChip::takeSerial() { return std::exchange(impl_->serialOut, {}); }
 const std::optional<std::string>& EmulatedChip::fault() const { return impl_->fault; }
 
+int EmulatedChip::baud() const {
+  const avr_t* avr = impl_->avr;
+  if (!avr || !impl_->powered || !(avr->data[kUcsr0b] & (kRxen0 | kTxen0))) return 0;
+  const uint32_t divisor = (avr->data[kUbrr0] | ((avr->data[kUbrr0 + 1] & 0x0F) << 8)) + 1u;
+  return nominalBaud(double(kClockHz) / (divisor * ((avr->data[kUcsr0a] & kU2x0) ? 8 : 16)));
+}
+
+int nominalBaud(double bitsPerSecond) {
+  // The divisor cannot hit most rates exactly (9600 comes out at 9615): name the rate meant.
+  static constexpr std::array<int, 16> kRates = {300,   600,   1200,   2400,   4800,   9600,
+                                                 14400, 19200, 28800,  31250,  38400,  57600,
+                                                 76800, 115200, 230400, 250000};
+  for (int rate : kRates)
+    if (std::fabs(bitsPerSecond - rate) <= 0.025 * rate) return rate;
+  return static_cast<int>(std::lround(bitsPerSecond));
+}
+
 uint64_t EmulatedChip::cycles() const {
   return impl_->avr ? impl_->avr->cycle - impl_->originCycle : 0;
 }

@@ -44,6 +44,9 @@ struct SerialByte {
   uint8_t value = 0;
 };
 
+// The standard rate a UART divisor was set for (within 2.5 %), else the rate rounded.
+int nominalBaud(double bitsPerSecond);
+
 class EmulatedChip {
  public:
   static constexpr uint32_t kClockHz = 16'000'000;
@@ -89,6 +92,8 @@ class EmulatedChip {
   // Pin changes and UART bytes since the last take, in time order.
   std::vector<PinChange> takePinChanges();
   std::vector<SerialByte> takeSerial();
+  // The UART's rate as the sketch set it (Serial.begin), 0 while the UART is off.
+  int baud() const;
   // Why the chip stopped ("the sketch stopped the chip", a crash), or empty.
   const std::optional<std::string>& fault() const;
 

@@ -17,6 +17,7 @@
 #include "editor/editor_store.h"
 #include "lab/lab_style.h"
 #include "lab/readout_format.h"
+#include "lab/time_bar_text.h"
 #include "model/catalogue.h"
 #include "model/inductance.h"
 #include "model/number_text.h"
@@ -359,6 +360,7 @@ void Inspector::buildPart(const EditorState& state) {
       state);
 
   buildKindSection(part.kind);
+  if (part.kind == "mcu") buildPinTable();
   // The kind sections read the state through their own refreshes.
   for (const Refresh& refresh : refreshes_) refresh(state);
   buildRatings(part.kind);
@@ -935,6 +937,49 @@ void Inspector::buildRatings(const std::string& kind) {
   if (rating->current) add("CURRENT", *rating->current);
   column_->addLayout(grid);
   column_->addWidget(note(qs(rating->note).toHtmlEscaped(), content_));
+}
+
+void Inspector::buildPinTable() {
+  column_->addWidget(caption("Pins", content_));
+  auto* waiting = note("The pins show here while the sketch runs on the powered bench.", content_);
+  column_->addWidget(waiting);
+  auto* grid = new QGridLayout();
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(2);
+  struct Row {
+    QLabel* name;
+    QLabel* mode;
+    QLabel* activity;
+  };
+  std::vector<Row> rows;
+  for (int pin = 0; pin < firmware::kArduinoPinCount; ++pin) {
+    Row row{mono(qs(std::string(firmware::arduinoPinName(pin))), content_), mono({}, content_),
+            mono({}, content_)};
+    row.name->setStyleSheet(row.name->styleSheet() + "color: #94a3b8;");
+    row.activity->setObjectName("pinActivity-" + row.name->text());
+    grid->addWidget(row.name, pin, 0);
+    grid->addWidget(row.mode, pin, 1);
+    grid->addWidget(row.activity, pin, 2);
+    rows.push_back(row);
+  }
+  grid->setColumnStretch(2, 1);
+  column_->addLayout(grid);
+  refreshes_.push_back([this, rows, waiting](const EditorState& s) {
+    const Part* part = s.selectedPart();
+    const live::ChipActivity* chip = nullptr;
+    for (const auto& c : chips_)
+      if (part && c.id == part->id) chip = &c;
+    waiting->setVisible(!chip);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const live::PinActivity* pin = chip ? &chip->pins[i] : nullptr;
+      // A pin shows while something is wired to it or the sketch drives it.
+      const bool shown = pin && (!part->pins.hole(pin->pin).empty() || pin->mode != "INPUT");
+      for (QLabel* label : {rows[i].name, rows[i].mode, rows[i].activity}) label->setVisible(shown);
+      if (!shown) continue;
+      rows[i].mode->setText(qs(pin->mode));
+      rows[i].activity->setText(qs(pinActivityText(*pin)));
+    }
+  });
 }
 
 void Inspector::buildConnections(const EditorState& state) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "live/live_runner.h"
+
 class QLabel;
 class QVBoxLayout;
 
@@ -27,6 +29,8 @@ class Inspector : public QFrame {
 
   // Rebuilds for a new selection; otherwise only refreshes the values shown.
   void showState(const EditorState& state);
+  // The running microcontrollers' pins, shown with the next state.
+  void setChipActivity(std::vector<live::ChipActivity> chips) { chips_ = std::move(chips); }
   // "Wire inspector", "Component inspector".
   QString heading() const { return accessibleName(); }
 
@@ -51,6 +55,8 @@ class Inspector : public QFrame {
   void addPropFlag(const QString& title, const std::string& prop);
   void buildRatings(const std::string& kind);
   void buildConnections(const EditorState& state);
+  // A microcontroller's pins as its firmware runs: mode, level, PWM duty and frequency.
+  void buildPinTable();
   // Runs now and on every later state of the same selection.
   void onRefresh(Refresh refresh, const EditorState& state);
   // The name under which the editor folds typing into one undo step: the field and its part.
@@ -61,6 +67,7 @@ class Inspector : public QFrame {
   QVBoxLayout* column_ = nullptr;
   std::string shownKey_;
   std::vector<Refresh> refreshes_;
+  std::vector<live::ChipActivity> chips_;
 };
 
 }  // namespace vw::lab

@@ -713,6 +713,10 @@ bool LabPage::handleKey(QKeyEvent* key, QWidget* target) {
       if (command || app::isTypingTarget(target)) return false;
       sendCamera("fit");
       return true;
+    case Qt::Key_Space:
+      // Space pauses and resumes a running bench, except while typing.
+      if (command || app::isTypingTarget(target) || !workbench_) return false;
+      return workbench_->togglePause();
     case Qt::Key_Escape: {
       // Escape steps back one level: the help or the monitor closes and a pending placement is
       // cancelled; with nothing of that left to cancel, the select tool comes back.

@@ -16,10 +16,13 @@
 #include "lab/bench_toolbar.h"
 #include "lab/inspector.h"
 #include "lab/lab_style.h"
+#include "lab/live_bench.h"
+#include "lab/panels/bench_serial_wiring.h"
 #include "lab/panels/checks_panel.h"
 #include "lab/panels/output_monitor.h"
 #include "lab/panels/scope_panel.h"
 #include "lab/placement_guide.h"
+#include "lab/time_bar.h"
 #include "lab/voltage_legend.h"
 #include "model/board.h"
 #include "render/stage_widget.h"
@@ -171,6 +174,20 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
           [this] { probe_->setScopeHoles(scope_->probes()); });
   probe_->setScopeHoles(scope_->probes());
 
+  live_ = new LiveBench(this);
+  timeBar_ = new TimeBar(this);
+  connect(live_, &LiveBench::frameReady, this, &Workbench::showFrame);
+  connect(timeBar_, &TimeBar::pauseToggled, this, &Workbench::togglePause);
+  connect(timeBar_, &TimeBar::restartRequested, live_, &LiveBench::restart);
+  connect(timeBar_, &TimeBar::speedChosen, live_, &LiveBench::setSpeed);
+  connectBenchSerial(live_, monitor_);
+  // The scope's live window follows its probes while it shows the running bench.
+  auto followScope = [this] {
+    live_->setScopeHoles(scope_->live() ? scope_->probes() : std::vector<std::string>{});
+  };
+  connect(scope_, &ScopePanel::probesChanged, this, followScope);
+  connect(scope_, &ScopePanel::liveToggled, this, followScope);
+
   slide_.setDuration(kSlideMs);
   slide_.setEasingCurve(QEasingCurve::OutCubic);
   connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -250,15 +267,65 @@ void Workbench::prepareStage() {
 
 void Workbench::showState(std::shared_ptr<const EditorState> state) {
   state_ = std::move(state);
+  live_->showState(*state_);
+  refreshShown();
   refreshChecks();
   refreshOverlay();
   pushStageInput();
-  toolbar_->showState(*state_);
-  probe_->showState(*state_);
+  toolbar_->showState(*shownState());
+  probe_->showState(*shownState());
   warning_->showState(*state_);
   guide_->setState(state_->tool, state_->pendingHoles);
   scope_->showState(*state_);
   refreshPanels();
+}
+
+void Workbench::refreshShown() {
+  const auto frame = live_->frame();
+  const bool running = frame->phase == live::RunPhase::Running ||
+                       frame->phase == live::RunPhase::Paused ||
+                       frame->phase == live::RunPhase::Stopped;
+  if (!state_ || !state_->powerOn || !running || !frame->sim) {
+    shown_.reset();
+    return;
+  }
+  auto shown = std::make_shared<EditorState>(*state_);
+  shown->sim = frame->sim;
+  shown_ = std::move(shown);
+}
+
+void Workbench::showFrame() {
+  const auto frame = live_->frame();
+  const bool barShown = timeBar_->isVisibleTo(this);
+  const QString barText = timeBar_->text();
+  timeBar_->showFrame(*frame);
+  if (timeBar_->isVisibleTo(this) != barShown || timeBar_->text().size() != barText.size())
+    layoutOverlay();
+  inspector_->setChipActivity(frame->chips);
+  scope_->setLiveAvailable(frame->phase != live::RunPhase::Off &&
+                           frame->phase != live::RunPhase::Still);
+  if (frame->scope) scope_->showLiveRun(frame->scope);
+  const bool wasShown = shown_ != nullptr;
+  refreshShown();
+  if (!shown_ && !wasShown) return;  // the operating point's picture stands
+  refreshVoltageTints();
+  pushStageInput(StageWidget::InputChange::Running);
+  toolbar_->showState(*shownState());
+  probe_->showState(*shownState());
+  if (inspector_->isVisible()) inspector_->showState(*shownState());
+  if (monitorOpen_) {
+    monitor_->showState(*shownState());
+    monitor_->showOledPixels(frame->oled);
+  }
+  if (probe_->isVisibleTo(this)) layoutOverlay();  // its readout's width follows the values
+}
+
+bool Workbench::togglePause() {
+  const live::RunPhase phase = live_->frame()->phase;
+  if (phase != live::RunPhase::Running && phase != live::RunPhase::Paused) return false;
+  live_->setPaused(phase == live::RunPhase::Running);
+  live_->poll();
+  return true;
 }
 
 void Workbench::refreshPanels() {
@@ -266,9 +333,9 @@ void Workbench::refreshPanels() {
   const bool selection =
       state_->selectedPart() || (state_->selectedId && state_->wires.find(*state_->selectedId));
   const bool inspectorShown = selection && !monitorOpen_;
-  if (inspectorShown) inspector_->showState(*state_);
+  if (inspectorShown) inspector_->showState(*shownState());
   inspector_->setVisible(inspectorShown);
-  if (monitorOpen_) monitor_->showState(*state_);
+  if (monitorOpen_) monitor_->showState(*shownState());
   monitor_->setVisible(monitorOpen_);
   dim_->setVisible(monitorOpen_);
   toolbar_->setMonitorOpen(monitorOpen_);
@@ -288,13 +355,18 @@ void Workbench::refreshPanels() {
   layoutOverlay();
 }
 
-void Workbench::pushStageInput() {
+void Workbench::pushStageInput(StageWidget::InputChange change) {
   if (!stage_ || !state_) return;
-  StageInput input = stageInputFor(*state_);
+  StageInput input = stageInputFor(*shownState());
+  if (shown_) {
+    const auto frame = live_->frame();
+    input.toneFrequencies = frame->tones;
+    input.oledPixels = frame->oled;
+  }
   input.holeTints = boardOverlayTints(Board::forPreset(state_->boardId), overlay_, markedHoles_);
   input.ghost = preview_.ghost;
   input.hoverPoor = preview_.hoverPoor;
-  stage_->setInput(std::move(input));
+  stage_->setInput(std::move(input), change);
 }
 
 void Workbench::refreshChecks() {
@@ -321,21 +393,28 @@ void Workbench::refreshOverlay() {
   overlay_.netHoles = highlightedNetHoles(board, *state_);
   preview_ = vw::placementPreview(board, *state_, dragHole_);
   overlay_.poorHoles = preview_.poorHoles;
-  if (!voltagesShown_ || !state_->sim) {
+  refreshVoltageTints();
+}
+
+void Workbench::refreshVoltageTints() {
+  if (!state_) return;
+  const Board& board = Board::forPreset(state_->boardId);
+  const auto& sim = shownState()->sim;
+  if (!voltagesShown_ || !sim) {
     overlay_.strips.clear();
     tintedSim_.reset();
     return;
   }
-  if (state_->sim != tintedSim_) {
-    tintedSim_ = state_->sim;
-    overlay_.strips = stripVoltages(board, state_->circuit(), *state_->sim);
+  if (sim != tintedSim_) {
+    tintedSim_ = sim;
+    overlay_.strips = stripVoltages(board, state_->circuit(), *sim);
   }
   overlay_.supply = state_->psuVoltage;
-  const bool powered = !state_->sim->voltages.empty();
+  const bool powered = !sim->voltages.empty();
   legend_->showScale(state_->psuVoltage, powered);
   // The hovered hole reads its strip's tint; a strip in use that no solve reaches has none.
   const std::optional<double> volts =
-      state_->hoverHole ? holeReading(board, overlay_.strips, *state_->sim, *state_->hoverHole)
+      state_->hoverHole ? holeReading(board, overlay_.strips, *sim, *state_->hoverHole)
                         : std::nullopt;
   legend_->showHover(state_->hoverHole, volts);
 }
@@ -487,8 +566,19 @@ void Workbench::layoutOverlay() {
   legend_->move(kEdge, columnTop - legend_->height());
   if (legend_->isVisibleTo(this)) columnTop = legend_->y() - kGap;
 
-  checks_->setGeometry(kEdge, kEdge, std::min(ChecksPanel::kWidth, std::max(200, w - 2 * kEdge)),
-                       std::max(120, std::min(480, columnTop - kEdge)));
+  // The time bar at the top left, as wide as the toolbar leaves room for; the checks list below
+  // it takes what is left above the column.
+  int leftTop = kEdge;
+  if (timeBar_->isVisibleTo(this)) {
+    const int barWidth =
+        std::max(240, std::min(timeBar_->sizeHint().width(), toolbar_->x() - 2 * kEdge));
+    timeBar_->setGeometry(kEdge, kEdge, barWidth, timeBar_->heightForWidth(barWidth) > 0
+                                                      ? timeBar_->heightForWidth(barWidth)
+                                                      : timeBar_->sizeHint().height());
+    leftTop = timeBar_->geometry().bottom() + kGap;
+  }
+  checks_->setGeometry(kEdge, leftTop, std::min(ChecksPanel::kWidth, std::max(200, w - 2 * kEdge)),
+                       std::max(120, std::min(480, columnTop - leftTop)));
 
   // The guide and the warning keep the bottom right; where the scope reaches under them they
   // stand on it instead of covering it.
@@ -511,6 +601,7 @@ void Workbench::layoutOverlay() {
                    bottomClearOfScope(warningLeft, h - 108) - warning_->height());
   }
 
+
   // Stacking, lowest first: the stage, the scope, the dimming layer, the inspector, the monitor
   // and the guide, the warning, the probe readout, the toolbar.
   for (QWidget* layer : {static_cast<QWidget*>(scope_), static_cast<QWidget*>(dim_),
@@ -518,7 +609,7 @@ void Workbench::layoutOverlay() {
                          static_cast<QWidget*>(monitor_), static_cast<QWidget*>(guide_),
                          static_cast<QWidget*>(checks_), static_cast<QWidget*>(legend_),
                          static_cast<QWidget*>(warning_), static_cast<QWidget*>(probe_),
-                         static_cast<QWidget*>(toolbar_)})
+                         static_cast<QWidget*>(timeBar_), static_cast<QWidget*>(toolbar_)})
     layer->raise();
 }
 

@@ -14,6 +14,7 @@
 #include "editor/editor_state.h"
 #include "editor/placement_preview.h"
 #include "model/profile.h"
+#include "render/stage_widget.h"
 #include "scene/board_overlay.h"
 #include "scene/stage.h"
 #include "sim/breadboard_checks.h"
@@ -23,7 +24,6 @@ class QLabel;
 namespace vw {
 class Board;
 class EditorStore;
-class StageWidget;
 }  // namespace vw
 
 namespace vw::lab {
@@ -31,11 +31,13 @@ namespace vw::lab {
 class BenchToolbar;
 class ChecksPanel;
 class Inspector;
+class LiveBench;
 class OutputMonitor;
 class PlacementGuide;
 class ProbeReadout;
 class VoltageLegend;
 class ScopePanel;
+class TimeBar;
 class WarningBox;
 
 // The hole a drop at `point` (pixels from the surface's top-left corner) lands on, projected
@@ -92,6 +94,14 @@ class Workbench : public QWidget {
   void endDropPreview();
   const PlacementPreview& placementPreview() const { return preview_; }
 
+  // The bench running in time while the supply is on.
+  LiveBench* live() const { return live_; }
+  TimeBar* timeBar() const { return timeBar_; }
+  // Pauses or resumes a running bench; false when nothing runs.
+  bool togglePause();
+  // What the views show: the editor's state with the running values while the bench runs.
+  const EditorState* shownState() const { return shown_ ? shown_.get() : state_.get(); }
+
   BenchToolbar* toolbar() const { return toolbar_; }
   Inspector* inspector() const { return inspector_; }
   OutputMonitor* monitor() const { return monitor_; }
@@ -118,8 +128,13 @@ class Workbench : public QWidget {
   void layoutOverlay();
   void refreshPanels();
   void refreshChecks();
-  void pushStageInput();
+  void pushStageInput(StageWidget::InputChange change = StageWidget::InputChange::Edit);
   void refreshOverlay();
+  // The strips' voltage tints and the key, from the values shown.
+  void refreshVoltageTints();
+  // A new frame of the running bench: the views show its values.
+  void showFrame();
+  void refreshShown();
 
   EditorStore& editor_;
   std::shared_ptr<const EditorState> state_;
@@ -147,6 +162,9 @@ class Workbench : public QWidget {
   std::shared_ptr<const SimulationResult> tintedSim_;  // the result the strip tints show
   ScopePanel* scope_ = nullptr;
   bool scopeOpen_ = false;
+  LiveBench* live_ = nullptr;
+  TimeBar* timeBar_ = nullptr;
+  std::shared_ptr<const EditorState> shown_;  // state_ with the running values, while running
   bool moveMode_ = false;  // sent to the stage whenever one is prepared
   RenderQuality quality_ = RenderQuality::Automatic;
   double margin_ = kEdge;

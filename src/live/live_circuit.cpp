@@ -55,6 +55,8 @@ struct Chip {
   std::array<firmware::PinDrive, kArduinoPinCount> drive{};
   std::array<std::vector<PinLevel>, kArduinoPinCount> levels;
   std::vector<firmware::SerialByte> serial;
+  ChipNews news;  // since the last takeNews, for a run that goes on and on
+  bool keepHistory = true;  // levels and serial above, for result()
   std::unordered_set<int> warned;  // pins already warned about their current
 
   bool running() const { return emu && emu->running(); }
@@ -123,6 +125,7 @@ struct LiveCircuit::Impl {
     transient.probes = probeHoles;
     transient.cancel = options.cancel;
     transient.maxSteps = std::numeric_limits<std::size_t>::max();
+    transient.integrateCurrents = options.integrateCurrents;
     session = std::make_unique<TransientSession>(board, circuit, true, transient);
     settle();
   }
@@ -233,7 +236,8 @@ struct LiveCircuit::Impl {
         for (; end < changes.size() && changes[end].time == at; ++end) {
           const firmware::PinChange& change = changes[end];
           chip.drive[change.pin] = change.drive;
-          chip.levels[change.pin].push_back({at, levelOf(change.drive)});
+          if (chip.keepHistory) chip.levels[change.pin].push_back({at, levelOf(change.drive)});
+          chip.news.pins.push_back(change);
           if (chip.probe[change.pin] >= 0)
             session->scheduleDrive(std::max(at, now()), chip.holes[change.pin],
                                    sessionDrive(chip, change.drive));
@@ -241,7 +245,10 @@ struct LiveCircuit::Impl {
         stepLcds(c);
         i = end;
       }
-      for (const auto& byte : chip.emu->takeSerial()) chip.serial.push_back(byte);
+      for (const auto& byte : chip.emu->takeSerial()) {
+        if (chip.keepHistory) chip.serial.push_back(byte);
+        chip.news.serial.push_back(byte);
+      }
     }
     session->advance(until);
     if (session->time() < until) cancelled = true;
@@ -289,6 +296,21 @@ struct LiveCircuit::Impl {
                        std::string(firmware::arduinoPinName(pin)) +
                        (amps > 0 ? " sources " : " sinks ") + formatMessageMilliamps(std::fabs(amps)) +
                        " mA, above the 40 mA a pin can carry.");
+  }
+
+  std::vector<std::string> oledPixels() const {
+    std::vector<std::string> rows;
+    if (!oledBus || !oledPowered) return rows;
+    const Chip& chip = chips[oledBus->chip];
+    if (!chip.emu || !chip.powered) return rows;
+    const auto& oled = chip.emu->oled();
+    for (int y = 0; y < firmware::Ssd1306Device::kHeight; ++y) {
+      std::string row(firmware::Ssd1306Device::kWidth, ' ');
+      for (int x = 0; x < firmware::Ssd1306Device::kWidth; ++x)
+        if (oled.litPixel(x, y)) row[static_cast<std::size_t>(x)] = '#';
+      rows.push_back(std::move(row));
+    }
+    return rows;
   }
 
   void advance(double until) {
@@ -353,6 +375,69 @@ void LiveCircuit::sendSerial(std::string_view bytes) {
     }
 }
 
+LiveState LiveCircuit::state() const {
+  const Impl& m = *impl_;
+  LiveState out;
+  out.time = m.now();
+  for (const Chip& chip : m.chips) {
+    ChipState shown{chip.id, chip.powered, chip.running(), {}, {}, 0};
+    if (chip.emu) {
+      shown.fault = chip.emu->fault();
+      for (int pin = 0; pin < kArduinoPinCount; ++pin) shown.drives[pin] = chip.emu->pinDrive(pin);
+      shown.baud = chip.emu->baud();
+    }
+    out.chips.push_back(std::move(shown));
+  }
+  for (const Lcd& lcd : m.lcds)
+    if (lcd.powered) out.lcds.emplace_back(lcd.id, lcd.controller);
+  out.oled = m.oledPixels();
+  out.circuit = m.session->state();
+  return out;
+}
+
+std::vector<ChipNews> LiveCircuit::takeNews() {
+  std::vector<ChipNews> out;
+  for (Chip& chip : impl_->chips) {
+    chip.keepHistory = false;  // a run that takes its news keeps no history
+    chip.news.id = chip.id;
+    out.push_back(std::exchange(chip.news, {}));
+  }
+  return out;
+}
+
+TransientResult LiveCircuit::takeTrace() { return impl_->session->takeHistory(); }
+
+std::unordered_map<std::string, double> LiveCircuit::charges() const {
+  return impl_->session->charges();
+}
+
+bool LiveCircuit::loadFirmware(std::string_view partId, const std::string& elf, std::string& why) {
+  Impl& m = *impl_;
+  auto chip = std::find_if(m.chips.begin(), m.chips.end(),
+                           [&](const Chip& c) { return c.id == partId; });
+  if (chip == m.chips.end()) {
+    why = "no microcontroller " + std::string(partId);
+    return false;
+  }
+  std::unique_ptr<EmulatedChip> emu = EmulatedChip::fromElf(elf, why);
+  if (!emu) return false;
+  chip->elf = elf;
+  chip->emu = std::move(emu);
+  // The old firmware's pins let go; the new one drives them from its own reset.
+  for (int pin = 0; pin < kArduinoPinCount; ++pin) {
+    chip->lastVolts[pin] = std::numeric_limits<double>::quiet_NaN();
+    if (chip->drive[pin] == firmware::PinDrive::Floating) continue;
+    chip->drive[pin] = firmware::PinDrive::Floating;
+    chip->news.pins.push_back({m.now(), pin, firmware::PinDrive::Floating});
+    if (chip->probe[pin] >= 0) m.session->drive(chip->holes[pin], vw::PinDrive{});
+  }
+  chip->emu->setOledConnected(m.oledBus && &m.chips[m.oledBus->chip] == &*chip);
+  if (chip->powered) chip->emu->powerOn(m.now(), chip->vcc);
+  m.error.reset();  // a fault of the old firmware ended nothing of the new one
+  m.readNets();
+  return true;
+}
+
 std::size_t LiveCircuit::solves() const { return impl_->session->solves(); }
 std::size_t LiveCircuit::slices() const { return impl_->slices; }
 
@@ -387,18 +472,7 @@ LiveResult LiveCircuit::result() const {
     }
     for (auto& line : out.lcd) line.erase(line.find_last_not_of(' ') + 1);
   }
-  if (m.oledBus && m.oledPowered) {
-    const Chip& chip = m.chips[m.oledBus->chip];
-    if (chip.running() || (chip.emu && chip.powered)) {
-      const auto& oled = chip.emu->oled();
-      for (int y = 0; y < firmware::Ssd1306Device::kHeight; ++y) {
-        std::string row(firmware::Ssd1306Device::kWidth, ' ');
-        for (int x = 0; x < firmware::Ssd1306Device::kWidth; ++x)
-          if (oled.litPixel(x, y)) row[static_cast<std::size_t>(x)] = '#';
-        out.oled.push_back(std::move(row));
-      }
-    }
-  }
+  out.oled = m.oledPixels();
   out.warnings = m.warnings;
   out.error = m.error;
   out.simulatedSeconds = m.now();

@@ -14,9 +14,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "firmware/emulated_chip.h"
+#include "mcu/lcd_controller.h"
+#include "sim/transient.h"
 #include "model/board.h"
 #include "model/circuit.h"
 
@@ -55,11 +58,40 @@ struct LiveResult {
   double simulatedSeconds = 0;
 };
 
+// What a running bench shows of one microcontroller part now.
+struct ChipState {
+  std::string id;
+  bool powered = false;
+  bool running = false;
+  std::optional<std::string> fault;
+  std::array<firmware::PinDrive, firmware::kArduinoPinCount> drives{};
+  int baud = 0;  // the UART's rate, 0 while it is off
+};
+
+// The circuit with its chips and displays at the run's time.
+struct LiveState {
+  double time = 0;
+  std::vector<ChipState> chips;  // microcontroller parts in record order
+  // Each LCD's controller while it is powered, by part id.
+  std::vector<std::pair<std::string, LcdController>> lcds;
+  std::vector<std::string> oled;  // as LiveResult::oled
+  TransientState circuit;
+};
+
+// Pin changes and UART bytes of one microcontroller since the last take.
+struct ChipNews {
+  std::string id;
+  std::vector<firmware::PinChange> pins;
+  std::vector<firmware::SerialByte> serial;
+};
+
 struct LiveOptions {
   // How long the run is meant to last: sets the circuit's time resolution (it may run on).
   double horizon = 1;
   std::vector<std::string> probes;  // holes whose voltage is recorded
   const std::atomic<bool>* cancel = nullptr;
+  // Keeps each element's charge for TransientSession::charges (a running bench's LEDs).
+  bool integrateCurrents = false;
 };
 
 // The firmware of each microcontroller part, by part id: the path of its ELF.
@@ -91,6 +123,16 @@ class LiveCircuit {
   void sendSerial(std::string_view bytes);
 
   LiveResult result() const;
+
+  // For a run that goes on and on: the state now, and what happened since the last take.
+  LiveState state() const;
+  std::vector<ChipNews> takeNews();
+  // The probes' trace since the last take (see TransientSession::takeHistory).
+  TransientResult takeTrace();
+  std::unordered_map<std::string, double> charges() const;
+  // Puts another firmware into a microcontroller part: a powered chip starts it afresh now.
+  // False, with `why`, when the ELF cannot be loaded; the chip then keeps its firmware.
+  bool loadFirmware(std::string_view partId, const std::string& elf, std::string& why);
 
   // For measurements: the nets' solves and the coupling slices so far.
   std::size_t solves() const;

@@ -28,12 +28,27 @@ glm::vec3 linear(Color c, double intensity = 1) {
 
 glm::vec3 display(Color c) { return glm::vec3(c.r, c.g, c.b) / 255.0f; }
 
+// A display's pixels, eight to a character.
+std::string pixelsKey(const std::vector<std::string>& rows) {
+  std::string key;
+  for (const std::string& row : rows) {
+    for (std::size_t x = 0; x < row.size(); x += 8) {
+      unsigned char bits = 0;
+      for (std::size_t b = 0; b < 8 && x + b < row.size(); ++b)
+        if (row[x + b] == '#') bits |= static_cast<unsigned char>(1u << b);
+      key.push_back(static_cast<char>(bits));
+    }
+    key.push_back('/');
+  }
+  return key;
+}
+
 std::string pictureKey(const TextPicture& p) {
   auto hex = [](Color c) { return std::to_string((c.r << 16) | (c.g << 8) | c.b); };
   return std::to_string(p.width) + "x" + std::to_string(p.height) + ":" + hex(p.background) + ":" +
          hex(p.textColor) + ":" + p.fontFamily + ":" + std::to_string(p.fontWeight) + ":" +
          std::to_string(p.fontPixelSize) + ":" + std::to_string(p.baselineX) + "," +
-         std::to_string(p.baselineY) + ":" + p.text;
+         std::to_string(p.baselineY) + ":" + p.text + ":" + pixelsKey(p.pixels);
 }
 
 // FNV-1a over the bytes of a value.

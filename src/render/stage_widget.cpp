@@ -66,7 +66,7 @@ StageWidget::~StageWidget() {
 
 const RenderStats& StageWidget::renderStats() const { return renderer_->stats(); }
 
-void StageWidget::setInput(StageInput input) {
+void StageWidget::setInput(StageInput input, InputChange change) {
   // A dragged knob or a held button ends with its part.
   auto present = [&](const std::string& id) {
     return std::any_of(input.circuit.parts.begin(), input.circuit.parts.end(),
@@ -84,9 +84,9 @@ void StageWidget::setInput(StageInput input) {
   if (meshRevision_ != stage_.scene().revision) {
     meshRevision_ = stage_.scene().revision;
     pickMeshes_.retain(stage_.scene());
-    syncTones();
   }
-  animate();
+  syncTones();
+  animate(change == InputChange::Running);
 }
 
 void StageWidget::restyle() {

@@ -39,7 +39,11 @@ class StageWidget : public QOpenGLWidget {
   explicit StageWidget(QWidget* parent = nullptr);
   ~StageWidget() override;
 
-  void setInput(StageInput input);
+  // Edit: what the user changed, drawn at once. Running: the next values of the running bench,
+  // drawn like the scene's own motion (on a software rasteriser no sooner than the last frame
+  // took again, so the bench leaves half the machine to the circuit it runs).
+  enum class InputChange { Edit, Running };
+  void setInput(StageInput input, InputChange change = InputChange::Edit);
   const Stage& stage() const { return stage_; }
   OrbitCamera& camera() { return camera_; }
   // The lab page's camera commands: "zoom-in", "zoom-out", "reset-view", "move-mode", and

@@ -29,6 +29,9 @@ struct TextPicture {
   int fontPixelSize = 56;
   double baselineX = 128;  // the line is centred on this x
   double baselineY = 64;
+  // A display's pixels instead of the text: rows of ' ' (dark) and '#' (lit in textColor),
+  // each stretched over the picture.
+  std::vector<std::string> pixels;
   friend bool operator==(const TextPicture&, const TextPicture&) = default;
 };
 

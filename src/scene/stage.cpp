@@ -174,9 +174,12 @@ void Stage::setInput(StageInput input) {
     const bool selected = input_.selectedId == part.id;
     const bool dragging = input_.knobDragPart == part.id;
     std::string resultKey = partResultKey(part, input_.sim);
+    if (part.kind == "oled")
+      for (const std::string& row : input_.oledPixels) resultKey += row;
     PartBlock* was = partFrom[i] ? &parts_[*partFrom[i]] : nullptr;
     if (was && !boardChanged && !crowdingChanged && was->part == part &&
         was->selected == selected && was->dragging == dragging && was->resultKey == resultKey) {
+      if (was->block.motion) applyResultLevels(part, input_.sim, *was->block.motion);
       parts.push_back(std::move(*was));
       continue;
     }
@@ -201,7 +204,12 @@ void Stage::setInput(StageInput input) {
   std::unordered_map<std::string, PartLevels> levels;
   tones_.clear();
   for (const PartBlock& p : parts_) {
-    if (p.block.tone) tones_.emplace_back(p.part.id, *p.block.tone);
+    if (p.block.tone) {
+      ToneRequest tone = *p.block.tone;
+      if (auto driven = input_.toneFrequencies.find(p.part.id); driven != input_.toneFrequencies.end())
+        tone.frequency = driven->second;
+      tones_.emplace_back(p.part.id, tone);
+    }
     if (!p.block.motion) continue;
     const auto it = partLevels_.find(p.part.id);
     levels.emplace(p.part.id,
@@ -412,7 +420,14 @@ Stage::Block Stage::buildWire(const Wire& w, bool selected) const {
 }
 
 Stage::Block Stage::buildPart(const Part& part, bool selected, bool dragging) const {
-  PartModel model = buildPartModel({part, selected, input_.sim, board(), dragging});
+  const bool firstOled =
+      part.kind == "oled" &&
+      std::find_if(input_.circuit.parts.begin(), input_.circuit.parts.end(), [](const Part& p) {
+        return p.kind == "oled";
+      })->id == part.id;
+  PartModel model = buildPartModel({part, selected, input_.sim, board(), dragging,
+                                    firstOled && !input_.oledPixels.empty() ? &input_.oledPixels
+                                                                            : nullptr});
   Block block;
   block.items = std::move(model.items);
   if (crowded_)

@@ -3,6 +3,7 @@
 // The workbench scene: floor, grid, lights, breadboard, bench supply, markers, wires with
 // their current flow, and smoke; built from a plain StageInput and animated frame by frame.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,11 @@ struct StageInput {
   // is a poor target for it (its ring turns red).
   std::optional<Part> ghost;
   bool hoverPoor = false;
+  // Buzzers and speakers driven at a frequency of their own (a running sketch's tone()), by
+  // part id; the others sound their usual tone.
+  std::map<std::string, double> toneFrequencies;
+  // The first OLED's pixels from a running sketch (rows of ' ' and '#').
+  std::vector<std::string> oledPixels;
 };
 
 // The supply display's picture for the current voltage and power switch.

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "lab/live_bench.h"
+#include "lab/time_bar_text.h"
+#include "lab/workbench.h"
 #include "render/renderer.h"
 #include "render/stage_widget.h"
 #include "shell/process_age.h"
@@ -16,6 +19,7 @@ namespace vw::shell {
 namespace {
 
 constexpr int kStageTimeoutMs = 15000;
+constexpr int kNudgeMs = 97;  // off the frames' rhythm
 
 template <typename T>
 T median(std::vector<T> values) {
@@ -44,6 +48,16 @@ bool StageBench::eventFilter(QObject* watched, QEvent* event) {
   QCoreApplication::instance()->removeEventFilter(this);
   connect(stage_, &QOpenGLWidget::frameSwapped, this, &StageBench::frameDone);
   wall_.start();
+  nudge_ = new QTimer(this);
+  nudge_->setInterval(kNudgeMs);
+  connect(nudge_, &QTimer::timeout, this, [this] {
+    QElapsedTimer posted;
+    posted.start();
+    QMetaObject::invokeMethod(
+        this, [this, posted] { eventWaitMs_.push_back(posted.nsecsElapsed() / 1e6); },
+        Qt::QueuedConnection);
+  });
+  nudge_->start();
   return false;
 }
 
@@ -71,10 +85,21 @@ void StageBench::finish() {
   std::printf("cpu per frame (build and submit, median): %.3f ms\n", median(cpuMs_));
   std::printf("draw calls per frame (median): %d\n", median(drawCalls_));
   std::printf("wall time per frame (median): %.3f ms\n", median(wallMs_));
+  if (!wallMs_.empty())
+    std::printf("wall time per frame (longest): %.3f ms\n",
+                *std::max_element(wallMs_.begin(), wallMs_.end()));
+  if (!eventWaitMs_.empty())
+    std::printf("a posted event waits (median, longest): %.1f ms, %.1f ms\n", median(eventWaitMs_),
+                *std::max_element(eventWaitMs_.begin(), eventWaitMs_.end()));
   const QualityGovernor& quality = stage_->quality();
   std::printf("quality level (0 full .. %d cheapest): %d, %s; at rest %d\n", kLowestQuality,
               quality.level(), std::string(renderQualityName(quality.choice())).c_str(),
               quality.restingLevel());
+  // A bench that runs in time: how far it got and at what pace.
+  if (const auto* workbench = window_.findChild<lab::Workbench*>()) {
+    const std::string running = timeBarText(*workbench->live()->frame());
+    if (!running.empty()) std::printf("running bench: %s\n", running.c_str());
+  }
   if (firstFrameMs_) std::printf("first frame since start: %.0f ms\n", *firstFrameMs_);
   if (fullFrameMs_) std::printf("first frame with shadows since start: %.0f ms\n", *fullFrameMs_);
   std::fflush(stdout);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
 class QWidget;
 
 namespace vw {
@@ -40,6 +41,9 @@ class StageBench : public QObject {
   std::vector<double> cpuMs_;
   std::vector<double> wallMs_;
   std::vector<int> drawCalls_;
+  // How long an event posted to the interface thread waits (a key press answered).
+  QTimer* nudge_ = nullptr;
+  std::vector<double> eventWaitMs_;
 };
 
 }  // namespace vw::shell

@@ -9,6 +9,7 @@
 #include "sim/evaluation.h"
 #include "sim/kit_devices.h"
 #include "sim/motor_state.h"
+#include "sim/simulate.h"
 
 namespace vw {
 namespace {
@@ -74,12 +75,9 @@ void recordMotor(Evaluation& ev, const Part& part) {
   MotorState m = motorState(motorModel(part.props.text("motorModel")),
                             ev.volts(part, "a") - ev.volts(part, "b"), previous,
                             kEvaluationSeconds);
-  int direction = m.energised ? (m.voltage >= 0 ? 1 : -1) : 0;
-  ev.result.motors.set(part.id, {part.id, m.energised && m.speed > 0.02, m.voltage,
-                                 m.energised ? m.current : 0, m.stallCurrent, m.backEmf,
-                                 m.inductance, m.timeConstant, m.energised ? m.speed : 0,
-                                 direction});
-  if (m.energised) ev.result.currents.set(part.id, m.current * direction);
+  MotorRecord record = motorRecord(part.id, m);
+  if (m.energised) ev.result.currents.set(part.id, m.current * record.direction);
+  ev.result.motors.set(part.id, std::move(record));
 }
 
 void recordPart(Evaluation& ev, const Part& part) {
@@ -132,11 +130,7 @@ void recordPart(Evaluation& ev, const Part& part) {
 
 void recordLedElement(Evaluation& ev, const std::string& id, double vd, double vf) {
   double current = vd >= vf ? std::max(0.0, (vd - vf) / kLedResistance) : 0;
-  LedRecord led{id, current > 1e-5, current, 0, current > kLedCurrentLimit};
-  led.brightness = led.overcurrent ? 1
-                   : led.on        ? std::min(1.0, std::max(0.04, current / 0.015))
-                                   : 0;
-  ev.result.leds.set(id, led);
+  ev.result.leds.set(id, ledRecord(id, current));
   ev.result.currents.set(id, current);
 }
 
@@ -182,6 +176,23 @@ void appendPartElements(Evaluation& ev, const Part& part) {
   } else if (!appendChipElements(ev, part) && !appendKitElements(ev, part)) {
     appendSwitchingElements(ev, part);
   }
+}
+
+LedRecord ledRecord(std::string id, double current) {
+  LedRecord led{std::move(id), current > 1e-5, current, 0, current > kLedCurrentLimit};
+  led.brightness = led.overcurrent ? 1
+                   : led.on        ? std::min(1.0, std::max(0.04, current / 0.015))
+                                   : 0;
+  return led;
+}
+
+MotorRecord motorRecord(std::string id, const MotorState& m) {
+  int direction = m.energised ? (m.voltage >= 0 ? 1 : -1) : 0;
+  return {std::move(id),     m.energised && m.speed > 0.02,
+          m.voltage,         m.energised ? m.current : 0,
+          m.stallCurrent,    m.backEmf,
+          m.inductance,      m.timeConstant,
+          m.energised ? m.speed : 0, direction};
 }
 
 void recordParts(Evaluation& ev) {

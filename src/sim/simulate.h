@@ -8,6 +8,7 @@
 
 #include "model/board.h"
 #include "model/circuit.h"
+#include "sim/motor_state.h"
 #include "sim/nodal_solver.h"
 #include "sim/simulation_result.h"
 
@@ -19,6 +20,12 @@ struct SimulationInput {
   std::unordered_set<std::string> prevLatched;  // thyristors and triacs conducting before
   std::unordered_map<std::string, double> prevMotorCurrents;  // amperes
 };
+
+// An LED's record for the current through it: on, brightness, overcurrent.
+LedRecord ledRecord(std::string id, double current);
+
+// A motor's record for its state.
+MotorRecord motorRecord(std::string id, const MotorState& state);
 
 // With the power off, the empty result.
 SimulationResult simulateCircuit(const Board& board, const CircuitRecord& circuit,

@@ -621,8 +621,52 @@ class TransientRun {
     record(result_, t_, 0);
   }
 
+  // The trace up to its last point; the last point stays as the start of the next.
+  TransientResult takeHistory() {
+    TransientResult taken = std::move(result_);
+    result_ = TransientResult{};
+    result_.stop = taken.stop;
+    result_.cancelled = taken.cancelled;
+    result_.truncated = taken.truncated;
+    for (auto& probe : taken.probes) result_.probes.push_back({probe.hole, {}});
+    if (taken.time.empty()) return taken;
+    result_.time.push_back(taken.time.back());
+    taken.time.pop_back();
+    result_.supplyCurrent.push_back(taken.supplyCurrent.back());
+    taken.supplyCurrent.pop_back();
+    for (std::size_t p = 0; p < taken.probes.size(); ++p) {
+      result_.probes[p].volts.push_back(taken.probes[p].volts.back());
+      taken.probes[p].volts.pop_back();
+    }
+    return taken;
+  }
+
+  TransientState state() {
+    TransientState out;
+    out.voltages = HoleValues{&board_, std::vector<double>(board_.holeCount(), 0.0)};
+    if (topology_.solvable || topology_.shorted)
+      for (int i = 0; i < static_cast<int>(board_.holeCount()); ++i)
+        out.voltages.values[static_cast<std::size_t>(i)] = netReading(topology_.nets.set.find(i));
+    for (std::size_t i = 0; i < devices_.relays.size(); ++i)
+      out.relays.emplace_back(devices_.relays[i]->id, switches_.relayClosed[i] != 0);
+    for (std::size_t m = 0; m < devices_.motors.size() && m < motorStates_.size(); ++m)
+      out.motors.emplace_back(devices_.motors[m]->id, motorStates_[m]);
+    return out;
+  }
+
+  std::unordered_map<std::string, double> charges() const {
+    std::unordered_map<std::string, double> out = chargeById_;
+    for (std::size_t e = 0; e < elementCharge_.size() && e < oldElementIds_.size(); ++e)
+      out[oldElementIds_[e]] += elementCharge_[e];
+    return out;
+  }
+
  private:
   void rebuild() {
+    // The charges so far go by element id, for the elements of the new network may differ.
+    for (std::size_t e = 0; e < elementCharge_.size() && e < oldElementIds_.size(); ++e)
+      chargeById_[oldElementIds_[e]] += elementCharge_[e];
+    elementCharge_.clear();
     topology_ = buildTopology(board_, circuit_, devices_, switches_, drives_);
     std::unordered_map<std::string, char> previous;
     for (std::size_t e = 0; e < oldElementIds_.size(); ++e)
@@ -1259,11 +1303,18 @@ class TransientRun {
   // Appends one time point: the motors' lag over dt, the probes and the supply current.
   void record(TransientResult& result, double t, double dt) {
     const Topology& topo = topology_;
+    if (options_.integrateCurrents) {
+      elementCharge_.resize(topo.elements.size(), 0.0);
+      for (std::size_t e = 0; e < topo.elements.size(); ++e)
+        elementCharge_[e] += elementAmps(e, storage_) * dt;
+    }
+    motorStates_.resize(devices_.motors.size());
     for (std::size_t m = 0; m < devices_.motors.size(); ++m) {
       const PinNets& pins = topo.motorPins[m];
       double vm = pinReading(pins, 0) - pinReading(pins, 1);
       MotorState state =
           motorState(motorModel(devices_.motors[m]->props.text("motorModel")), vm, motorAmps_[m], dt);
+      motorStates_[m] = state;
       bool on = state.energised && state.speed > 0.02;
       motorAmps_[m] = state.energised ? state.current : 0;
       if (on != static_cast<bool>(motorOn_[m]))
@@ -1309,6 +1360,9 @@ class TransientRun {
   const Storage* pendingStorage_ = nullptr;
   std::vector<double> motorAmps_;
   std::vector<char> motorOn_;
+  std::vector<MotorState> motorStates_;  // as of the last time point
+  std::vector<double> elementCharge_;    // per element of the network in force
+  std::unordered_map<std::string, double> chargeById_;  // of the networks before it
   std::unordered_map<std::string, bool> ledOn_;
   std::vector<int> probeHoles_;
   int landingTries_ = 0;
@@ -1417,6 +1471,9 @@ void TransientSession::scheduleDrive(double at, std::string hole, PinDrive drive
 double TransientSession::time() const { return run_->time(); }
 const TransientResult& TransientSession::result() const { return run_->result(); }
 TransientResult TransientSession::takeResult() { return std::move(run_->result()); }
+TransientResult TransientSession::takeHistory() { return run_->takeHistory(); }
+TransientState TransientSession::state() const { return run_->state(); }
+std::unordered_map<std::string, double> TransientSession::charges() const { return run_->charges(); }
 std::size_t TransientSession::solves() const { return run_->solves(); }
 
 TransientResult simulateTransient(const Board& board, const CircuitRecord& circuit, bool powerOn,

@@ -9,10 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/board.h"
 #include "model/circuit.h"
+#include "sim/motor_state.h"
+#include "sim/netlist.h"
 
 namespace vw {
 
@@ -25,6 +28,9 @@ struct TransientOptions {
   // Most accepted steps; default a budget that grows with the cycles of the circuit's
   // fastest ring and the steps each of them costs.
   std::optional<std::size_t> maxSteps;
+  // Keeps the charge each element has passed (see TransientSession::charges); a running bench
+  // shows an LED's average current over a frame from it.
+  bool integrateCurrents = false;
 };
 
 struct TransientEvent {
@@ -77,6 +83,13 @@ struct PinDrive {
 inline constexpr double kPinDriveResistance = 25;
 inline constexpr double kPinPullUpResistance = 35e3;
 
+// The circuit at a session's time, as a running bench shows it.
+struct TransientState {
+  HoleValues voltages;  // every hole of the board
+  std::vector<std::pair<std::string, bool>> relays;  // closed, by part id
+  std::vector<std::pair<std::string, MotorState>> motors;
+};
+
 class TransientRun;
 
 // The circuit followed in time from power-on, slice by slice: every capacitor's and
@@ -110,6 +123,13 @@ class TransientSession {
   // The trace so far (a change adds a second point at its time).
   const TransientResult& result() const;
   TransientResult takeResult();
+  // The trace up to its last point, which stays (the next take starts with it): a session
+  // that runs on and on hands its trace over piece by piece.
+  TransientResult takeHistory();
+  TransientState state() const;
+  // With options.integrateCurrents: each element's charge (ampere-seconds, from its pin a to
+  // b) since power-on, by element id (an LED's is its part id).
+  std::unordered_map<std::string, double> charges() const;
   // How often the nets were solved.
   std::size_t solves() const;
 

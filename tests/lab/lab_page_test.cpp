@@ -23,12 +23,14 @@
 #include "lab/bench_toolbar.h"
 #include "lab/help_window.h"
 #include "lab/inspector.h"
+#include "lab/live_bench.h"
 #include "lab/palette_sidebar.h"
 #include "lab/panels/checks_panel.h"
 #include "lab/panels/output_monitor.h"
 #include "lab/panels/scope_panel.h"
 #include "lab/panels/scope_plot.h"
 #include "lab/placement_guide.h"
+#include "lab/time_bar.h"
 #include "lab/voltage_legend.h"
 #include "lab/workbench.h"
 #include "model/board.h"
@@ -117,6 +119,40 @@ class LabPageTest : public QObject {
     QVERIFY(f.router.path().startsWith("/editor/proj_"));
     QCOMPARE(f.editor.state()->tool, std::string("led"));
     QCOMPARE(f.page.workbench()->guide()->titleText(), QString("Place an LED"));
+  }
+
+  // The RC filter runs in time once the supply is on: the time bar counts its seconds, Space
+  // pauses and resumes it, Restart starts it again from power-on.
+  void aRunningBenchPausesOnSpaceAndRestarts() {
+    Fixture f("/editor/rc-lpf");
+    f.settle();
+    QTRY_VERIFY_WITH_TIMEOUT(f.page.workbench()->stageReady(), 15000);
+    f.editor.togglePower();
+    TimeBar* bar = f.page.workbench()->timeBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->text().startsWith(QString::fromUtf8("Running \u00b7")), 5000);
+    QVERIFY(bar->isVisible());
+    const auto at = [&] { return f.page.workbench()->live()->frame()->simSeconds; };
+    QTRY_VERIFY_WITH_TIMEOUT(at() > 0.2, 5000);
+
+    QTest::keyClick(f.page.workbench(), Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->text().startsWith(QString::fromUtf8("Paused \u00b7")), 2000);
+    const double paused = at();
+    QTest::qWait(400);
+    QCOMPARE(at(), paused);
+
+    QTest::keyClick(f.page.workbench(), Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(at() > paused + 0.1, 5000);
+    const unsigned run = f.page.workbench()->live()->frame()->run;
+    bar->restartButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f.page.workbench()->live()->frame()->run == run + 1, 5000);
+    QVERIFY(at() < paused + 0.1);
+
+    // The capacitor charges in time: its lead reads less than the supply for a while.
+    const SimulationResult& running = *f.page.workbench()->shownState()->sim;
+    QCOMPARE(running.capacitors.size(), std::size_t(1));
+    QVERIFY(running.capacitors.begin()->second.voltage < 4.9);
+    f.editor.togglePower();
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 2000);
   }
 
   void loadingSavesNothingAndABurstSavesOnce() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lab's toolkit-free rules: readout texts, colour code, number fields, the placement
-// guide, palette search, title and device checks, monitor rows and sketch colouring.
+// guide, palette search, title and device checks, monitor rows, sketch colouring and the
+// running bench's time bar and pins.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "lab/panels/monitor_text.h"
 #include "lab/placement_guide_text.h"
 #include "lab/readout_format.h"
+#include "lab/time_bar_text.h"
 
 namespace vw {
 namespace {
@@ -216,6 +218,60 @@ TEST(SketchBuildStatus, SizeOfTheChipsFlashAndCountedProblems) {
   EXPECT_EQ(builtStatus(0, 930, 32256, 3), "Built in 0.0 s · 930 bytes (3 %) · 3 warnings");
   EXPECT_EQ(failedStatus(2, 0), "2 errors");
   EXPECT_EQ(failedStatus(1, 1), "1 error, 1 warning");
+}
+
+TEST(TimeBarText, SaysHowFarTheRunIsAndAtWhatPace) {
+  struct Case {
+    live::RunPhase phase;
+    double seconds, speed, pace;
+    bool behind;
+    std::string text;
+  };
+  using P = live::RunPhase;
+  const Case cases[] = {
+      {P::Running, 12.46, 1, 1, false, "Running · 12.4 s · 1.00× real time"},
+      {P::Running, 12.4, 1, 0.62, true,
+       "Running · 12.4 s · 0.62× real time — this circuit is heavier than real time here"},
+      {P::Running, 0.0031, 0.001, 0.001, false, "Running · 3.1 ms · 0.0010× real time"},
+      {P::Running, 0.25, 0.1, 0.1, false, "Running · 250 ms · 0.10× real time"},
+      {P::Paused, 61.0, 1, 0, false, "Paused · 61.0 s"},
+      {P::Building, 0, 1, 0, false, "Building the sketch…"},
+      {P::Still, 0, 1, 0, false, ""},
+      {P::Off, 0, 1, 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    live::LiveFrame frame;
+    frame.phase = c.phase;
+    frame.simSeconds = c.seconds;
+    frame.speed = c.speed;
+    frame.pace = c.pace;
+    frame.behind = c.behind;
+    EXPECT_EQ(timeBarText(frame), c.text);
+  }
+  EXPECT_EQ(speedName(1), "1×");
+  EXPECT_EQ(speedName(0.001), "1/1000×");
+}
+
+TEST(PinActivityText, LevelsBlinksAndPwm) {
+  struct Case {
+    std::optional<int> level;
+    double duty, frequency;
+    std::string text;
+  };
+  const Case cases[] = {
+      {1, 1, 0, "HIGH"},
+      {0, 0, 0, "LOW"},
+      {std::nullopt, 0, 0, "—"},
+      {1, 0.5, 1, "HIGH · 1 Hz · 50.0 % high"},
+      {0, 0.498, 490.2, "PWM 49.8 % · 490 Hz"},
+  };
+  for (const Case& c : cases) {
+    live::PinActivity pin;
+    pin.level = c.level;
+    pin.duty = c.duty;
+    pin.frequency = c.frequency;
+    EXPECT_EQ(pinActivityText(pin), c.text);
+  }
 }
 
 }  // namespace

@@ -412,6 +412,14 @@ TEST(PartModels, ResultKeyFollowsOnlyWhatTheModelShows) {
   EXPECT_NE(lit, dark);
   sim.leds.find(led.id)->current = 0.013;  // not shown
   EXPECT_EQ(partResultKey(led, sim), lit);
+  // A brighter LED is the same model heading for another level.
+  sim.leds.find(led.id)->brightness = 0.9;
+  EXPECT_EQ(partResultKey(led, sim), lit);
+  PartMotion motion;
+  motion.animation = PartAnimation::Led;
+  applyResultLevels(led, sim, motion);
+  EXPECT_EQ(motion.target, 0.9);
+  EXPECT_EQ(motion.glowTarget, 0.9);
   EXPECT_EQ(partResultKey(resistor, sim), plain);
   sim.burned.set(resistor.id, true);
   EXPECT_NE(partResultKey(resistor, sim), plain);

@@ -2,8 +2,11 @@
 #include "lab/panels/output_monitor.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -339,6 +342,21 @@ void OutputMonitor::showState(const EditorState& state) {
     plotter_->clear();
   }
   sketchBinding_->refresh();
+}
+
+void OutputMonitor::showOledPixels(const std::vector<std::string>& pixels) {
+  if (pixels.empty()) return;
+  constexpr int kScale = 2;
+  QImage image(int(pixels.front().size()) * kScale, int(pixels.size()) * kScale,
+               QImage::Format_RGB32);
+  image.fill(QColor("#020617"));
+  QPainter p(&image);
+  for (std::size_t y = 0; y < pixels.size(); ++y)
+    for (std::size_t x = 0; x < pixels[y].size(); ++x)
+      if (pixels[y][x] == '#')
+        p.fillRect(int(x) * kScale, int(y) * kScale, kScale, kScale, QColor("#7dd3fc"));
+  p.end();
+  oled_->setPixmap(QPixmap::fromImage(image));
 }
 
 }  // namespace vw::lab

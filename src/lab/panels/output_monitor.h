@@ -7,6 +7,7 @@
 #include <QSyntaxHighlighter>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lab/panels/sketch_build_runner.h"
 #include "widgets/bound_field.h"
@@ -50,6 +51,8 @@ class OutputMonitor : public QFrame {
   void showState(const EditorState& state);
   QStringList lcdLines() const;
   QStringList oledLines() const;
+  // A running sketch's OLED pixels (rows of ' ' and '#') in place of the OLED's text.
+  void showOledPixels(const std::vector<std::string>& pixels);
   QPlainTextEdit* sketchEditor() const;
   SketchEditor* sketchPanel() const { return sketchPanel_; }
   SerialMonitor* serialMonitor() const { return serial_; }

@@ -82,6 +82,14 @@ ScopePanel::ScopePanel(QWidget* parent) : QFrame(parent) {
   status_ = new QLabel(this);
   status_->setStyleSheet("color: #64748b; font-size: 11px;");
   header->addWidget(status_, 1);
+  liveButton_ = headerButton("Live", this);
+  liveButton_->setObjectName("scopeLive");
+  liveButton_->setCheckable(true);
+  liveButton_->setToolTip("Follow the running circuit: the last seconds, rolling");
+  liveButton_->setStyleSheet(liveButton_->styleSheet() +
+                             "QPushButton:checked { background: #166534; border-color: #22c55e; }");
+  liveButton_->hide();
+  header->addWidget(liveButton_);
   auto* csv = headerButton("Export CSV", this);
   auto* png = headerButton("Export PNG", this);
   header->addWidget(csv);
@@ -108,6 +116,7 @@ ScopePanel::ScopePanel(QWidget* parent) : QFrame(parent) {
             else
               showHint();
           });
+  connect(liveButton_, &QPushButton::toggled, this, &ScopePanel::setLive);
   connect(close, &QToolButton::clicked, this, &ScopePanel::closeRequested);
   connect(csv, &QPushButton::clicked, this, [this] {
     if (!chooseSave_ || !plot_->run()) return;
@@ -173,7 +182,39 @@ void ScopePanel::forgetProbes() {
   if (isVisible()) restart();
 }
 
+void ScopePanel::setLiveAvailable(bool available) {
+  liveButton_->setVisible(available);
+  if (!available) setLive(false);
+}
+
+void ScopePanel::setLive(bool live) {
+  if (live == live_) return;
+  live_ = live;
+  liveButton_->setChecked(live);
+  if (live) {
+    job_->cancel();
+  } else {
+    computed_.reset();  // the power-on run comes back
+    if (isVisible()) restart();
+  }
+  showHint();
+  emit liveToggled(live);
+}
+
+void ScopePanel::showLiveRun(std::shared_ptr<const TransientResult> window) {
+  if (!live_) return;
+  plot_->setRun(std::move(window));
+  showHint();
+}
+
 void ScopePanel::showHint() {
+  if (live_ && !probes().empty()) {
+    // The window's length in the circuit's time: shorter in slow motion.
+    const TransientResult* window = plot_->run();
+    status_->setText(QString::fromUtf8("Live \u00b7 the last ") +
+                     qs(engineeringText(window ? window->stop : 0, "s")));
+    return;
+  }
   status_->setText(probes().empty() ? QString::fromUtf8("Probe a hole and choose “Add to scope”")
                                     : QString());
 }
@@ -202,7 +243,7 @@ void ScopePanel::rebuildChips() {
 }
 
 void ScopePanel::restart() {
-  if (!circuit_) return;
+  if (!circuit_ || live_) return;
   auto key = std::tuple{circuit_->first, circuit_->second, probes()};
   if (computed_ && *computed_ == key) return;
   computed_ = key;

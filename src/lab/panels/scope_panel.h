@@ -16,6 +16,7 @@
 class QHBoxLayout;
 class QImage;
 class QLabel;
+class QPushButton;
 
 namespace vw {
 struct EditorState;
@@ -50,6 +51,15 @@ class ScopePanel : public QFrame {
   ScopePlot* plot() const { return plot_; }
   bool computing() const;
 
+  // "Live" beside the power-on run, offered while the bench runs: the last seconds of the
+  // running circuit, rolling.
+  void setLiveAvailable(bool available);
+  bool live() const { return live_; }
+  void setLive(bool live);
+  // The running bench's window for the probes, while live.
+  void showLiveRun(std::shared_ptr<const TransientResult> window);
+  QPushButton* liveButton() const { return liveButton_; }
+
   // Where to save an export: a suggested name and a filter in, a path or nothing out.
   using SaveChooser = std::function<std::optional<QString>(const QString&, const QString&)>;
   void setSaveChooser(SaveChooser chooser) { chooseSave_ = std::move(chooser); }
@@ -69,6 +79,7 @@ class ScopePanel : public QFrame {
   void closeRequested();
   // The holes on the scope may have changed; probes() holds them.
   void probesChanged();
+  void liveToggled(bool live);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -85,6 +96,8 @@ class ScopePanel : public QFrame {
   ScopePlot* plot_ = nullptr;
   QHBoxLayout* chips_ = nullptr;
   QLabel* status_ = nullptr;
+  QPushButton* liveButton_ = nullptr;
+  bool live_ = false;
   SaveChooser chooseSave_;
   QString projectName_;
 };

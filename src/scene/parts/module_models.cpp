@@ -284,7 +284,22 @@ void buildOled(ModelBuilder& b) {
   b.add("oled-screen", BoxMesh{0.78 * w, 0.012, 0.55 * d},
         powered ? emitting(lit("#020617", 0.15, 0.2), "#0ea5e9", 0.15) : lit("#010409", 0.15, 0.2),
         at(c) * at(0, 0.055, -0.02), false);
-  if (powered) {
+  const std::vector<std::string>* pixels = b.input().oledPixels;
+  if (powered && pixels) {
+    // The running sketch's 128 x 64 pixels on the glass.
+    LitMaterial glass = lit("#ffffff", 0.15, 0.2);
+    TextPicture picture;
+    picture.width = 256;
+    picture.height = 128;
+    picture.background = colorFromHex("#020617");
+    picture.textColor = colorFromHex("#7dd3fc");
+    picture.pixels = *pixels;
+    glass.picture = std::move(picture);
+    glass.emissive = colorFromHex("#0ea5e9");
+    glass.emissiveIntensity = 0.12;
+    b.add("oled-pixels", PlaneMesh{0.74 * w, 0.5 * d}, glass,
+          at(c) * at(0, 0.063, -0.02) * glm::rotate(glm::mat4(1.0f), float(-kPi / 2), {1, 0, 0}), false);
+  } else if (powered) {
     std::string text;
     for (const std::string& line : oledLines(b.sim().oledText)) {
       if (!text.empty()) text += '\n';

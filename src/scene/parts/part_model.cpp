@@ -288,6 +288,15 @@ PartModel buildPartModel(const PartModelInput& in) {
   return model;
 }
 
+void applyResultLevels(const Part& part, const SimulationResult& sim, PartMotion& motion) {
+  if (motion.animation != PartAnimation::Led) return;
+  const LedRecord* entry = sim.leds.find(part.id);
+  const bool on = entry && entry->on;
+  const bool burned = sim.burned.contains(part.id) || (entry && entry->overcurrent);
+  motion.target = on ? entry->brightness : 0;
+  motion.glowTarget = burned ? 1 : on ? entry->brightness : 0;
+}
+
 std::string partResultKey(const Part& part, const SimulationResult& sim) {
   std::string key;
   auto add = [&key](auto value) {
@@ -302,7 +311,7 @@ std::string partResultKey(const Part& part, const SimulationResult& sim) {
   if (kind == "resistor" || kind == "led" || kind == "buzzer" || kind == "mcu" || kind == "lcd")
     add(sim.burned.contains(id));
   if (kind == "led")
-    if (const LedRecord* r = sim.leds.find(id)) add(r->on), add(r->brightness), add(r->overcurrent);
+    if (const LedRecord* r = sim.leds.find(id)) add(r->on), add(r->overcurrent);
   if (kind == "diode")
     if (const DiodeRecord* r = sim.diodes.find(id)) add(r->on);
   if (kind == "relay")

@@ -27,6 +27,8 @@ struct PartModelInput {
   const SimulationResult& sim;
   const Board& board;
   bool knobDragging = false;  // this part's knob is being dragged
+  // An OLED's pixels from a running sketch (rows of ' ' and '#'); none shows the result's text.
+  const std::vector<std::string>* oledPixels = nullptr;
 };
 
 // What moves on a model each frame.
@@ -86,8 +88,11 @@ struct PartModel {
 PartModel buildPartModel(const PartModelInput& in);
 
 // The values of the result that the part's model shows, as a text: two results with the same
-// text give the same model.
+// text give the same model, up to the levels applyResultLevels sets.
 std::string partResultKey(const Part& part, const SimulationResult& sim);
+// The levels of the result a model moves toward without being built again: an LED's
+// brightness (a running bench changes it at every frame).
+void applyResultLevels(const Part& part, const SimulationResult& sim, PartMotion& motion);
 
 // Moves the model's animated levels one frame on and writes them into its items and lights
 // (the model's own, at the given offsets of the scene's lists). True while anything moves.

@@ -101,7 +101,6 @@ void buildLed(ModelBuilder& b) {
   const glm::dvec3 c((pa->x + pk->x) / 2, h0 + 0.145, (pa->z + pk->z) / 2);
   const double base = h0 + 0.045, legTop = h0 + 0.075;
   const LedRecord* entry = b.sim().leds.find(b.part().id);
-  const bool on = entry && entry->on;
   const bool burned = b.burned() || (entry && entry->overcurrent);
   const std::string lens = burned ? "#1c1917" : ledColor(b.part().props.text("ledColor")).hex;
   const std::string glowHex = burned ? "#ea580c" : lens;
@@ -136,8 +135,7 @@ void buildLed(ModelBuilder& b) {
       b.model().items[m.halo].animated = true;
   m.light = b.model().lights.size();
   b.light(PointLight{colorFromHex(glowHex), 0, c, 2.5, 2});
-  m.target = on ? entry->brightness : 0;
-  m.glowTarget = burned ? 1 : on ? entry->brightness : 0;
+  applyResultLevels(b.part(), b.sim(), m);
 
   b.model().smoke = SmokeSpot{c + glm::dvec3(0, 0.05, 0), burned};
   b.label(captionLabel(c + glm::dvec3(0, 0.24, 0), b.part().props.textOr("label", "LED"), 5,
