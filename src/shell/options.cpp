@@ -66,8 +66,9 @@ std::variant<ShellOptions, OptionsError> parseShellOptions(const QStringList& ar
       options.importFile = arg;
     }
   }
-  if (options.benchFrames && !options.route.startsWith("/editor/"))
-    return OptionsError{"--bench-frames needs --route /editor/ID"};
+  // An imported file opens its own lab.
+  if (options.benchFrames && !options.importFile && !options.route.startsWith("/editor/"))
+    return OptionsError{"--bench-frames needs --route /editor/ID or a FILE.json"};
   return options;
 }
 

@@ -33,10 +33,19 @@ class OptionsTest : public QObject {
     QTest::newRow("bad clock") << QStringList{"--now", "yesterday"};
     QTest::newRow("empty screenshot") << QStringList{"--screenshot="};
     QTest::newRow("unknown") << QStringList{"--frobnicate"};
+    QTest::newRow("frames of no lab") << QStringList{"--bench-frames", "3"};
   }
   void rejectsBadValues() {
     QFETCH(QStringList, args);
     QVERIFY(std::holds_alternative<OptionsError>(parseShellOptions(args)));
+  }
+
+  // Frames are measured in a lab: a project's route, or the lab an imported file opens.
+  void benchFramesNeedALab() {
+    for (const QStringList& args :
+         {QStringList{"--bench-frames", "3", "--route", "/editor/led-blink"},
+          QStringList{"--bench-frames", "3", "circuit.json"}})
+      QVERIFY(std::holds_alternative<ShellOptions>(parseShellOptions(args)));
   }
 
   // The help table and the reader agree: every option --help lists is read (a value may
