@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
@@ -164,9 +165,15 @@ void SingleInstance::answerHandovers(QWidget& window, WorkspaceStore& workspace,
               if (request.route) router.navigate(*request.route);
               return;
             }
-            // Read on a worker with a progress box for a large file; the later start is
-            // answered at once and waits for neither the import nor the user.
-            app::importAndOpen(workspace, dialogs, router, *request.importFile);
+            // The later start waits for the import, not for the user to answer a box: its
+            // confirmation promises the project is stored.
+            const auto outcome = app::importProjectFile(workspace, *request.importFile);
+            if (outcome.projectId)
+              router.navigate("/editor/" + QString::fromStdString(*outcome.projectId));
+            if (!outcome.message.isEmpty())
+              QTimer::singleShot(0, &window, [&dialogs, message = outcome.message] {
+                dialogs.inform(message);
+              });
           });
 }
 

@@ -98,8 +98,7 @@ class SingleInstanceTest : public QObject {
 
     const Run handed = runProgram({"--data-dir", data.path(), projectFile(files, "bench-notes")});
     QCOMPARE(handed.status, 0);
-    // The first program reads the file on a worker after answering.
-    QTRY_COMPARE_WITH_TIMEOUT(projectNames(data.path()).value(0), QString("bench-notes"), 10000);
+    QCOMPARE(projectNames(data.path()).value(0), QString("bench-notes"));
     QCOMPARE(runProgram({"--data-dir", data.path(), "--route", "/simulations"}).status, 0);
 
     const QString picture = files.filePath("held.png");
