@@ -69,6 +69,15 @@ QFrame* cell(const QString& title, QLabel** value, QWidget* parent) {
   return frame;
 }
 
+// A row of cells whose values the section fills in as the circuit changes.
+QHBoxLayout* readoutRow(std::initializer_list<std::pair<QString, QLabel**>> cells,
+                        QWidget* parent) {
+  auto* row = new QHBoxLayout();
+  row->setSpacing(6);
+  for (const auto& [title, value] : cells) row->addWidget(cell(title, value, parent), 1);
+  return row;
+}
+
 QHBoxLayout* cellRow(std::initializer_list<std::pair<QString, QString>> cells, QWidget* parent) {
   auto* row = new QHBoxLayout();
   row->setSpacing(6);
@@ -686,11 +695,8 @@ bool Inspector::buildChipSection(const std::string& kind) {
   if (kind == "opamp") {
     column_->addWidget(caption("Op-amp (LM358)", content_));
     std::array<QLabel*, 2> outputs{};
-    auto* row = new QHBoxLayout();
-    row->setSpacing(6);
-    row->addWidget(cell("AMPLIFIER A", &outputs[0], content_), 1);
-    row->addWidget(cell("AMPLIFIER B", &outputs[1], content_), 1);
-    column_->addLayout(row);
+    column_->addLayout(
+        readoutRow({{"AMPLIFIER A", &outputs[0]}, {"AMPLIFIER B", &outputs[1]}}, content_));
     column_->addWidget(note(QString::fromUtf8(
                                 "Non-inverting gain 1 + R<sub>f</sub>/R<sub>g</sub>; inverting "
                                 "\u2212R<sub>f</sub>/R<sub>in</sub>. The output reaches 0 V to "
@@ -710,11 +716,7 @@ bool Inspector::buildChipSection(const std::string& kind) {
   column_->addWidget(caption("555 timer", content_));
   QLabel* output = nullptr;
   QLabel* discharge = nullptr;
-  auto* row = new QHBoxLayout();
-  row->setSpacing(6);
-  row->addWidget(cell("OUTPUT", &output, content_), 1);
-  row->addWidget(cell("DISCHARGE", &discharge, content_), 1);
-  column_->addLayout(row);
+  column_->addLayout(readoutRow({{"OUTPUT", &output}, {"DISCHARGE", &discharge}}, content_));
   column_->addWidget(note(QString::fromUtf8(
                               "Astable: f = 1.44 / ((R1 + 2\u00b7R2)\u00b7C), high for "
                               "(R1 + R2) / (R1 + 2\u00b7R2) of each cycle. Monostable: "
@@ -805,12 +807,9 @@ bool Inspector::buildKitSection(const std::string& kind) {
   if (kind == "rgb-led") {
     column_->addWidget(caption("RGB LED", host));
     addPropFlag("Common anode", "commonAnode");
-    const QString titles[3] = {"RED", "GREEN", "BLUE"};
     std::array<QLabel*, 3> currents{};
-    auto* cells = new QHBoxLayout();
-    cells->setSpacing(6);
-    for (std::size_t i = 0; i < 3; ++i) cells->addWidget(cell(titles[i], &currents[i], host), 1);
-    column_->addLayout(cells);
+    column_->addLayout(
+        readoutRow({{"RED", &currents[0]}, {"GREEN", &currents[1]}, {"BLUE", &currents[2]}}, host));
     column_->addWidget(note(QString::fromUtf8(
         "Forward voltages: red 1.9 V, green and blue 3.0 V. Each die needs its own series "
         "resistor; the lens shows the mix of the three."), host));
@@ -830,11 +829,7 @@ bool Inspector::buildKitSection(const std::string& kind) {
     addPropFlag("Common anode", "commonAnode");
     QLabel* lit = nullptr;
     QLabel* total = nullptr;
-    auto* cells = new QHBoxLayout();
-    cells->setSpacing(6);
-    cells->addWidget(cell("LIT SEGMENTS", &lit, host), 1);
-    cells->addWidget(cell("CURRENT", &total, host), 1);
-    column_->addLayout(cells);
+    column_->addLayout(readoutRow({{"LIT SEGMENTS", &lit}, {"CURRENT", &total}}, host));
     column_->addWidget(note(QString::fromUtf8(
         "Red segments, 1.8 V each. COM1 and COM2 are joined inside. Feed every segment "
         "through its own resistor."), host));
