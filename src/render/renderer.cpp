@@ -72,6 +72,11 @@ glm::vec3 boxCorner(const glm::vec3& low, const glm::vec3& high, int corner) {
   return {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z};
 }
 
+// The smallest rectangle (x0, y0, x1, y1) holding both.
+glm::vec4 unite(const glm::vec4& a, const glm::vec4& b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+
 // The world box around a local box placed by `transform`.
 std::pair<glm::vec3, glm::vec3> placedBox(const glm::vec3& low, const glm::vec3& high,
                                           const glm::mat4& transform) {
@@ -83,6 +88,21 @@ std::pair<glm::vec3, glm::vec3> placedBox(const glm::vec3& low, const glm::vec3&
     worldHigh = glm::max(worldHigh, p);
   }
   return {worldLow, worldHigh};
+}
+
+// Where a world box lies in the picture: (x0, y0, x1, y1) in normalised device coordinates,
+// cut to the view; none when it reaches behind the eye.
+std::optional<glm::vec4> boxArea(const std::pair<glm::vec3, glm::vec3>& box,
+                                 const glm::mat4& viewProjection) {
+  glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec4 clip = viewProjection * glm::vec4(boxCorner(box.first, box.second, corner), 1);
+    if (clip.w < 1e-4f) return std::nullopt;
+    low = glm::min(low, glm::vec2(clip) / clip.w);
+    high = glm::max(high, glm::vec2(clip) / clip.w);
+  }
+  return glm::vec4(glm::clamp(low, glm::vec2(-1), glm::vec2(1)),
+                   glm::clamp(high, glm::vec2(-1), glm::vec2(1)));
 }
 
 // The depth format a picture needs to be copied, colours and depths, straight into the
@@ -120,7 +140,10 @@ GLint Renderer::ProgramInfo::at(const char* name) {
 }
 
 bool Renderer::initialize(QString* error) {
-  lit_.program = gl::makeProgram(shaders::kMeshVertex, shaders::kLitFragment, error);
+  for (bool textured : {false, true})
+    for (bool shadowed : {false, true})
+      lit_[litVariant(textured, shadowed)].program = gl::makeProgram(
+          shaders::kMeshVertex, shaders::litFragment(textured, shadowed).c_str(), error);
   unlit_.program = gl::makeProgram(shaders::kMeshVertex, shaders::kUnlitFragment, error);
   depth_.program = gl::makeProgram(shaders::kDepthVertex, shaders::kDepthFragment, error);
   grid_.program = gl::makeProgram(shaders::kGridVertex, shaders::kGridFragment, error);
@@ -133,7 +156,8 @@ bool Renderer::initialize(QString* error) {
   // Every program is built: the driver may let go of its compiler's tables (about 10 MB on
   // Mesa), and builds them again should a program ever be built later.
   gl::fn().glReleaseShaderCompiler();
-  return lit_.program && unlit_.program && depth_.program && grid_.program &&
+  return std::all_of(lit_.begin(), lit_.end(), [](const ProgramInfo& p) { return bool(p.program); }) &&
+         unlit_.program && depth_.program && grid_.program &&
          contactDepth_.program && blur_.program && contactPlane_.program;
 }
 
@@ -146,6 +170,7 @@ void Renderer::release() {
   resolved_ = {};
   still_ = {};
   stillShown_.clear();
+  stillAreas_.clear();
   stillLighting_.reset();
   lastLighting_.reset();
   straightCopyRefused_ = false;
@@ -161,7 +186,8 @@ void Renderer::release() {
   contactSize_ = 0;
   contactRevision_ = 0;
   emptyVao_.reset();
-  for (ProgramInfo* p : {&lit_, &unlit_, &depth_, &grid_, &contactDepth_, &blur_, &contactPlane_}) {
+  for (ProgramInfo* p : {&lit_[0], &lit_[1], &lit_[2], &lit_[3], &unlit_, &depth_, &grid_,
+                         &contactDepth_, &blur_, &contactPlane_}) {
     p->program.reset();
     p->locations.clear();
   }
@@ -347,11 +373,10 @@ void Renderer::drawBatches(const Scene& scene, const std::vector<std::size_t>& o
       }
       f.glDepthMask(std::visit([](const auto& m) { return m.depthWrite; }, first.material));
       if (const auto* m = std::get_if<LitMaterial>(&first.material)) {
-        f.glUseProgram(lit_.program.id());
-        f.glUniform1f(lit_.at("uMetalness"), static_cast<float>(m->metalness));
-        f.glUniform1f(lit_.at("uRoughness"), static_cast<float>(m->roughness));
-        f.glUniform1i(lit_.at("uReceiveShadow"), first.receiveShadow ? 1 : 0);
-        f.glUniform1i(lit_.at("uHasMap"), m->picture ? 1 : 0);
+        ProgramInfo& lit = lit_[litVariant(bool(m->picture), first.receiveShadow)];
+        f.glUseProgram(lit.program.id());
+        f.glUniform1f(lit.at("uMetalness"), static_cast<float>(m->metalness));
+        f.glUniform1f(lit.at("uRoughness"), static_cast<float>(m->roughness));
         if (m->picture) f.glBindTexture(GL_TEXTURE_2D, picture(*m->picture));
       } else {
         f.glUseProgram(unlit_.program.id());
@@ -455,6 +480,7 @@ Renderer::FrameLighting Renderer::frameLighting(const Scene& scene, const glm::m
   l.shadowTexel = shadowSize_ ? 1.0f / static_cast<float>(shadowSize_) : 0;
   l.shadowKernel = quality_.shadowKernel;
   l.shadowVersion = shadowVersion_;
+  l.contactVersion = shadows_ ? contactVersion_ : 0;
   return l;
 }
 
@@ -467,6 +493,228 @@ bool Renderer::FrameLighting::shows(const FrameLighting& now) const {
   return alike == *this;
 }
 
+bool Renderer::FrameLighting::samePlaceLights(const FrameLighting& now) const {
+  FrameLighting rest = *this;
+  rest.pointCount = now.pointCount;
+  rest.pointPosition = now.pointPosition;
+  rest.pointColor = now.pointColor;
+  rest.pointDistance = now.pointDistance;
+  rest.pointDecay = now.pointDecay;
+  return rest == now;
+}
+
+Renderer::LightPairs Renderer::FrameLighting::pairLights(const FrameLighting& now) const {
+  LightPairs pairs;
+  pairs.kept.fill(-1);
+  pairs.now.fill(-1);
+  for (int j = 0; j < now.pointCount; ++j) {
+    const auto n = static_cast<std::size_t>(j);
+    for (int i = 0; i < pointCount; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      if (pairs.kept[k] < 0 && pointPosition[k] == now.pointPosition[n] &&
+          pointDistance[k] == now.pointDistance[n] && pointDecay[k] == now.pointDecay[n]) {
+        pairs.kept[k] = j;
+        pairs.now[n] = i;
+        break;
+      }
+    }
+  }
+  return pairs;
+}
+
+bool Renderer::FrameLighting::nearly(const FrameLighting& now) const {
+  if (!samePlaceLights(now)) return false;
+  const LightPairs pairs = pairLights(now);
+  auto strength = [](const glm::vec3& c) { return std::max({c.r, c.g, c.b}); };
+  for (int j = 0; j < now.pointCount; ++j) {
+    const auto n = static_cast<std::size_t>(j);
+    const glm::vec3 before =
+        pairs.now[n] < 0 ? glm::vec3(0) : pointColor[static_cast<std::size_t>(pairs.now[n])];
+    if (strength(glm::abs(now.pointColor[n] - before)) >
+        std::max(kLightStep, kLightShare * strength(before)))
+      return false;
+  }
+  for (int i = 0; i < pointCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (pairs.kept[k] < 0 && strength(pointColor[k]) > kLightStep) return false;
+  }
+  return true;
+}
+
+std::optional<Renderer::LightPatch> Renderer::FrameLighting::lightPatch(
+    const FrameLighting& now) const {
+  if (!samePlaceLights(now)) return std::nullopt;
+  LightPatch patch{now, std::nullopt};
+  const glm::mat4 viewProjection = now.projection * now.view;
+  bool bounded = true;
+  // A light's reach, as the shader cuts it off at its distance: the box around that sphere.
+  auto addReach = [&](const FrameLighting& l, std::size_t i) {
+    const glm::vec3 reach(l.pointDistance[i]);
+    const std::optional<glm::vec4> area =
+        reach.x > 0 ? boxArea({l.pointPosition[i] - reach, l.pointPosition[i] + reach},
+                              viewProjection)
+                    : std::nullopt;
+    if (!area) {
+      bounded = false;
+      return;
+    }
+    if (area->z <= area->x || area->w <= area->y) return;  // out of view
+    patch.area = patch.area ? unite(*patch.area, *area) : *area;
+  };
+  const LightPairs pairs = pairLights(now);
+  for (int j = 0; j < now.pointCount; ++j) {
+    const auto n = static_cast<std::size_t>(j);
+    const int kept = pairs.now[n];
+    const glm::vec3 before = kept < 0 ? glm::vec3(0) : pointColor[static_cast<std::size_t>(kept)];
+    if (kept >= 0 && glm::distance(before, now.pointColor[n]) <= kLightTolerance * glm::length(before))
+      patch.shown.pointColor[n] = before;  // as drawn, so that small changes never add up unseen
+    else
+      addReach(now, n);
+  }
+  for (int i = 0; i < pointCount; ++i)
+    if (pairs.kept[static_cast<std::size_t>(i)] < 0) addReach(*this, static_cast<std::size_t>(i));
+  if (!bounded) return std::nullopt;
+  return patch;
+}
+
+std::optional<glm::vec4> Renderer::itemArea(const SceneItem& item,
+                                            const glm::mat4& viewProjection) {
+  const GpuMesh& m = mesh(item);
+  glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  auto add = [&](const glm::mat4& transform) {
+    const std::optional<glm::vec4> area =
+        boxArea(placedBox(m.low, m.high, transform), viewProjection);
+    if (!area) return false;
+    if (area->z <= area->x || area->w <= area->y) return true;  // out of view
+    low = glm::min(low, glm::vec2(*area));
+    high = glm::max(high, glm::vec2(area->z, area->w));
+    return true;
+  };
+  if (!item.instanced) {
+    if (!add(item.transform)) return std::nullopt;
+  } else {
+    for (const glm::mat4& instance : item.instances)
+      if (!add(item.transform * instance)) return std::nullopt;
+  }
+  if (high.x < low.x) return glm::vec4(0);  // none of it in view
+  return glm::vec4(low, high);
+}
+
+bool Renderer::refreshStillPicture(const Scene& scene, const std::vector<std::size_t>& still,
+                                   const FrameLighting& lighting,
+                                   const std::optional<glm::vec4>& shadowPatch,
+                                   const StillTarget& target) {
+  QOpenGLExtraFunctions& f = gl::fn();
+  const bool sameTarget = stillLighting_ && still_.width == target.width &&
+                          still_.height == target.height && still_.samples == target.samples &&
+                          still_.depthFormat == target.depthFormat;
+  const bool sameItems = sameTarget && stillShown_ == still;
+  const auto now = std::chrono::steady_clock::now();
+  // Small changes of the lights alone wait a moment: a lit LED's flicker would otherwise
+  // have the picture drawn again at almost every frame.
+  if (sameItems && (stillLighting_->shows(lighting) ||
+                    (now - stillDrawn_ < lightCatchUp_ && stillLighting_->nearly(lighting))))
+    return true;
+  if (!prepareOffscreen(still_, target.width, target.height, target.samples, target.depthFormat))
+    return false;
+  const glm::mat4 viewProjection = lighting.projection * lighting.view;
+  auto clear = [&] {
+    f.glBindFramebuffer(GL_FRAMEBUFFER, still_.target.id());
+    f.glViewport(0, 0, target.width, target.height);
+    f.glDepthMask(GL_TRUE);
+    f.glClearColor(target.background.r, target.background.g, target.background.b, 1);
+    f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
+  // The still items and the floor under them, which nothing that moves goes below.
+  auto drawStill = [&] {
+    drawBatches(scene, still, Pass::Still);
+    blendOver();
+    drawFloor(scene, lighting);
+    f.glDisable(GL_BLEND);
+    f.glDepthMask(GL_TRUE);
+  };
+
+  // Drawn again only where things changed: the shadows of casters that moved this frame,
+  // point lights (an LED lit, dimmed or gone dark), items that began to move or came to rest.
+  std::optional<LightPatch> patch;
+  if (sameTarget) {
+    FrameLighting before = lighting;
+    std::optional<glm::vec4> shadowArea;
+    if (shadowPatch && stillLighting_->shadowVersion + 1 == lighting.shadowVersion) {
+      before.shadowVersion = stillLighting_->shadowVersion;
+      shadowArea = shadowPatch;
+    }
+    patch = stillLighting_->lightPatch(before);
+    if (patch) {
+      patch->shown.shadowVersion = lighting.shadowVersion;
+      auto add = [&](const glm::vec4& area) {
+        if (area.z <= area.x || area.w <= area.y) return;  // out of view
+        patch->area = patch->area ? unite(*patch->area, area) : area;
+      };
+      if (shadowArea) add(*shadowArea);
+      std::vector<std::size_t> shown = stillShown_, wanted = still, changed;
+      std::sort(shown.begin(), shown.end());
+      std::sort(wanted.begin(), wanted.end());
+      std::set_symmetric_difference(shown.begin(), shown.end(), wanted.begin(), wanted.end(),
+                                    std::back_inserter(changed));
+      for (std::size_t i : changed) {
+        // One that left the picture goes where it was drawn; one that joins, where it is.
+        const auto drawn = stillAreas_.find(i);
+        const std::optional<glm::vec4> area = drawn != stillAreas_.end()
+                                                  ? drawn->second
+                                                  : itemArea(scene.items[i], viewProjection);
+        if (!area) {
+          patch.reset();
+          break;
+        }
+        add(*area);
+        if (drawn != stillAreas_.end())
+          stillAreas_.erase(drawn);
+        else
+          stillAreas_.emplace(i, area);
+      }
+    }
+  }
+
+  if (patch) {
+    if (patch->area) {
+      // Normalised coordinates to whole pixels, two wider on each side for rounding.
+      auto pixel = [](float ndc, int size, float outward) {
+        return std::clamp(
+            static_cast<int>(std::floor((ndc + 1) / 2 * static_cast<float>(size) + outward)), 0,
+            size);
+      };
+      const int x0 = pixel(patch->area->x, target.width, -2);
+      const int x1 = pixel(patch->area->z, target.width, 2);
+      const int y0 = pixel(patch->area->y, target.height, -2);
+      const int y1 = pixel(patch->area->w, target.height, 2);
+      if (x1 > x0 && y1 > y0) {
+        f.glEnable(GL_SCISSOR_TEST);
+        f.glScissor(x0, y0, x1 - x0, y1 - y0);
+        clear();
+        drawStill();
+        f.glDisable(GL_SCISSOR_TEST);
+        stats_.stillPictureShare = double(x1 - x0) * (y1 - y0) / (double(target.width) * target.height);
+      }
+      stats_.stillPicturePatched = true;
+      stillDrawn_ = now;
+    }
+    stillShown_ = still;
+    stillLighting_ = patch->shown;
+    return true;
+  }
+  clear();
+  drawStill();
+  stillShown_ = still;
+  stillAreas_.clear();
+  for (std::size_t i : still) stillAreas_.emplace(i, itemArea(scene.items[i], viewProjection));
+  stillLighting_ = lighting;
+  stillDrawn_ = now;
+  stats_.stillPictureRedrawn = true;
+  stats_.stillPictureShare = 1;
+  return true;
+}
+
 void Renderer::setFrameUniforms(ProgramInfo& p, const FrameLighting& l) {
   QOpenGLExtraFunctions& f = gl::fn();
   f.glUseProgram(p.program.id());
@@ -477,7 +725,8 @@ void Renderer::setFrameUniforms(ProgramInfo& p, const FrameLighting& l) {
   f.glUniform3fv(p.at("uFogColor"), 1, glm::value_ptr(l.fogColor));
   f.glUniform1f(p.at("uFogNear"), l.fogNear);
   f.glUniform1f(p.at("uFogFar"), l.fogFar);
-  if (&p != &lit_) return;
+  if (std::none_of(lit_.begin(), lit_.end(), [&](const ProgramInfo& lit) { return &lit == &p; }))
+    return;
 
   f.glUniform3fv(p.at("uCameraPosition"), 1, glm::value_ptr(l.eye));
   f.glUniform3fv(p.at("uHemiSky"), 1, glm::value_ptr(l.sky));
@@ -653,6 +902,7 @@ void Renderer::contactShadowPass(const Scene& scene) {
   // Drawn again only when the still shapes change, or the level their resolution.
   if (contactRevision_ == scene.shapeRevision && contactSize_ == size) return;
   contactRevision_ = scene.shapeRevision;
+  ++contactVersion_;
   stats_.contactShadowsRedrawn = true;
   QOpenGLExtraFunctions& f = gl::fn();
   if (contactSize_ != size) {
@@ -744,6 +994,18 @@ void Renderer::drawContactShadows(const Scene& scene, const glm::mat4& view,
   ++stats_.drawCalls;
 }
 
+void Renderer::blendOver() {
+  QOpenGLExtraFunctions& f = gl::fn();
+  f.glEnable(GL_BLEND);
+  f.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  f.glDepthMask(GL_FALSE);
+}
+
+void Renderer::drawFloor(const Scene& scene, const FrameLighting& lighting) {
+  if (shadows_) drawContactShadows(scene, lighting.view, lighting.projection);
+  drawGrid(scene, lighting.view, lighting.projection, lighting.eye);
+}
+
 void Renderer::drawGrid(const Scene& scene, const glm::mat4& view, const glm::mat4& projection,
                         const glm::vec3& eye) {
   if (!scene.grid) return;
@@ -823,8 +1085,10 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   shadowsRedrawnLastFrame_ = stats_.shadowsRedrawn;
   const bool atRest = keepStill_ && cameraResting && !shadowsMoving;
 
-  // At rest only what moves is drawn each frame, so the picture can afford its finer level.
-  const QualityLevel& level = atRest ? restingQuality_ : quality_;
+  // At rest only what moves is drawn each frame, so the picture can afford its finer level;
+  // not while much of the kept picture itself is drawn again frame after frame (an LED that
+  // fades or blinks lights the bench around it anew).
+  const QualityLevel& level = atRest && !stillBusy_ ? restingQuality_ : quality_;
   const int drawWidth = std::max(1, static_cast<int>(std::lround(width * level.renderScale)));
   const int drawHeight = std::max(1, static_cast<int>(std::lround(height * level.renderScale)));
   std::vector<std::size_t> opaque, blended, additive;
@@ -886,7 +1150,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   std::stable_sort(blended.begin(), blended.end(), byOrderThenBack);
   std::stable_sort(additive.begin(), additive.end(), byOrderThenBack);
 
-  setFrameUniforms(lit_, lighting);
+  for (ProgramInfo& lit : lit_) setFrameUniforms(lit, lighting);
   setFrameUniforms(unlit_, lighting);
 
   f.glDisable(GL_BLEND);
@@ -895,47 +1159,8 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
     for (std::size_t i : opaque) (stillItems_.still(i) ? still : moving).push_back(i);
     const int samples = offscreen ? scaled_.samples : 0;
     const GLenum depthFormat = offscreen ? scaled_.depthFormat : targetDepth;
-    const bool sameItems = stillLighting_ && stillShown_ == still && still_.width == drawWidth &&
-                           still_.height == drawHeight && still_.samples == samples &&
-                           still_.depthFormat == depthFormat;
-    const bool current = sameItems && stillLighting_->shows(lighting);
-    // All the same but the shadows of casters that moved this frame.
-    bool patch = false;
-    if (!current && sameItems && shadowPatch &&
-        stillLighting_->shadowVersion + 1 == lighting.shadowVersion) {
-      FrameLighting before = lighting;
-      before.shadowVersion = stillLighting_->shadowVersion;
-      patch = stillLighting_->shows(before);
-    }
-    const bool redrawn =
-        !current && prepareOffscreen(still_, drawWidth, drawHeight, samples, depthFormat);
-    if (redrawn && patch) {
-      // Normalised coordinates to whole pixels, two wider on each side for rounding.
-      const glm::vec4& area = *shadowPatch;
-      auto pixel = [](float ndc, int size, float outward) {
-        return std::clamp(
-            static_cast<int>(std::floor((ndc + 1) / 2 * static_cast<float>(size) + outward)), 0,
-            size);
-      };
-      const int x0 = pixel(area.x, drawWidth, -2), x1 = pixel(area.z, drawWidth, 2);
-      const int y0 = pixel(area.y, drawHeight, -2), y1 = pixel(area.w, drawHeight, 2);
-      if (x1 > x0 && y1 > y0) {
-        f.glEnable(GL_SCISSOR_TEST);
-        f.glScissor(x0, y0, x1 - x0, y1 - y0);
-        begin(still_.target.id());
-        drawBatches(scene, still, Pass::Still);
-        f.glDisable(GL_SCISSOR_TEST);
-      }
-      stillLighting_ = lighting;
-      stats_.stillPicturePatched = true;
-    } else if (redrawn) {
-      begin(still_.target.id());
-      drawBatches(scene, still, Pass::Still);
-      stillShown_ = std::move(still);
-      stillLighting_ = lighting;
-      stats_.stillPictureRedrawn = true;
-    }
-    keepStill = current || redrawn;
+    keepStill = refreshStillPicture(scene, still, lighting, shadowPatch,
+                                    {drawWidth, drawHeight, samples, depthFormat, background});
     if (keepStill) {
       // The kept colours and depths, then what moves, tested against them.
       f.glDepthMask(GL_TRUE);
@@ -961,17 +1186,18 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
       stats_.stillPictureUsed = true;
     }
   }
+  // The share of the kept picture drawn again per frame, lately; apart enough on the way in
+  // and out that the level does not swing (each swing draws the picture anew).
+  stillShare_ += (stats_.stillPictureShare - stillShare_) / 8;
+  stillBusy_ = stillShare_ > (stillBusy_ ? 0.05 : 0.15);
   if (!keepStill) {
     stillLighting_.reset();
     begin(drawTarget);
     drawBatches(scene, opaque, Pass::Opaque);
   }
 
-  f.glEnable(GL_BLEND);
-  f.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  f.glDepthMask(GL_FALSE);
-  if (shadows_) drawContactShadows(scene, view, projection);
-  drawGrid(scene, view, projection, eye);
+  blendOver();
+  if (!keepStill) drawFloor(scene, lighting);  // else the kept picture has it
   drawBatches(scene, blended, Pass::Blended);
   f.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   drawBatches(scene, additive, Pass::Additive);

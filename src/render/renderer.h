@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -39,7 +40,8 @@ struct RenderStats {
   bool contactShadowsRedrawn = false;
   bool stillPictureUsed = false;      // the still items came from the kept picture
   bool stillPictureRedrawn = false;   // which was drawn anew this frame
-  bool stillPicturePatched = false;   // only where moved shadows fell, this frame
+  bool stillPicturePatched = false;   // only where things changed, this frame
+  double stillPictureShare = 0;       // of the picture drawn again, this frame
   std::size_t cachedMeshes = 0;
   std::size_t cachedPictures = 0;
 };
@@ -59,6 +61,10 @@ class Renderer {
   const QualityLevel& quality() const { return quality_; }
   // Whether still items may be kept as a picture between frames (off by default).
   void setKeepStillPicture(bool keep) { keepStill_ = keep; }
+  // How long the kept picture may show the bench under point lights a little off the frame's
+  // (a lit LED's flicker, the tail of a fade) before it is brought up to them; larger changes,
+  // an LED switched on or off, show in their own frame. Zero draws every change at once.
+  void setLightCatchUp(std::chrono::milliseconds wait) { lightCatchUp_ = wait; }
   // Whether frames show the key light's shadows and the contact shadows (on by default); a
   // frame without them draws neither shadow map and builds nothing to draw them with.
   void setShadows(bool shown) { shadows_ = shown; }
@@ -71,6 +77,12 @@ class Renderer {
  private:
   static constexpr int kMaxDirectionalLights = 2;  // the lit shader's MAX_DIRECTIONAL
   static constexpr int kMaxPointLights = 8;        // and its MAX_POINT
+  struct LightPatch;
+  // The point lights of two frames paired by where they stand and how far they reach: each
+  // one's partner in the other frame, or -1.
+  struct LightPairs {
+    std::array<int, kMaxPointLights> kept, now;
+  };
   // The frame uniforms of the lit and unlit programs; the kept picture of the still items
   // shows them under one set of these.
   struct FrameLighting {
@@ -85,6 +97,7 @@ class Renderer {
     int shadowLight = -1, shadowKernel = 1;
     float shadowTexel = 0;
     std::uint64_t shadowVersion = 0;  // what the shadow map holds
+    std::uint64_t contactVersion = 0;  // what the contact shadows hold, 0 when not shown
     friend bool operator==(const FrameLighting&, const FrameLighting&) = default;
     bool sameCamera(const FrameLighting& other) const {
       return view == other.view && projection == other.projection && eye == other.eye;
@@ -93,8 +106,32 @@ class Renderer {
     // but the point lights' strengths, within kLightTolerance of each other (a lit LED's
     // flicker, which then moves the bench's colours by about one step of eight bits at most).
     bool shows(const FrameLighting& now) const;
+    // This picture patched to show a frame under `now`; nothing when more than point lights
+    // changed, or a changed light's reach has no bound or takes in the eye.
+    std::optional<LightPatch> lightPatch(const FrameLighting& now) const;
+    // Whether all that changed toward `now` are point lights, each by at most kLightStep or
+    // kLightShare of its strength.
+    bool nearly(const FrameLighting& now) const;
+    // All the same as `now` but the point lights.
+    bool samePlaceLights(const FrameLighting& now) const;
+    LightPairs pairLights(const FrameLighting& now) const;
+  };
+  // A kept picture patched where only point lights changed: lit, gone dark, or stronger or
+  // weaker than kLightTolerance.
+  struct LightPatch {
+    // The lights the patched picture shows: `now`'s, with the strengths of those left as
+    // they were drawn (so that small changes never add up unseen).
+    FrameLighting shown;
+    // Where the changed lights reach in the picture (x0, y0, x1, y1 in normalised device
+    // coordinates); none when no changed light reaches into the view.
+    std::optional<glm::vec4> area;
   };
   static constexpr float kLightTolerance = 0.015f;
+  // Changes of the point lights up to this much light (linear, the strongest channel; a lit
+  // LED's is about 8), or this share of a light's strength (a lit LED's flicker), may wait for
+  // the kept picture's catch-up (setLightCatchUp).
+  static constexpr float kLightStep = 0.5f;
+  static constexpr float kLightShare = 0.15f;
   struct GpuMesh {
     gl::VertexArray vao;
     gl::Buffer vertices;
@@ -161,14 +198,37 @@ class Renderer {
   // changed since the shadow map was last drawn cast shadows on the kept picture's items,
   // then and now; none where that cannot be bounded.
   std::optional<glm::vec4> movedShadowArea(const Scene& scene, const glm::mat4& viewProjection);
+  // Where an item lies in the picture (x0, y0, x1, y1 in normalised device coordinates, an
+  // empty box when out of view); none when it reaches behind the eye.
+  std::optional<glm::vec4> itemArea(const SceneItem& item, const glm::mat4& viewProjection);
+  // The kept picture's size, samples, depth format and background.
+  struct StillTarget {
+    int width = 0, height = 0, samples = 0;
+    GLenum depthFormat = 0;
+    glm::vec3 background{0.0f};
+  };
+  // Brings the kept picture of the items `still` (in draw order) up to this frame: as it was,
+  // patched where things changed, or drawn anew. False when the driver refuses the picture.
+  bool refreshStillPicture(const Scene& scene, const std::vector<std::size_t>& still,
+                           const FrameLighting& lighting,
+                           const std::optional<glm::vec4>& shadowPatch, const StillTarget& target);
   // The lowest point of the scene's shadow receivers.
   std::optional<float> lowestReceiver(const Scene& scene);
   void contactShadowPass(const Scene& scene);
   void drawContactShadows(const Scene& scene, const glm::mat4& view, const glm::mat4& projection);
   void drawGrid(const Scene& scene, const glm::mat4& view, const glm::mat4& projection,
                 const glm::vec3& eye);
+  // Blending over what is drawn, without writing depths.
+  void blendOver();
+  // The contact shadows and the grid on the floor, blended over the opaque items.
+  void drawFloor(const Scene& scene, const FrameLighting& lighting);
 
-  ProgramInfo lit_, unlit_, depth_, grid_, contactDepth_, blur_, contactPlane_;
+  // The lit program's variants, by litVariant().
+  std::array<ProgramInfo, 4> lit_;
+  static std::size_t litVariant(bool textured, bool shadowed) {
+    return (textured ? 2 : 0) + (shadowed ? 1 : 0);
+  }
+  ProgramInfo unlit_, depth_, grid_, contactDepth_, blur_, contactPlane_;
   std::unordered_map<std::string, GpuMesh> meshes_;
   std::unordered_map<std::uint64_t, GpuMesh> merged_;  // by a hash of what they show
   std::unordered_map<std::string, GpuPicture> pictures_;
@@ -190,7 +250,13 @@ class Renderer {
   StillItems stillItems_;
   Offscreen still_;
   std::vector<std::size_t> stillShown_;
+  // Where each of them was drawn, by item (see itemArea).
+  std::unordered_map<std::size_t, std::optional<glm::vec4>> stillAreas_;
   std::optional<FrameLighting> stillLighting_, lastLighting_;
+  double stillShare_ = 0;  // of the kept picture drawn again per frame, lately
+  bool stillBusy_ = false;  // much of it, frame after frame
+  std::chrono::steady_clock::time_point stillDrawn_;  // when it was last drawn or patched
+  std::chrono::milliseconds lightCatchUp_{250};
   bool straightCopyRefused_ = false;  // the view's framebuffer would not take the copy
   // Contact shadows: two ping-pong targets, redrawn only when the still shapes change.
   gl::Texture contactTexture_[2];
@@ -198,6 +264,7 @@ class Renderer {
   gl::Renderbuffer contactDepthBuffer_;
   int contactSize_ = 0;
   std::uint64_t contactRevision_ = 0;
+  std::uint64_t contactVersion_ = 0;  // counts the contact shadows' redraws
   gl::VertexArray emptyVao_;
   std::uint64_t frame_ = 0;
   RenderStats stats_;

@@ -67,7 +67,11 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = "#version 330 core\n" VW_OUTPUT_GLSL R"(
+namespace {
+
+// Variants rather than branches on uniforms: a software rasteriser runs both sides of a
+// branch that samples a texture, for every fragment.
+const char* const kLitFragmentBody = VW_OUTPUT_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -84,7 +88,6 @@ const int MAX_POINT = 8;
 
 uniform float uMetalness;
 uniform float uRoughness;
-uniform bool uHasMap;
 uniform sampler2D uMap;
 uniform vec3 uCameraPosition;
 uniform vec3 uHemiSky;
@@ -94,7 +97,6 @@ uniform int uDirectionalCount;
 uniform vec3 uDirectionalDirection[MAX_DIRECTIONAL];  // toward the light
 uniform vec3 uDirectionalColor[MAX_DIRECTIONAL];
 uniform int uShadowLight;  // index of the light with the shadow map, or -1
-uniform bool uReceiveShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform int uShadowKernel;  // 1, 2 or 3: kernel x kernel filter taps
@@ -146,11 +148,11 @@ float shadowFactor() {
 
 void main() {
   vec3 albedo = mix(vColor.rgb, vTint.rgb, vTint.a);
-  if (uHasMap) {
-    vec3 texel = texture(uMap, vUv).rgb;
-    albedo *= mix(pow((texel + 0.055) / 1.055, vec3(2.4)), texel / 12.92,
-                  vec3(lessThanEqual(texel, vec3(0.04045))));
-  }
+#if TEXTURED
+  vec3 texel = texture(uMap, vUv).rgb;
+  albedo *= mix(pow((texel + 0.055) / 1.055, vec3(2.4)), texel / 12.92,
+                vec3(lessThanEqual(texel, vec3(0.04045))));
+#endif
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uCameraPosition - vWorld);
@@ -163,7 +165,11 @@ void main() {
   for (int i = 0; i < uDirectionalCount; ++i) {
     vec3 l = normalize(uDirectionalDirection[i]);
     float nl = clamp(dot(n, l), 0.0, 1.0);
-    float shadow = (i == uShadowLight && uReceiveShadow) ? shadowFactor() : 1.0;
+#if SHADOWED
+    float shadow = i == uShadowLight ? shadowFactor() : 1.0;
+#else
+    float shadow = 1.0;
+#endif
     vec3 irradiance = nl * uDirectionalColor[i] * shadow;
     diffuse += irradiance * diffuseColor / PI;
     specular += irradiance * specularGgx(l, v, n, f0, roughness);
@@ -192,6 +198,13 @@ void main() {
   fragColor = vec4(finish(color, true, vViewDepth), vColor.a);
 }
 )";
+
+}  // namespace
+
+std::string litFragment(bool textured, bool shadowed) {
+  return std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") +
+         "\n#define SHADOWED " + (shadowed ? "1" : "0") + "\n" + kLitFragmentBody;
+}
 
 const char* const kUnlitFragment = "#version 330 core\n" VW_OUTPUT_GLSL R"(
 in vec3 vWorld;

@@ -2,10 +2,13 @@
 #pragma once
 // GLSL 3.30 sources of the stage's passes.
 
+#include <string>
+
 namespace vw::shaders {
 
 extern const char* const kMeshVertex;   // shared by the lit and unlit passes
-extern const char* const kLitFragment;  // metalness/roughness shading, shadows, fog
+// Metalness/roughness shading and fog; with a colour map, and with the key light's shadows.
+std::string litFragment(bool textured, bool shadowed);
 extern const char* const kUnlitFragment;
 extern const char* const kDepthVertex;  // the key light's shadow map
 extern const char* const kDepthFragment;

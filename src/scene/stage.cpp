@@ -41,6 +41,17 @@ Color wireDisplayColor(std::string_view name) {
   return colorFromHex(c ? c->hex : wireColors().front().hex);
 }
 
+// Whether two builds of a block stand alike in every shape that casts or takes a shadow.
+bool sameShapes(const std::vector<SceneItem>& a, const std::vector<SceneItem>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const SceneItem& x, const SceneItem& y) {
+                      return x.meshKey == y.meshKey && x.transform == y.transform &&
+                             x.visible == y.visible && x.castShadow == y.castShadow &&
+                             x.receiveShadow == y.receiveShadow && x.instanced == y.instanced &&
+                             x.instances == y.instances;
+                    });
+}
+
 // New content of still instanced batches takes a new version, which tells the kept picture.
 void stampInstanceVersions(std::vector<SceneItem>& items) {
   for (SceneItem& item : items)
@@ -100,6 +111,13 @@ void Stage::setInput(StageInput input) {
   auto replace = [](Block& slot, Block fresh) {
     for (std::size_t i = 0; i < fresh.flows.size() && i < slot.flows.size(); ++i)
       fresh.flows[i].particles.level = slot.flows[i].particles.level;
+    // Instances built again as they were are still the same to the kept picture.
+    for (std::size_t i = 0; i < fresh.items.size() && i < slot.items.size(); ++i) {
+      SceneItem &now = fresh.items[i], &was = slot.items[i];
+      if (now.instanced && !now.animated && was.instanced && now.meshKey == was.meshKey &&
+          now.instances == was.instances && now.instanceTints == was.instanceTints)
+        now.instanceVersion = was.instanceVersion;
+    }
     if (fresh.smoke && slot.smoke) fresh.smoke->puff.level = slot.smoke->puff.level;
     fresh.placed = slot.placed;
     fresh.firstItem = slot.firstItem;
@@ -183,10 +201,12 @@ void Stage::setInput(StageInput input) {
       parts.push_back(std::move(*was));
       continue;
     }
-    shapes |= !was || !(was->part == part) || was->resultKey != resultKey || crowdingChanged;
+    Block fresh = buildPart(part, selected, dragging);
+    // A result that changes colours and lights only leaves the shadows as they are.
+    shapes |= !was || !sameShapes(was->block.items, fresh.items);
     PartBlock entry{part, selected, dragging, std::move(resultKey), {}};
     if (was) entry.block = std::move(was->block);
-    replace(entry.block, buildPart(part, selected, dragging));
+    replace(entry.block, std::move(fresh));
     parts.push_back(std::move(entry));
   }
   shapes |= parts.size() != parts_.size();

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kStageTimeoutMs = 15000;
 constexpr int kNudgeMs = 97;  // off the frames' rhythm
+constexpr int kSketchStartMs = 60000;  // a sketch that has not started by then never will
 
 template <typename T>
 T median(std::vector<T> values) {
@@ -48,6 +49,7 @@ bool StageBench::eventFilter(QObject* watched, QEvent* event) {
   QCoreApplication::instance()->removeEventFilter(this);
   connect(stage_, &QOpenGLWidget::frameSwapped, this, &StageBench::frameDone);
   wall_.start();
+  shown_.start();
   nudge_ = new QTimer(this);
   nudge_->setInterval(kNudgeMs);
   connect(nudge_, &QTimer::timeout, this, [this] {
@@ -66,9 +68,16 @@ void StageBench::frameDone() {
   if (!fullFrameMs_ && stage_->renderStats().shadowsShown) fullFrameMs_ = processAgeMs();
   if (warmUp_ > 0) {
     --warmUp_;
+  } else if (sketchesStarting() && shown_.elapsed() < kSketchStartMs) {
+    // Frames of a bench whose sketches are still being built show a circuit that does not
+    // run yet; they are not the running bench's.
   } else {
     cpuMs_.push_back(stage_->lastFrameMilliseconds());
-    drawCalls_.push_back(stage_->renderStats().drawCalls);
+    const RenderStats& stats = stage_->renderStats();
+    drawCalls_.push_back(stats.drawCalls);
+    stillUsed_ += stats.stillPictureUsed;
+    stillRedrawn_ += stats.stillPictureRedrawn;
+    stillPatched_ += stats.stillPicturePatched;
     wallMs_.push_back(wall_.nsecsElapsed() / 1e6);
   }
   wall_.restart();
@@ -77,6 +86,16 @@ void StageBench::frameDone() {
     return;
   }
   QTimer::singleShot(0, stage_, qOverload<>(&QWidget::update));
+}
+
+bool StageBench::sketchesStarting() const {
+  const auto* workbench = window_.findChild<lab::Workbench*>();
+  if (!workbench) return false;
+  const live::LiveFrame& frame = *workbench->live()->frame();
+  if (frame.phase == live::RunPhase::Building) return true;
+  return frame.phase == live::RunPhase::Running &&
+         std::any_of(frame.chips.begin(), frame.chips.end(),
+                     [](const live::ChipActivity& chip) { return !chip.running; });
 }
 
 void StageBench::finish() {
@@ -88,6 +107,8 @@ void StageBench::finish() {
   if (!wallMs_.empty())
     std::printf("wall time per frame (longest): %.3f ms\n",
                 *std::max_element(wallMs_.begin(), wallMs_.end()));
+  std::printf("kept picture of the still items: used in %d, drawn anew in %d, patched in %d\n",
+              stillUsed_, stillRedrawn_, stillPatched_);
   if (!eventWaitMs_.empty())
     std::printf("a posted event waits (median, longest): %.1f ms, %.1f ms\n", median(eventWaitMs_),
                 *std::max_element(eventWaitMs_.begin(), eventWaitMs_.end()));

@@ -33,14 +33,18 @@ class StageBench : public QObject {
 
   QWidget& window_;
   int frames_;
+  // Whether the bench's sketches are still being built or loaded.
+  bool sketchesStarting() const;
   int warmUp_ = 3;  // the first frames upload meshes and compile programs
   StageWidget* stage_ = nullptr;
   std::optional<double> firstFrameMs_;  // since the process started
   std::optional<double> fullFrameMs_;   // the first with shadows (the first goes without)
   QElapsedTimer wall_;
+  QElapsedTimer shown_;  // since the stage was shown
   std::vector<double> cpuMs_;
   std::vector<double> wallMs_;
   std::vector<int> drawCalls_;
+  int stillUsed_ = 0, stillRedrawn_ = 0, stillPatched_ = 0;  // frames
   // How long an event posted to the interface thread waits (a key press answered).
   QTimer* nudge_ = nullptr;
   std::vector<double> eventWaitMs_;

@@ -7,13 +7,17 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QSignalSpy>
 #include <QPointingDevice>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
+#include <memory>
 #include <vector>
 
 #include "model/board.h"
@@ -33,6 +37,15 @@ StageInput ledBlinkInput(bool powerOn) {
     if (p.id == "led-blink") in.circuit = p.circuit;
   in.powerOn = powerOn;
   in.supplyCurrent = 0.012;
+  return in;
+}
+
+// The led-blink sample powered with its LED lit, whose light on the bench flickers from frame
+// to frame.
+StageInput litLedInput() {
+  StageInput in = ledBlinkInput(true);
+  const std::string& led = in.circuit.parts[0].id;
+  in.sim.leds.set(led, {led, true, 0.015, 0.9, false});
   return in;
 }
 
@@ -72,6 +85,44 @@ int differingPixels(const QImage& a, const QImage& b) {
     }
   return differing;
 }
+
+// Two renderers drawing the same frames, each into a target of its own with depth and
+// stencil together as an OpenGL view has them: one keeps the still items as a picture, the
+// other draws everything anew. Needs a current context.
+struct KeptAndFresh {
+  static constexpr int kWidth = 480, kHeight = 300;
+  KeptAndFresh(int level, std::chrono::milliseconds lightCatchUp) {
+    ready = kept.initialize(&error) && fresh.initialize(&error);
+    kept.setKeepStillPicture(true);
+    kept.setLightCatchUp(lightCatchUp);
+    for (Renderer* r : {&kept, &fresh}) r->setQuality(qualityLevel(level));
+  }
+  ~KeptAndFresh() {
+    kept.release();
+    fresh.release();
+  }
+  void render(const Scene& scene, const OrbitCamera& camera) {
+    // Nothing is taken from what the target held: the kept picture brings its own depths.
+    keptTarget.bind();
+    QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT |
+                                                           GL_DEPTH_BUFFER_BIT);
+    kept.render(scene, camera, kWidth, kHeight, keptTarget.handle());
+    fresh.render(scene, camera, kWidth, kHeight, freshTarget.handle());
+  }
+  // Whether the kept picture shows what drawing everything anew shows.
+  bool alike() {
+    return differingPixels(keptTarget.toImage(), freshTarget.toImage()) <= kWidth * kHeight / 2000;
+  }
+  const RenderStats& stats() const { return kept.stats(); }
+
+  Renderer kept, fresh;
+  QString error;
+  bool ready = false;
+  QOpenGLFramebufferObject keptTarget{kWidth, kHeight,
+                                      QOpenGLFramebufferObject::CombinedDepthStencil};
+  QOpenGLFramebufferObject freshTarget{kWidth, kHeight,
+                                       QOpenGLFramebufferObject::CombinedDepthStencil};
+};
 
 class StageRender : public ::testing::Test {
  protected:
@@ -331,25 +382,13 @@ TEST_F(StageRender, ContactShadowsAreDrawnAgainOnlyWhenShapesOrTheirResolutionCh
 // LED's light flickers, and after a still part changes colour.
 TEST_F(StageRender, KeptStillPictureMatchesDrawingEverythingAnew) {
   widget.makeCurrent();
-  constexpr int kWidth = 480, kHeight = 300;
   // Multisampled, drawn at the view's own size (the picture copied straight into the view),
   // and scaled.
   for (int level : {0, 1, kLowestQuality}) {
-    Renderer kept, fresh;
-    QString error;
-    ASSERT_TRUE(kept.initialize(&error) && fresh.initialize(&error)) << error.toStdString();
-    kept.setKeepStillPicture(true);
-    for (Renderer* r : {&kept, &fresh}) r->setQuality(qualityLevel(level));
-    // Depth and stencil together, as an OpenGL view has them.
-    QOpenGLFramebufferObject keptTarget(kWidth, kHeight,
-                                        QOpenGLFramebufferObject::CombinedDepthStencil);
-    QOpenGLFramebufferObject freshTarget(kWidth, kHeight,
-                                         QOpenGLFramebufferObject::CombinedDepthStencil);
+    KeptAndFresh pair(level, std::chrono::milliseconds(0));
+    ASSERT_TRUE(pair.ready) << pair.error.toStdString();
     Stage stage;
-    StageInput in = ledBlinkInput(true);
-    // The LED lit: its light on the bench flickers from frame to frame.
-    const std::string led = in.circuit.parts[0].id;
-    in.sim.leds.set(led, {led, true, 0.015, 0.9, false});
+    StageInput in = litLedInput();
     stage.setInput(in);
     const OrbitCamera camera;
     int used = 0, redrawnAfterChange = 0;
@@ -359,21 +398,52 @@ TEST_F(StageRender, KeptStillPictureMatchesDrawingEverythingAnew) {
         stage.setInput(in);
       }
       stage.step(frame / 60.0, 1 / 60.0);
-      // Nothing is taken from what the target held: the kept picture brings its own depths.
-      keptTarget.bind();
-      widget.context()->functions()->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      kept.render(stage.scene(), camera, kWidth, kHeight, keptTarget.handle());
-      fresh.render(stage.scene(), camera, kWidth, kHeight, freshTarget.handle());
-      used += kept.stats().stillPictureUsed;
-      if (frame >= 20) redrawnAfterChange += kept.stats().stillPictureRedrawn;
-      EXPECT_LE(differingPixels(keptTarget.toImage(), freshTarget.toImage()),
-                kWidth * kHeight / 2000)
-          << "level " << level << ", frame " << frame;
+      pair.render(stage.scene(), camera);
+      used += pair.stats().stillPictureUsed;
+      if (frame >= 20)
+        redrawnAfterChange += pair.stats().stillPictureRedrawn || pair.stats().stillPicturePatched;
+      EXPECT_TRUE(pair.alike()) << "level " << level << ", frame " << frame;
     }
     EXPECT_GT(used, 10) << "level " << level;
     EXPECT_GT(redrawnAfterChange, 0) << "level " << level;
-    kept.release();
-    fresh.release();
+  }
+  widget.doneCurrent();
+}
+
+// A lit LED's flicker moves its light by a few percent from frame to frame: the kept picture
+// waits for its catch-up instead of being drawn again at every frame. An LED switched off
+// shows at once, drawn again only where its light reached, as drawing everything anew shows.
+TEST_F(StageRender, KeptPictureWaitsOnlyForSmallChangesOfTheLights) {
+  widget.makeCurrent();
+  {
+    KeptAndFresh pair(1, std::chrono::hours(1));
+    ASSERT_TRUE(pair.ready) << pair.error.toStdString();
+    Stage stage;
+    StageInput in = litLedInput();
+    stage.setInput(in);
+    const OrbitCamera camera;
+    double t = 0;
+    auto render = [&] {
+      t += 0.1;  // the flicker moves the light by up to about 4 % a frame
+      stage.step(t, 0.1);
+      pair.render(stage.scene(), camera);
+    };
+    for (int frame = 0; frame < 20; ++frame) render();  // lit and settled
+    int drawnAgain = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+      render();
+      drawnAgain += pair.stats().stillPictureRedrawn || pair.stats().stillPicturePatched;
+    }
+    EXPECT_EQ(drawnAgain, 0);
+
+    const std::string led = in.circuit.parts[0].id;
+    in.sim.leds.set(led, {led, false, 0, 0, false});
+    stage.setInput(in);
+    render();
+    EXPECT_TRUE(pair.stats().stillPicturePatched);
+    EXPECT_FALSE(pair.stats().stillPictureRedrawn);
+    EXPECT_LT(pair.stats().stillPictureShare, 1.0);
+    EXPECT_TRUE(pair.alike());
   }
   widget.doneCurrent();
 }
@@ -383,16 +453,9 @@ TEST_F(StageRender, KeptStillPictureMatchesDrawingEverythingAnew) {
 // after a still part changes and after the view turns.
 TEST_F(StageRender, KeptPictureFollowsTheShadowOfATurningRotor) {
   widget.makeCurrent();
-  constexpr int kWidth = 480, kHeight = 300;
-  Renderer kept, fresh;
-  QString error;
-  ASSERT_TRUE(kept.initialize(&error) && fresh.initialize(&error)) << error.toStdString();
-  kept.setKeepStillPicture(true);
-  for (Renderer* r : {&kept, &fresh}) r->setQuality(qualityLevel(1));
-  QOpenGLFramebufferObject keptTarget(kWidth, kHeight,
-                                      QOpenGLFramebufferObject::CombinedDepthStencil);
-  QOpenGLFramebufferObject freshTarget(kWidth, kHeight,
-                                       QOpenGLFramebufferObject::CombinedDepthStencil);
+  constexpr int kWidth = KeptAndFresh::kWidth, kHeight = KeptAndFresh::kHeight;
+  auto pair = std::make_unique<KeptAndFresh>(1, std::chrono::milliseconds(0));
+  ASSERT_TRUE(pair->ready) << pair->error.toStdString();
   StageInput in;
   for (const SampleProject& p : makeSampleProjects())
     if (p.id == "dc-motor") in.circuit = p.circuit;
@@ -426,15 +489,12 @@ TEST_F(StageRender, KeptPictureFollowsTheShadowOfATurningRotor) {
       while (camera.update(1 / 60.0)) {
       }
     stage.step(frame / 60.0, 1 / 60.0);
-    kept.render(stage.scene(), camera, kWidth, kHeight, keptTarget.handle());
-    fresh.render(stage.scene(), camera, kWidth, kHeight, freshTarget.handle());
-    patched += kept.stats().stillPicturePatched;
-    EXPECT_LE(differingPixels(keptTarget.toImage(), freshTarget.toImage()), kWidth * kHeight / 2000)
-        << "frame " << frame;
+    pair->render(stage.scene(), camera);
+    patched += pair->stats().stillPicturePatched;
+    EXPECT_TRUE(pair->alike()) << "frame " << frame;
   }
   EXPECT_GT(patched, 15);
-  kept.release();
-  fresh.release();
+  pair.reset();  // while the context is current
   widget.doneCurrent();
 }
 

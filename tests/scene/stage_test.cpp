@@ -343,8 +343,13 @@ TEST(Stage, HoverAndSelectionTouchOnlyTheirItems) {
   EXPECT_EQ(scene.shapeRevision, shapes);
   EXPECT_EQ(holes()->instanceVersion, holesVersion);
 
-  // A new value of a part changes the shapes; the holes stay uploaded.
+  // A new value of a part paints other colour bands on the same shapes; a part moved to
+  // other holes changes the shapes. The holes stay uploaded.
   in.circuit.parts[0].props.set("resistance", 4700.0);
+  stage.setInput(in);
+  EXPECT_EQ(scene.shapeRevision, shapes);
+  const std::string pin = in.circuit.parts[0].pins.entries().front().first;
+  in.circuit.parts[0].pins.set(pin, "A30");
   stage.setInput(in);
   EXPECT_NE(scene.shapeRevision, shapes);
   EXPECT_EQ(holes()->instanceVersion, holesVersion);
