@@ -257,7 +257,9 @@ Renderer::Instance Renderer::shading(const Material& material) {
   return shaded;
 }
 
-Renderer::GpuMesh& Renderer::mergedMesh(const Scene& scene, const std::vector<std::size_t>& items) {
+Renderer::GpuMesh& Renderer::mergedMesh(const Scene& scene, std::vector<std::size_t> items) {
+  // In the scene's order, not the frame's near-to-far one: a turning view keeps the mesh.
+  std::sort(items.begin(), items.end());
   std::uint64_t hash = 14695981039346656037ull;
   for (std::size_t i : items) {
     const SceneItem& item = scene.items[i];

@@ -179,7 +179,7 @@ class Renderer {
               const std::vector<std::uint32_t>& indices,
               std::initializer_list<std::pair<GLuint, int>> layout);
   // One mesh of the items, each placed where it stands and carrying its colours.
-  GpuMesh& mergedMesh(const Scene& scene, const std::vector<std::size_t>& items);
+  GpuMesh& mergedMesh(const Scene& scene, std::vector<std::size_t> items);
   GLuint picture(const TextPicture& picture);
   // The colours an instance of the material carries.
   static Instance shading(const Material& material);

@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
         if (!editor.state()->powerOn) editor.togglePower();
       });
     if (options.benchFrames)
-      bench = std::make_unique<vw::shell::StageBench>(window, *options.benchFrames);
+      bench = std::make_unique<vw::shell::StageBench>(window, *options.benchFrames,
+                                                       options.benchOrbit);
     if (options.screenshotPath)
       scheduleScreenshot(window, *options.screenshotPath, options.screenshotDelayMs);
   };

@@ -60,6 +60,8 @@ std::variant<ShellOptions, OptionsError> parseShellOptions(const QStringList& ar
       int frames = value ? value->toInt(&ok) : 0;
       if (!ok || frames < 1) return OptionsError{"--bench-frames needs a number of frames"};
       options.benchFrames = frames;
+    } else if (arg == "--bench-orbit") {
+      options.benchOrbit = true;
     } else if (arg.startsWith("--")) {
       return OptionsError{"unknown option " + arg};
     } else if (arg.endsWith(".json", Qt::CaseInsensitive)) {
@@ -69,6 +71,8 @@ std::variant<ShellOptions, OptionsError> parseShellOptions(const QStringList& ar
   // An imported file opens its own lab.
   if (options.benchFrames && !options.importFile && !options.route.startsWith("/editor/"))
     return OptionsError{"--bench-frames needs --route /editor/ID or a FILE.json"};
+  if (options.benchOrbit && !options.benchFrames)
+    return OptionsError{"--bench-orbit goes with --bench-frames"};
   return options;
 }
 

@@ -24,6 +24,7 @@ struct ShellOptions {
   bool powerOn = false;
   // Renders this many frames of the lab's stage, prints their timings and exits.
   std::optional<int> benchFrames;
+  bool benchOrbit = false;  // the frames turn the view
 };
 
 struct OptionsError {

@@ -35,6 +35,10 @@ const about::ProgramHelp& shellProgramHelp() {
          "long after the program's start the stage's first frame (drawn without shadows) and "
          "its first frame with shadows were shown, and exit.",
          ""},
+        {"--bench-orbit", "",
+         "With --bench-frames: turn the view a little at every frame, as a drag with the "
+         "pointer does, so that the frames are those of a bench in motion.",
+         ""},
     };
     program.sections = {
         {"Toolkit options",

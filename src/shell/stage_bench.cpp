@@ -2,6 +2,7 @@
 #include "shell/stage_bench.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -31,8 +32,8 @@ T median(std::vector<T> values) {
 
 }  // namespace
 
-StageBench::StageBench(QWidget& window, int frames, QObject* parent)
-    : QObject(parent), window_(window), frames_(frames) {
+StageBench::StageBench(QWidget& window, int frames, bool orbit, QObject* parent)
+    : QObject(parent), window_(window), frames_(frames), orbit_(orbit) {
   // Watched from the moment it is shown, so that its first frame counts.
   QCoreApplication::instance()->installEventFilter(this);
   QTimer::singleShot(kStageTimeoutMs, this, [this] {
@@ -85,7 +86,21 @@ void StageBench::frameDone() {
     finish();
     return;
   }
+  if (orbit_) orbitStep();
   QTimer::singleShot(0, stage_, qOverload<>(&QWidget::update));
+}
+
+void StageBench::orbitStep() {
+  // Across the middle of the stage and back, a few pixels a frame.
+  const QPointF centre(stage_->width() / 2.0, stage_->height() / 2.0);
+  const int phase = orbitSteps_++ % 80;
+  const QPointF at = centre + QPointF(4.0 * (phase < 40 ? phase : 80 - phase) - 80, 0);
+  auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, stage_->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(stage_, &event);
+  };
+  if (orbitSteps_ == 1) send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
 }
 
 bool StageBench::sketchesStarting() const {

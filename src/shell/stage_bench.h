@@ -20,9 +20,9 @@ class StageBench : public QObject {
   Q_OBJECT
 
  public:
-  // Waits for the stage inside `window`, then renders `frames` frames and quits the
-  // application with 0 (1 when no stage appears).
-  StageBench(QWidget& window, int frames, QObject* parent = nullptr);
+  // Waits for the stage inside `window`, then renders `frames` frames (turning the view at
+  // each with `orbit`) and quits the application with 0 (1 when no stage appears).
+  StageBench(QWidget& window, int frames, bool orbit, QObject* parent = nullptr);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,8 +31,13 @@ class StageBench : public QObject {
   void frameDone();
   void finish();
 
+  // Drags the pointer a step further across the stage.
+  void orbitStep();
+
   QWidget& window_;
   int frames_;
+  bool orbit_;
+  int orbitSteps_ = 0;
   // Whether the bench's sketches are still being built or loaded.
   bool sketchesStarting() const;
   int warmUp_ = 3;  // the first frames upload meshes and compile programs

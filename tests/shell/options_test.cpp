@@ -34,6 +34,7 @@ class OptionsTest : public QObject {
     QTest::newRow("empty screenshot") << QStringList{"--screenshot="};
     QTest::newRow("unknown") << QStringList{"--frobnicate"};
     QTest::newRow("frames of no lab") << QStringList{"--bench-frames", "3"};
+    QTest::newRow("orbit without frames") << QStringList{"--bench-orbit", "circuit.json"};
   }
   void rejectsBadValues() {
     QFETCH(QStringList, args);
