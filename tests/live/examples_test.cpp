@@ -68,12 +68,6 @@ int risesBetween(const LiveResult& result, const std::string& name, double from,
   return rises;
 }
 
-std::string serialText(const LiveResult& result) {
-  std::string out;
-  for (const auto& byte : result.chips.front().serial) out.push_back(static_cast<char>(byte.value));
-  return out;
-}
-
 std::string buttonId(const CircuitRecord& circuit) {
   for (const Part& part : circuit.parts)
     if (part.kind == "button") return part.id;
@@ -84,7 +78,25 @@ struct Behaviour {
   double seconds;
   std::vector<double> presses;  // the button flips at these times
   std::function<void(const LiveResult&)> check;
+  std::vector<std::pair<double, double>> knob = {};  // the potentiometer set to ohms at times
 };
+
+// Each line the sketch printed, with when its first byte went out.
+std::vector<std::pair<double, std::string>> serialLines(const LiveResult& result) {
+  std::vector<std::pair<double, std::string>> lines;
+  std::string line;
+  double started = 0;
+  for (const auto& byte : result.chips.front().serial) {
+    if (line.empty()) started = byte.time;
+    if (byte.value == '\n') {
+      lines.emplace_back(started, line);
+      line.clear();
+    } else if (byte.value != '\r') {
+      line.push_back(static_cast<char>(byte.value));
+    }
+  }
+  return lines;
+}
 
 // What each example's name promises, as seen on its pins, its serial line and its displays.
 const std::map<std::string, Behaviour>& behaviours() {
@@ -121,16 +133,24 @@ const std::map<std::string, Behaviour>& behaviours() {
           EXPECT_GT(late, early + 0.3);
         }}},
       {"04-analog-read",
-       {0.6, {}, [](const LiveResult& r) {
-          std::istringstream lines(serialText(r));
-          int count = 0;
-          for (std::string line; std::getline(lines, line);) {
-            if (line.empty() || line.back() != '\r') continue;
-            EXPECT_NEAR(std::stoi(line), 511, 2) << "the wiper stands half way";
-            ++count;
+       {0.8,
+        {},
+        [](const LiveResult& r) {
+          // 5 V over 10 kOhm and half the track: 3.33 V, then 4.95 V once turned to 220 Ohm.
+          int before = 0, after = 0;
+          for (const auto& [time, line] : serialLines(r)) {
+            if (time < 0.4) {
+              EXPECT_NEAR(std::stoi(line), 682, 2) << "at " << time;
+              ++before;
+            } else if (time > 0.45) {
+              EXPECT_NEAR(std::stoi(line), 1012, 2) << "at " << time;
+              ++after;
+            }
           }
-          EXPECT_GE(count, 5);
-        }}},
+          EXPECT_GE(before, 3);
+          EXPECT_GE(after, 2);
+        },
+        {{0.4, 220}}}},
       {"05-lcd-counter",
        {2.5, {}, [](const LiveResult& r) {
           EXPECT_EQ(r.lcd[0], "Counting...");
@@ -208,6 +228,13 @@ TEST_P(ArduinoExampleRun, BuildsAndDoesWhatItsNameSays) {
   for (double at : behaviour.presses) {
     bench.advance(at);
     ASSERT_TRUE(bench.toggle(buttonId(circuit)));
+  }
+  for (const auto& [at, ohms] : behaviour.knob) {
+    bench.advance(at);
+    CircuitRecord turned = circuit;
+    for (Part& part : turned.parts)
+      if (part.kind == "pot") part.props.set("resistance", ohms);
+    bench.changeCircuit(turned);
   }
   bench.advance(behaviour.seconds);
   const LiveResult result = bench.result();
