@@ -115,7 +115,7 @@ void LiveBench::poll() {
         emit serialBaudChanged(part, e.baud);
         break;
       case live::RunnerEvent::Kind::Firmware:
-        emit firmwareChanged(part, e.ok, QString::fromStdString(e.message));
+        if (e.built) emit firmwareLoaded(part, e.ok, QString::fromStdString(e.message));
         break;
     }
   }

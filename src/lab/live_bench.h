@@ -66,7 +66,9 @@ class LiveBench : public QObject {
   void serialBaudChanged(const QString& partId, int baud);
   // After a rebuild: ok, the new firmware runs; not ok, the old one is kept and the message
   // says why.
-  void firmwareChanged(const QString& partId, bool ok, const QString& message);
+  // A built sketch's firmware went onto the chip (`running`) or would not load; the
+  // sketch editor tells of builds that fail.
+  void firmwareLoaded(const QString& partId, bool running, const QString& message);
 
  private:
   using Command = std::function<void(live::LiveRunner&, double wall)>;

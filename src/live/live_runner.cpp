@@ -245,13 +245,13 @@ void LiveRunner::reconcileFirmware(double wall) {
       const bool ok = live_->loadFirmware(part->id, elf->second, why);
       loaded_[part->id] = code;  // a firmware that does not load is not tried again
       if (ok) reported_.erase(part->id);
-      event({RunnerEvent::Kind::Firmware, part->id, {}, live_->time(), 0, ok,
+      event({RunnerEvent::Kind::Firmware, part->id, {}, live_->time(), 0, ok, true,
              ok ? "The new firmware is running." : "The firmware did not load: " + why});
       meters_.erase(part->id);
     } else if (auto why = failed_.find(code); why != failed_.end()) {
       if (reported_[part->id] == code) continue;
       reported_[part->id] = code;
-      event({RunnerEvent::Kind::Firmware, part->id, {}, time(), 0, false,
+      event({RunnerEvent::Kind::Firmware, part->id, {}, time(), 0, false, false,
              "The sketch did not build: " + why->second +
                  (live_ ? ". The old firmware keeps running." : ".")});
     } else {
@@ -374,7 +374,8 @@ void LiveRunner::meterPins(const std::vector<ChipNews>& news) {
     if (!chip.serial.empty()) {
       std::string bytes;
       for (const auto& byte : chip.serial) bytes.push_back(static_cast<char>(byte.value));
-      event({RunnerEvent::Kind::Serial, chip.id, std::move(bytes), chip.serial.front().time, 0, false, {}});
+      event({RunnerEvent::Kind::Serial, chip.id, std::move(bytes), chip.serial.front().time, 0, false,
+             true, {}});
     }
   }
 }
@@ -518,7 +519,7 @@ LiveFrame LiveRunner::frame(double wall) {
   for (const ChipState& chip : state.chips) {
     auto& known = bauds_[chip.id];
     if (chip.baud != known && chip.baud > 0)
-      event({RunnerEvent::Kind::Baud, chip.id, {}, state.time, chip.baud, false, {}});
+      event({RunnerEvent::Kind::Baud, chip.id, {}, state.time, chip.baud, false, true, {}});
     known = chip.baud;
     if (chip.fault && !f.error) f.error = "Arduino " + chip.id + ": " + *chip.fault;
   }

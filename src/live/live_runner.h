@@ -79,6 +79,7 @@ struct RunnerEvent {
   double simSeconds = 0;  // Serial: when the first byte was written
   int baud = 0;           // Baud
   bool ok = false;        // Firmware: the new firmware runs
+  bool built = true;      // Firmware: false when the sketch did not build
   std::string message;    // Firmware
 };
 

@@ -270,6 +270,7 @@ TEST(LiveRunner, AFailedRebuildKeepsTheOldFirmwareRunningAndAGoodOneReplacesIt) 
   });
   ASSERT_NE(firmware, events.end());
   EXPECT_FALSE(firmware->ok);
+  EXPECT_FALSE(firmware->built);
   EXPECT_EQ(firmware->partId, "u1");
   EXPECT_NE(firmware->message.find("old firmware keeps running"), std::string::npos)
       << firmware->message;
@@ -288,6 +289,7 @@ TEST(LiveRunner, AFailedRebuildKeepsTheOldFirmwareRunningAndAGoodOneReplacesIt) 
   });
   ASSERT_NE(firmware, events.end());
   EXPECT_TRUE(firmware->ok) << firmware->message;
+  EXPECT_TRUE(firmware->built);
   EXPECT_EQ(d13Edges(bench, 0.3), 0);
   EXPECT_EQ(*bench.runner.frame(bench.wall).sim->mcus.find("u1")->digital.find("d13"), 1);
 }

@@ -195,7 +195,6 @@ SketchEditor::SketchEditor(SketchBuildRunner::MakeBuilder makeBuilder, QWidget* 
   note_ = new QLabel(this);
   note_->setObjectName("buildNote");
   note_->setWordWrap(true);
-  note_->setStyleSheet("color: #fbbf24; font-size: 11px;");
   note_->hide();
   column->addWidget(note_);
   list_ = new QListWidget(this);
@@ -227,7 +226,7 @@ QString SketchEditor::noteText() const { return note_->isHidden() ? QString() : 
 
 void SketchEditor::startOver() {
   runner_.cancel();
-  builtBefore_ = false;
+  builtBefore_ = lastBuildOk_ = chipRunsText_ = false;
   firstText_ = true;
   code_->setMessages({});
   list_->clear();
@@ -237,6 +236,7 @@ void SketchEditor::startOver() {
 }
 
 void SketchEditor::textEdited() {
+  lastBuildOk_ = chipRunsText_ = false;
   if (std::exchange(firstText_, false))
     runner_.buildNow(code_->toPlainText());
   else
@@ -257,24 +257,24 @@ void SketchEditor::showFinished(const QString& sketch, const firmware::SketchBui
   if (result.toolchainMissing) {
     status_->setStyleSheet("color: #94a3b8; font-size: 11px;");
     status_->setText("Not built");
-    note_->setText(firmware::kToolchainMissing);
-    note_->show();
+    showNote(firmware::kToolchainMissing, true);
     code_->setMessages({});
     list_->hide();
     return;
   }
+  lastBuildOk_ = result.ok;
   if (result.ok) {
     builtBefore_ = true;
     status_->setStyleSheet("color: #4ade80; font-size: 11px;");
     status_->setText(
         qs(builtStatus(result.seconds, result.bytes, firmware::kFlashBytes, warnings)));
-    note_->hide();
+    note_->setVisible(chipRunsText_);  // the bench may have loaded it first
   } else {
     status_->setStyleSheet("color: #f87171; font-size: 11px;");
     status_->setText(qs(failedStatus(std::max(errors, 1), warnings)));
-    note_->setText(builtBefore_ ? "The chip keeps running its last good build."
-                                : "The chip runs nothing until the sketch builds.");
-    note_->show();
+    showNote(builtBefore_ ? "The chip keeps running its last good build."
+                          : "The chip runs nothing until the sketch builds.",
+             true);
   }
   std::vector<firmware::BuildMessage> shown;
   std::copy_if(messages.begin(), messages.end(), std::back_inserter(shown),
@@ -289,6 +289,20 @@ void SketchEditor::showFinished(const QString& sketch, const firmware::SketchBui
     item->setToolTip(m.line > 0 ? "Click to go to the line" : QString());
   }
   list_->setVisible(!shown.empty());
+}
+
+void SketchEditor::showFirmwareLoaded(bool running, const QString& message) {
+  chipRunsText_ = running;
+  showNote(message, !running);
+  // A running firmware speaks once its own build has been told; a refusal always does.
+  note_->setVisible(!running || lastBuildOk_);
+}
+
+void SketchEditor::showNote(const QString& text, bool warning) {
+  note_->setStyleSheet(warning ? "color: #fbbf24; font-size: 11px;"
+                               : "color: #94a3b8; font-size: 11px;");
+  note_->setText(text);
+  note_->show();
 }
 
 }  // namespace vw::lab

@@ -56,12 +56,15 @@ class SketchEditor : public QWidget {
   QString statusText() const;
   QString noteText() const;  // the line under the status: a missing toolchain, a kept build
   QListWidget* messageList() const { return list_; }
+  // The running bench put the built firmware onto the chip (`running`), or could not.
+  void showFirmwareLoaded(bool running, const QString& message);
 
   // A different microcontroller's sketch is shown: what was built before says nothing of it.
   void startOver();
 
  private:
   void textEdited();
+  void showNote(const QString& text, bool warning);
   void showStarted();
   void showFinished(const QString& sketch, const firmware::SketchBuildResult& result);
 
@@ -71,6 +74,8 @@ class SketchEditor : public QWidget {
   QListWidget* list_ = nullptr;
   SketchBuildRunner runner_;
   bool builtBefore_ = false;  // a good build of this microcontroller's sketch exists
+  bool lastBuildOk_ = false;  // the text shown built
+  bool chipRunsText_ = false;  // the chip took the firmware of the text shown
   bool firstText_ = true;
 };
 

@@ -37,6 +37,7 @@ class FakeBench : public QObject {
  signals:
   void serialReceived(const QString& partId, const QByteArray& bytes, double simSeconds);
   void serialBaudChanged(const QString& partId, int baud);
+  void firmwareLoaded(const QString& partId, bool running, const QString& message);
 
  public slots:
   void sendSerial(const QByteArray& bytes) { received += bytes; }
@@ -174,6 +175,25 @@ class SerialPanelsTest : public QObject {
     monitor.serialMonitor()->inputLine()->setText("hi");
     monitor.serialMonitor()->send();
     QCOMPARE(bench.received, QByteArray("hi\n"));
+    emit bench.firmwareLoaded("m2", false, "The firmware did not load: m2's");
+    QVERIFY(!monitor.sketchPanel()->noteText().contains("m2's"));
+    emit bench.firmwareLoaded("m1", false, "The firmware did not load: too big");
+    QCOMPARE(monitor.sketchPanel()->noteText(), QString("The firmware did not load: too big"));
+  }
+
+  // The bench may put a build onto the chip before the editor's own build of the same text
+  // has ended: the editor tells of it once it has told of the build.
+  void theChipTakingTheBuildIsToldAfterTheBuild() {
+    if (!firmware::findToolchain()) QSKIP("the AVR toolchain is not installed");
+    SketchEditor editor(testBuilder());
+    editor.codeView()->setPlainText(kGoodSketch);
+    editor.showFirmwareLoaded(true, "The new firmware is running.");
+    QVERIFY(editor.noteText().isEmpty());
+    QVERIFY(waitForBuild(editor));
+    QCOMPARE(editor.noteText(), QString("The new firmware is running."));
+    editor.codeView()->setPlainText(kBrokenSketch);
+    QVERIFY(waitForBuild(editor));
+    QCOMPARE(editor.noteText(), QString("The chip keeps running its last good build."));
   }
 
   void withoutToolchainTheEditorSaysWhatToInstall() {
