@@ -112,6 +112,10 @@ SimulationResult runningResult(const FrameInputs& in) {
   for (const auto& [id, motor] : state.circuit.motors) r.motors.set(id, motorRecord(id, motor));
   for (const auto& [id, closed] : state.circuit.relays)
     if (RelayRecord* relay = r.relays.find(id)) relay->on = closed;
+  std::map<std::string_view, bool> timerHigh;
+  for (const auto& [id, high] : state.circuit.timers) timerHigh[id] = high;
+  std::map<std::string_view, std::array<OpAmpMode, 2>> opampModes;
+  for (const auto& [id, modes] : state.circuit.opamps) opampModes[id] = modes;
   for (const Part& part : in.circuit->parts) {
     const auto tone = in.tones->find(part.id);
     const double hz = tone == in.tones->end() ? 0 : tone->second;
@@ -132,6 +136,22 @@ SimulationResult runningResult(const FrameInputs& in) {
     } else if (part.kind == "speaker") {
       if (SpeakerRecord* speaker = r.speakers.find(part.id))
         speaker->on = hz > 0 || std::fabs(across(part, "a", "b")) >= kSpeakerOnVolts;
+    } else if (part.kind == "timer555") {
+      TimerRecord* timer = r.timers.find(part.id);
+      const auto high = timerHigh.find(part.id);
+      if (timer && high != timerHigh.end()) {
+        timer->high = high->second;
+        timer->discharging = !high->second;
+        timer->output = across(part, "out", "gnd");
+      }
+    } else if (part.kind == "opamp") {
+      OpAmpRecord* amp = r.opamps.find(part.id);
+      const auto modes = opampModes.find(part.id);
+      if (amp && modes != opampModes.end())
+        for (int unit = 0; unit < 2; ++unit) {
+          amp->outputs[std::size_t(unit)] = across(part, unit == 0 ? "out1" : "out2", "gnd");
+          amp->modes[std::size_t(unit)] = std::string(opAmpModeName(modes->second[std::size_t(unit)]));
+        }
     }
   }
   for (const ChipState& chip : state.chips) {

@@ -651,6 +651,11 @@ class TransientRun {
       out.relays.emplace_back(devices_.relays[i]->id, switches_.relayClosed[i] != 0);
     for (std::size_t m = 0; m < devices_.motors.size() && m < motorStates_.size(); ++m)
       out.motors.emplace_back(devices_.motors[m]->id, motorStates_[m]);
+    for (std::size_t i = 0; i < devices_.timers.size(); ++i)
+      out.timers.emplace_back(devices_.timers[i]->id, switches_.timerHigh[i] != 0);
+    for (std::size_t i = 0; i < devices_.opamps.size(); ++i)
+      out.opamps.emplace_back(devices_.opamps[i]->id, std::array{switches_.opampModes[2 * i],
+                                                                  switches_.opampModes[2 * i + 1]});
     return out;
   }
 

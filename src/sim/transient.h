@@ -4,6 +4,7 @@
 // every capacitor discharged and every inductor without current, and the circuit is followed
 // in time over the same nets, elements and device models as the operating point.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "model/board.h"
 #include "model/circuit.h"
 #include "sim/motor_state.h"
+#include "sim/opamp.h"
 #include "sim/netlist.h"
 
 namespace vw {
@@ -88,6 +90,8 @@ struct TransientState {
   HoleValues voltages;  // every hole of the board
   std::vector<std::pair<std::string, bool>> relays;  // closed, by part id
   std::vector<std::pair<std::string, MotorState>> motors;
+  std::vector<std::pair<std::string, bool>> timers;  // a 555's latch (its output high)
+  std::vector<std::pair<std::string, std::array<OpAmpMode, 2>>> opamps;  // each half's mode
 };
 
 class TransientRun;

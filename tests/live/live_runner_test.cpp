@@ -195,6 +195,46 @@ TEST(LiveRunner, AnLedShowsItsAverageCurrentOverTheFrame) {
   EXPECT_EQ(led->brightness, still->brightness);
 }
 
+// A 555 astable (1 kΩ, 10 kΩ, 10 µF: 6.9 Hz) shows its latch as it runs, not as the operating
+// point left it, and so does an op-amp buffering its output: its half follows the swing.
+TEST(LiveRunner, ChipsShowTheStateTheyRunIn) {
+  test::TestCircuit t;
+  t.part("timer555", "u1",
+         {{"gnd", "F20"}, {"trig", "F21"}, {"out", "F22"}, {"reset", "F23"},
+          {"ctrl", "E23"}, {"thr", "E22"}, {"dis", "E21"}, {"vcc", "E20"}})
+      .wire("J20", "tn20")
+      .wire("A20", "tp20")
+      .wire("J23", "tp23")
+      .part("resistor", "r1", {{"a", "tp24"}, {"b", "A21"}}, {{"resistance", 1000.0}})
+      .part("resistor", "r2", {{"a", "B21"}, {"b", "B22"}}, {{"resistance", 10000.0}})
+      .part("capacitor", "c1", {{"a", "D22"}, {"b", "tn22"}}, {{"capacitance", 10e-6}})
+      .wire("C22", "G21")
+      .part("opamp", "u2",
+            {{"out1", "F10"}, {"in1-", "F11"}, {"in1+", "F12"}, {"gnd", "F13"},
+             {"in2+", "E13"}, {"in2-", "E12"}, {"out2", "E11"}, {"vcc", "E10"}})
+      .wire("A10", "tp10")
+      .wire("J13", "tn13")
+      .wire("G10", "G11")  // a follower on half A
+      .wire("H12", "I22")  // of the 555's output
+      .wire("A12", "A13")  // half B's inputs tied together
+      .part("resistor", "load", {{"a", "J10"}, {"b", "tn15"}}, {{"resistance", 10000.0}});
+  Bench bench;
+  bench.show(t);
+  int high = 0, low = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    const LiveFrame f = bench.runFor(1.0 / 30);
+    const TimerRecord* timer = f.sim->timers.find("u1");
+    const OpAmpRecord* amp = f.sim->opamps.find("u2");
+    ASSERT_TRUE(timer && amp);
+    (timer->high ? high : low) += 1;
+    EXPECT_EQ(timer->discharging, !timer->high);
+    EXPECT_EQ(timer->output > 2.5, timer->high) << "at frame " << frame;
+    EXPECT_NEAR(amp->outputs[0], std::min(timer->output, 3.5), 0.2) << "at frame " << frame;
+  }
+  EXPECT_GT(high, 5);
+  EXPECT_GT(low, 5);
+}
+
 // ---- Firmware -------------------------------------------------------------------------------
 
 const std::string kBlink = R"(
