@@ -375,7 +375,7 @@ void Renderer::drawBatches(const Scene& scene, const std::vector<std::size_t>& o
       }
       f.glDepthMask(std::visit([](const auto& m) { return m.depthWrite; }, first.material));
       if (const auto* m = std::get_if<LitMaterial>(&first.material)) {
-        ProgramInfo& lit = lit_[litVariant(bool(m->picture), first.receiveShadow)];
+        ProgramInfo& lit = lit_[litVariant(bool(m->picture), first.receiveShadow && shadowLight_ >= 0)];
         f.glUseProgram(lit.program.id());
         f.glUniform1f(lit.at("uMetalness"), static_cast<float>(m->metalness));
         f.glUniform1f(lit.at("uRoughness"), static_cast<float>(m->roughness));
