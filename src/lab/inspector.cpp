@@ -712,6 +712,33 @@ bool Inspector::buildChipSection(const std::string& kind) {
     });
     return true;
   }
+  if (kind == "shift-register") {
+    column_->addWidget(caption("Shift register (74HC595)", content_));
+    QLabel* outputs = nullptr;
+    QLabel* stage = nullptr;
+    column_->addLayout(
+        readoutRow({{"OUTPUTS Q7\u2026Q0", &outputs}, {"SHIFT STAGE", &stage}}, content_));
+    column_->addWidget(note(QString::fromUtf8(
+                                "SHCP\u2019s rising edge shifts DS in at Q0\u2019s end; "
+                                "STCP\u2019s rising edge copies the eight bits to the outputs "
+                                "(shiftOut, then a pulse on the latch pin). MR low clears, OE "
+                                "high floats Q0\u2013Q7."),
+                            content_));
+    refreshes_.push_back([outputs, stage](const EditorState& s) {
+      const Part* p = s.selectedPart();
+      const ShiftRegisterRecord* reg = p && s.sim ? s.sim->shiftRegisters.find(p->id) : nullptr;
+      auto bits = [](int byte) {
+        QString text;
+        for (int bit = 7; bit >= 0; --bit) text += (byte >> bit) & 1 ? '1' : '0';
+        return text;
+      };
+      outputs->setText(!reg            ? QString::fromUtf8("\u2014")
+                       : reg->enabled ? bits(reg->outputs)
+                                      : QStringLiteral("OFF (OE high)"));
+      stage->setText(reg ? bits(reg->shiftStage) : QString::fromUtf8("\u2014"));
+    });
+    return true;
+  }
   if (kind != "timer555") return false;
   column_->addWidget(caption("555 timer", content_));
   QLabel* output = nullptr;
@@ -913,7 +940,7 @@ bool Inspector::buildKitSection(const std::string& kind) {
 void Inspector::buildRatings(const std::string& kind) {
   static const std::vector<std::string> kinds = {
       "switch", "button", "inductor", "buzzer", "speaker", "relay", "motor", "lcd", "oled", "mcu",
-      "timer555", "opamp"};
+      "timer555", "opamp", "shift-register"};
   if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return;
   const RatingSummary* rating = ratingSummary(kind);
   if (!rating) return;

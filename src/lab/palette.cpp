@@ -61,7 +61,9 @@ const std::vector<PaletteSection>& paletteSections() {
       {"Displays & Controllers",
        {{"lcd", "LCD 16×2", "lcd"}, {"oled", "OLED", "oled"}, {"mcu", "Arduino / MCU", "mcu"}}},
       {"Integrated circuits",
-       {{"timer555", "555 timer", "timer555"}, {"opamp", "Op-amp (LM358)", "opamp"}}},
+       {{"timer555", "555 timer", "timer555"},
+        {"opamp", "Op-amp (LM358)", "opamp"},
+        {"shift-register", "Shift register (74HC595)", "shift-register"}}},
       starterKitSection(),
       {"Tools", {{"wire", "Wire", "wire"}, {"probe", "Voltmeter", "probe"}}},
   };

@@ -32,6 +32,9 @@ const std::map<std::string, Labels, std::less<>>& labelTable() {
     t["seven-segment"] = {"e", "d", "COM", "c", "dp", "b", "a", "COM", "f", "g"};
     for (const char* tool : {"ldr", "thermistor"}) t[tool] = {"A", "B"};
     t["siggen"] = {"OUT", "COM"};
+    t["shift-register"] = {"1 Q1", "2 Q2", "3 Q3", "4 Q4", "5 Q5", "6 Q6", "7 Q7", "8 GND",
+                           "9 Q7S", "10 MR", "11 SHCP", "12 STCP", "13 OE", "14 DS", "15 Q0",
+                           "16 VCC"};
     return t;
   }();
   return table;
@@ -150,6 +153,12 @@ const std::map<std::string, GuideEntry, std::less<>>& guideTable() {
          "Pins 1–4 run along that row, pins 5–8 come back along the row across the channel.",
          "Wire VCC (pin 8) and RESET (pin 4) to +, GND (pin 1) to −."},
         "A RESET pin left unconnected holds the output low."}},
+      {"shift-register",
+       {"Place a shift register (74HC595)",
+        {"Click a hole for pin 1 (Q1); the chip straddles the centre channel.",
+         "Wire VCC (pin 16) and MR (pin 10) to +, GND (pin 8) and OE (pin 13) to −.",
+         "Clock bits into DS with SHCP, then pulse STCP to show them on Q0–Q7."},
+        "An MR or OE pin left unconnected leaves the outputs undefined."}},
       {"opamp",
        {"Place an op-amp (LM358)",
         {"Click a hole for pin 1 (OUT A); the chip straddles the centre channel.",

@@ -116,6 +116,12 @@ SimulationResult runningResult(const FrameInputs& in) {
   for (const auto& [id, high] : state.circuit.timers) timerHigh[id] = high;
   std::map<std::string_view, std::array<OpAmpMode, 2>> opampModes;
   for (const auto& [id, modes] : state.circuit.opamps) opampModes[id] = modes;
+  for (const auto& [id, held] : state.circuit.shiftRegisters)
+    if (ShiftRegisterRecord* reg = r.shiftRegisters.find(id)) {
+      reg->outputs = held.storage;
+      reg->shiftStage = held.shift;
+      reg->enabled = held.outputsEnabled();
+    }
   for (const Part& part : in.circuit->parts) {
     const auto tone = in.tones->find(part.id);
     const double hz = tone == in.tones->end() ? 0 : tone->second;

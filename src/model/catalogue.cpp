@@ -194,6 +194,10 @@ const std::vector<PartKind>& partKinds() {
        "Op-amp (LM358)",
        {"out1", "in1-", "in1+", "gnd", "in2+", "in2-", "out2", "vcc"}},
       {"siggen", "Signal generator", {"out", "com"}},
+      {"shift-register",
+       "Shift register (74HC595)",
+       {"q1", "q2", "q3", "q4", "q5", "q6", "q7", "gnd", "q7s", "mr", "shcp", "stcp", "oe", "ds",
+        "q0", "vcc"}},
   };
   return kinds;
 }
@@ -206,7 +210,9 @@ const PartKind* findPartKind(std::string_view kind) {
 
 bool isPartKind(std::string_view kind) { return findPartKind(kind) != nullptr; }
 
-bool isDualInline(std::string_view kind) { return kind == "timer555" || kind == "opamp"; }
+bool isDualInline(std::string_view kind) {
+  return kind == "timer555" || kind == "opamp" || kind == "shift-register";
+}
 
 std::optional<PartTemplate> partTemplate(std::string_view tool) {
   if (tool == "wire") return PartTemplate{"wire", {"a", "b"}};
@@ -232,6 +238,7 @@ std::optional<std::string> placementLabel(std::string_view kind, const Placement
   if (kind == "mcu") return "Arduino Uno";
   if (kind == "timer555") return "NE555";
   if (kind == "opamp") return "LM358";
+  if (kind == "shift-register") return "74HC595";
   return std::nullopt;
 }
 
@@ -487,6 +494,11 @@ const RatingSummary* ratingSummary(std::string_view kind) {
       {"opamp", "3–32 V single supply", "0.7 mA; output limited to 40 mA", std::nullopt,
        "LM358: two amplifiers, 100 dB open-loop gain, 1 MHz gain-bandwidth, 0.3 V/µs slew "
        "rate; the output swings from 0 V to VCC − 1.5 V."},
+      {"shift-register", "2–6 V", "8 µA quiescent; ±6 mA per output, 70 mA in all",
+       std::nullopt,
+       "74HC595: shifts DS in on SHCP's rising edge, copies the eight bits to Q0–Q7 on STCP's "
+       "rising edge. MR low clears the shift stage, OE high floats the outputs: tie MR to VCC "
+       "and OE to GND."},
   };
   for (const auto& row : rows)
     if (row.kind == kind) return &row;

@@ -102,6 +102,8 @@ const std::vector<ComponentEntry>& componentEntries() {
       {"OLED", "SSD1306-style I\u00b2C", "Integrated Circuits", "oled"},
       {"555 timer", "NE555 astable / monostable", "Integrated Circuits", "timer555"},
       {"Op-amp (LM358)", "Dual op-amp, single supply", "Integrated Circuits", "opamp"},
+      {"Shift register (74HC595)", "8 bits in serially, out in parallel, latched",
+       "Integrated Circuits", "shift-register"},
       {"RGB LED", "Three dies, common cathode or anode", "Semiconductor", "rgb-led"},
       {"7-segment digit", "0.56\u2033 red, common cathode or anode", "Semiconductor",
        "seven-segment"},

@@ -52,6 +52,12 @@ const KindPinDescriptor& kindPinDescriptor(std::string_view kind) {
   if (kind == "mcu") return mcu;
   if (kind == "timer555") return timer555;
   if (kind == "opamp") return opamp;
+  static const KindPinDescriptor shiftRegister{
+      {"vcc", "gnd", "ds", "shcp", "stcp", "mr", "oe", "q0", "q1", "q2", "q3", "q4", "q5", "q6",
+       "q7", "q7s"},
+      Pair{"vcc", "gnd"},
+      true};
+  if (kind == "shift-register") return shiftRegister;
   static const KindPinDescriptor signalGenerator{{"out", "com"}, Pair{"out", "com"}, false};
   if (kind == "siggen") return signalGenerator;
   return twoTerminal;

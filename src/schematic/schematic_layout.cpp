@@ -111,7 +111,16 @@ const std::vector<ChipPin>& chipSymbolPins(std::string_view kind) {
       {"vcc", "VCC", {0, -32}},  {"gnd", "GND", {0, 32}},  {"in1+", "A+", {-26, -6}},
       {"in1-", "A-", {-26, 2}},  {"out1", "OA", {26, -2}}, {"in2+", "B+", {-26, 10}},
       {"in2-", "B-", {-26, 18}}, {"out2", "OB", {26, 14}}};
+  // Inputs at the left, the outputs down the right.
+  static const std::vector<ChipPin> shiftRegister = {
+      {"vcc", "VCC", {0, -32}},  {"gnd", "GND", {0, 32}},   {"ds", "DS", {-26, -16}},
+      {"shcp", "SHC", {-26, -8}}, {"stcp", "STC", {-26, 0}}, {"mr", "MR", {-26, 8}},
+      {"oe", "OE", {-26, 16}},   {"q0", "Q0", {26, -24}},   {"q1", "Q1", {26, -18}},
+      {"q2", "Q2", {26, -12}},   {"q3", "Q3", {26, -6}},    {"q4", "Q4", {26, 0}},
+      {"q5", "Q5", {26, 6}},     {"q6", "Q6", {26, 12}},    {"q7", "Q7", {26, 18}},
+      {"q7s", "Q7S", {26, 24}}};
   if (kind == "timer555") return timer555;
+  if (kind == "shift-register") return shiftRegister;
   return kind == "opamp" ? opamp : none;
 }
 

@@ -254,14 +254,18 @@ std::vector<Primitive> boxSymbol(const std::string& ref) {
 // (The designator stands beside it, as for every symbol.)
 std::vector<Primitive> chipSymbol(const std::vector<ChipPin>& pins, const std::string& title,
                                   bool upright, bool lit) {
-  constexpr double kHalfWidth = 18, kHalfHeight = 24;
+  constexpr double kHalfWidth = 18;
+  // Tall enough for its side pins' stubs, the supply stubs reaching on above and below.
+  double halfHeight = 24;
+  for (const ChipPin& pin : pins)
+    if (pin.at.x != 0) halfHeight = std::max(halfHeight, std::fabs(pin.at.y) + 4);
   std::vector<Primitive> shapes = {
-      Primitive{RectShape{-kHalfWidth, -kHalfHeight, 2 * kHalfWidth, 2 * kHalfHeight, 3, ink(1.6),
+      Primitive{RectShape{-kHalfWidth, -halfHeight, 2 * kHalfWidth, 2 * halfHeight, 3, ink(1.6),
                           lit ? "rgba(249,115,22,0.12)" : "", {}}},
-      textShape({0, -14}, title, kInk, 7, 700, TextAnchor::Middle)};
+      textShape({0, 10 - halfHeight}, title, kInk, 7, 700, TextAnchor::Middle)};
   for (const ChipPin& pin : pins) {
     const Point edge{std::clamp(pin.at.x, -kHalfWidth, kHalfWidth),
-                     std::clamp(pin.at.y, -kHalfHeight, kHalfHeight)};
+                     std::clamp(pin.at.y, -halfHeight, halfHeight)};
     shapes.push_back(lineShape(edge, pin.at, ink(1.4)));
     if (pin.at.x == 0) continue;  // the supply pins speak for themselves
     const bool left = pin.at.x < 0;
@@ -279,6 +283,7 @@ std::vector<Primitive> topologySymbol(const Part& part, const PlacedSymbol& symb
   const bool upright = isUpright(symbol.role);
   if (const auto& pins = chipSymbolPins(kind); !pins.empty()) {
     if (kind == "opamp") return chipSymbol(pins, "LM358", upright, false);
+    if (kind == "shift-register") return chipSymbol(pins, "595", upright, false);
     const TimerRecord* timer = sim ? sim->timers.find(part.id) : nullptr;
     return chipSymbol(pins, "555", upright, timer && timer->high);
   }

@@ -17,6 +17,7 @@
 #include "sim/netlist.h"
 #include "sim/number_format.h"
 #include "sim/resistor_stress.h"
+#include "sim/shift_register.h"
 #include "sim/timer555.h"
 
 namespace vw {
@@ -83,6 +84,8 @@ std::vector<std::string> pinsThatMustConnect(const Part& part) {
   if (part.kind == "opamp") return {"vcc", "gnd"};  // an amplifier may stay unused
   if (part.kind == "timer555")  // the control voltage may stay open
     return {"gnd", "trig", "out", "reset", "thr", "dis", "vcc"};
+  if (part.kind == "shift-register")  // outputs may stay unused
+    return {"vcc", "gnd", "ds", "shcp", "stcp", "mr", "oe"};
   // Dies and segments may stay dark; the digit's two common pins are one inside.
   if (part.kind == "rgb-led") return {"common"};
   if (part.kind == "seven-segment") return {};
@@ -120,6 +123,7 @@ class Checker {
     railSplit();
     floating();
     timerReset();
+    shiftRegisterControls();
     displaySupply();
     idleWires();
     powerOff();
@@ -613,19 +617,58 @@ class Checker {
       if (result_.voltages.at(reset) - result_.voltages.at(part.pins.hole("gnd")) >=
           kTimer555ResetVolts)
         continue;
-      std::vector<StoreAction> fix;
-      std::vector<std::string> holes{reset, vcc};
-      auto from = freeHoleInStrip(reset, {});
-      auto to = freeHoleInStrip(vcc, {});
-      if (from && to) {
-        fix.push_back(action("addWire", {*from, *to, std::string("red")}));
-        holes.insert(holes.end(), {*from, *to});
-      }
-      add("timer-reset", Severity::Warning,
-          partName(part) + ": RESET (pin 4) in " + reset +
-              " is not tied to VCC, so the output stays low. Wire RESET to VCC.",
-          {part.id}, std::move(holes), std::move(fix));
+      tieTo(part, "timer-reset", reset, vcc, "red",
+            ": RESET (pin 4) in " + reset +
+                " is not tied to VCC, so the output stays low. Wire RESET to VCC.");
     }
+  }
+
+  // A 74HC595 whose MR is not held high (its shift stage stays cleared) or whose OE is not
+  // held low (its outputs float): left open, a CMOS input sits at no level at all.
+  void shiftRegisterControls() {
+    for (const Part& part : circuit_.parts) {
+      if (part.kind != "shift-register" || !result_.shiftRegisters.contains(part.id)) continue;
+      const std::string& vcc = part.pins.hole("vcc");
+      const std::string& gnd = part.pins.hole("gnd");
+      const double supply = result_.voltages.at(vcc) - result_.voltages.at(gnd);
+      auto level = [&](const std::string& hole) {
+        return result_.voltages.at(hole) - result_.voltages.at(gnd);
+      };
+      const std::string& mr = part.pins.hole("mr");
+      if (nets_.netOf(mr) && nets_.netOf(mr) != nets_.netOf(vcc) &&
+          (alone(mr) || level(mr) < kShiftRegisterHighFraction * supply))
+        tieTo(part, "shift-register-reset", mr, vcc, "red",
+              ": MR (pin 10) in " + mr +
+                  " is not tied to VCC, so the shift stage stays cleared. Wire MR to VCC.");
+      const std::string& oe = part.pins.hole("oe");
+      if (nets_.netOf(oe) && nets_.netOf(oe) != nets_.netOf(gnd) &&
+          (alone(oe) || level(oe) > kShiftRegisterLowFraction * supply))
+        tieTo(part, "shift-register-enable", oe, gnd, "black",
+              ": OE (pin 13) in " + oe +
+                  " is not tied to GND, so the outputs float. Wire OE to GND.");
+    }
+  }
+
+  // Whether nothing else but this lead sits in the hole's strip.
+  bool alone(const std::string& hole) const {
+    const auto shared = strip(hole);
+    return shared && perStrip_[static_cast<std::size_t>(*shared)] == 1;
+  }
+
+  // A warning on a chip's control pin; one left open is mended by a wire from its strip to the
+  // pin it belongs with (one driven elsewhere would be shorted by it).
+  void tieTo(const Part& part, std::string code, const std::string& pin, const std::string& to,
+             const char* color, const std::string& message) {
+    std::vector<StoreAction> fix;
+    std::vector<std::string> holes{pin, to};
+    auto from = freeHoleInStrip(pin, {});
+    auto target = freeHoleInStrip(to, {});
+    if (alone(pin) && from && target) {
+      fix.push_back(action("addWire", {*from, *target, std::string(color)}));
+      holes.insert(holes.end(), {*from, *target});
+    }
+    add(std::move(code), Severity::Warning, partName(part) + message, {part.id}, std::move(holes),
+        std::move(fix));
   }
 
   // A wire with one end in each of the two holes' strips.

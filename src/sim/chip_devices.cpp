@@ -8,6 +8,7 @@
 #include "sim/evaluation.h"
 #include "sim/nodal_solver.h"
 #include "sim/opamp.h"
+#include "sim/shift_register.h"
 #include "sim/timer555.h"
 
 namespace vw {
@@ -31,6 +32,19 @@ double supplyCurrent(Evaluation& ev, const Part& part) {
 
 bool heldHigh(const Evaluation& ev, const Part& part) {
   return ev.input.prevLatched.contains(part.id);
+}
+
+ShiftRegisterState heldShiftRegister(const Evaluation& ev, const Part& part) {
+  auto it = ev.shiftRegisters.find(part.id);
+  return it == ev.shiftRegisters.end() ? ShiftRegisterState{} : it->second;
+}
+
+// The names of the branches that a change of state may drop: all but the supply leak.
+std::vector<std::string> stateBranchIds(const Part& part, const PinBranches& branches) {
+  std::vector<std::string> ids;
+  for (const auto& b : branches)
+    if (b.a != "vcc" || b.b != "gnd") ids.push_back(part.id + ":" + std::string(b.name));
+  return ids;
 }
 
 // A current source from pin a to pin b: the terms' gains times their pins' voltages (a pin off
@@ -107,6 +121,10 @@ bool appendChipElements(Evaluation& ev, const Part& part) {
     addBranches(ev, part, timer555Branches(heldHigh(ev, part)));
     return true;
   }
+  if (part.kind == "shift-register") {
+    addBranches(ev, part, shiftRegisterBranches(heldShiftRegister(ev, part)));
+    return true;
+  }
   if (part.kind == "opamp") {
     ev.addElement(part, "vcc", "gnd", kOpAmpSupplyOhms, std::nullopt, part.id + ":supply");
     for (std::size_t unit = 0; unit < kOpAmpUnits.size(); ++unit)
@@ -153,6 +171,18 @@ void settleOpAmps(Evaluation& ev) {
 
 std::optional<ChipChange> switchChip(const Evaluation& ev, const Part& part,
                                      const std::function<double(std::string_view)>& volts) {
+  if (part.kind == "shift-register") {
+    // Without time no clock edge acts: only `oe` and `mr` levels change what it drives.
+    const ShiftRegisterState held = heldShiftRegister(ev, part);
+    const ShiftRegisterState next = shiftRegisterNext(held, shiftRegisterLevels(volts));
+    const PinBranches before = shiftRegisterBranches(held);
+    const PinBranches after = shiftRegisterBranches(next);
+    if (stateBranchIds(part, before) == stateBranchIds(part, after)) return std::nullopt;
+    ChipChange change{stateBranchIds(part, before), {}};
+    for (const auto& b : after)
+      if (b.a != "vcc" || b.b != "gnd") change.added.push_back(b);
+    return change;
+  }
   if (part.kind != "timer555") return std::nullopt;
   bool high = heldHigh(ev, part);
   if (timer555Next(high, timer555Levels(volts)) == high) return std::nullopt;
@@ -173,6 +203,18 @@ bool recordChipPart(Evaluation& ev, const Part& part) {
     record.current = supplyCurrent(ev, part);
     ev.result.currents.set(part.id, record.current);
     ev.result.opamps.set(part.id, std::move(record));
+    return true;
+  }
+  if (part.kind == "shift-register") {
+    const ShiftRegisterState held = heldShiftRegister(ev, part);
+    const std::string q0High = part.id + ":q0+", q0Low = part.id + ":q0-";
+    const bool enabled = std::any_of(ev.elements.begin(), ev.elements.end(),
+                                     [&](const NetworkElement& e) {
+                                       return e.id == q0High || e.id == q0Low;
+                                     });
+    const double supply = supplyCurrent(ev, part);
+    ev.result.shiftRegisters.set(part.id, {part.id, held.storage, held.shift, enabled, supply});
+    ev.result.currents.set(part.id, supply);
     return true;
   }
   if (part.kind != "timer555") return false;

@@ -13,6 +13,7 @@
 #include "sim/netlist.h"
 #include "sim/opamp.h"
 #include "sim/pin_branch.h"
+#include "sim/shift_register.h"
 #include "sim/simulate.h"
 #include "sim/simulation_result.h"
 
@@ -33,6 +34,8 @@ struct Evaluation {
   // transient's, where each amplifier's internal voltage is a stored quantity of its own.
   OpAmpModes opampModes;
   bool inTime = false;
+  // The shift registers' states by part id (absent: as at power-on).
+  ShiftRegisterStates shiftRegisters;
 
   bool bothTerminals() const { return terminals.positive && terminals.negative; }
   // The net of a pin's hole; none when unset or off the board.

@@ -141,6 +141,14 @@ Json record(const OpAmpRecord& r) {
           {"current", jsonNumber(r.current)}};
 }
 
+Json record(const ShiftRegisterRecord& r) {
+  return {{"id", r.id},
+          {"outputs", r.outputs},
+          {"shiftStage", r.shiftStage},
+          {"enabled", r.enabled},
+          {"current", jsonNumber(r.current)}};
+}
+
 template <typename T>
 Json records(const OrderedMap<T>& map) {
   return recordMap(map, [](const T& r) { return record(r); });
@@ -181,6 +189,7 @@ Json toJson(const SimulationResult& result) {
   out["oledElectricalState"] = result.oledElectricalState;
   out["burned"] = recordMap(result.burned, [](bool b) { return Json(b); });
   if (!result.timers.empty()) out["timers"] = records(result.timers);
+  if (!result.shiftRegisters.empty()) out["shiftRegisters"] = records(result.shiftRegisters);
   if (!result.opamps.empty()) out["opamps"] = records(result.opamps);
   return out;
 }

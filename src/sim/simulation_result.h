@@ -188,6 +188,14 @@ struct OpAmpRecord {
   double current = 0;                // drawn at vcc
 };
 
+struct ShiftRegisterRecord {
+  std::string id;
+  int outputs = 0;     // the storage register, bit n is qn
+  int shiftStage = 0;  // bit 7 is q7s
+  bool enabled = true;  // false while `oe` floats q0 … q7
+  double current = 0;   // drawn at vcc
+};
+
 // Default-constructed, this is the empty result that a powered-off bench gives.
 struct SimulationResult {
   HoleValues voltages;
@@ -222,6 +230,7 @@ struct SimulationResult {
   OrderedMap<bool> burned;
   // The chips with a state of their own; written only when the circuit has them.
   OrderedMap<TimerRecord> timers;
+  OrderedMap<ShiftRegisterRecord> shiftRegisters;
   OrderedMap<OpAmpRecord> opamps;
 };
 

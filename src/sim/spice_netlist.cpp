@@ -12,6 +12,7 @@
 #include "model/inductance.h"
 #include "sim/device_constants.h"
 #include "sim/opamp.h"
+#include "sim/shift_register.h"
 #include "sim/timer555.h"
 #include "sim/transient.h"
 
@@ -59,6 +60,19 @@ std::string forwardSwitch(const std::string& name, const std::string& a, const s
          " ron=1e-06 roff=" + number(kOffStateResistance) + "\n";
 }
 
+// A smooth step from 0 to 1 V as `difference` crosses 0 (1 mV wide), so that SPICE's Newton
+// steps stay continuous.
+std::string above(const std::string& difference) {
+  return "(0.5 + 0.5 * tanh((" + difference + ") / 1e-3))";
+}
+
+// A latch on a 0 … 1 V node that holds by reading itself a nanosecond late (so it
+// regenerates instead of fading): `name` = `next`, which reads its own level as v(name,gnd).
+std::string heldNode(const std::string& name, const std::string& next) {
+  return "b" + name + " n" + name + " gnd v = " + next + "\nr" + name + " n" + name + " " + name +
+         " 1\nc" + name + " " + name + " gnd 1e-09\n";
+}
+
 // The 555 in time: the divider and supply current as resistors, the latch as a behavioural
 // source (0 to 1 V) whose hold reads its own output a nanosecond late, and the output stages
 // and the discharge transistor switched by it, with the operating point's figures.
@@ -69,17 +83,13 @@ std::string timer555Subcircuit() {
     if (!b.forwardVoltage && b.name != "dis")
       out += "r" + std::to_string(++index) + " " + std::string(b.a) + " " + std::string(b.b) +
              " " + number(b.ohms) + "\n";
-  // Comparators as steep smooth steps (1 mV wide), so SPICE's Newton steps stay continuous;
-  // the hold reads its own output through a step too, so it regenerates instead of fading:
+  // Comparators as smooth steps; the hold reads its own output through a step too:
   // q = reset · (set + (1 - set) · (1 - clear) · (q > 0.5)).
-  auto above = [](const std::string& difference) {
-    return "(0.5 + 0.5 * tanh((" + difference + ") / 1e-3))";
-  };
-  out += "bq nq gnd v = " + above("v(reset,gnd) - " + number(kTimer555ResetVolts)) + " * (" +
-         above("v(ctrl,gnd) / 2 - v(trig,gnd)") + " + (1 - " +
-         above("v(ctrl,gnd) / 2 - v(trig,gnd)") + ") * (1 - " +
-         above("v(thr,gnd) - v(ctrl,gnd)") + ") * " + above("v(q,gnd) - 0.5") + ")\n";
-  out += "rq nq q 1\ncq q gnd 1e-09\n";
+  out += heldNode("q", above("v(reset,gnd) - " + number(kTimer555ResetVolts)) + " * (" +
+                          above("v(ctrl,gnd) / 2 - v(trig,gnd)") + " + (1 - " +
+                          above("v(ctrl,gnd) / 2 - v(trig,gnd)") + ") * (1 - " +
+                          above("v(thr,gnd) - v(ctrl,gnd)") + ") * " +
+                          above("v(q,gnd) - 0.5") + ")");
   out += "shigh vcc nhigh q gnd high\n" +
          forwardSwitch("h", "nhigh", "out", kTimer555HighDrop, kTimer555HighOhms);
   out += "slow out nlow gnd q low\n" +
@@ -112,6 +122,68 @@ std::string opAmpSubcircuit() {
   return out + ".ends vwopamp\n";
 }
 
+// A stored bit on a 1 nF node (0 … 1 V) that a current of `amps` (with v(name,gnd) for its
+// own level) charges: without current it keeps its charge, so it holds without feedback and
+// SPICE's Newton steps have one answer whatever the step.
+std::string storedBit(const std::string& name, const std::string& amps) {
+  return "b" + name + " gnd " + name + " i = " + amps + "\nc" + name + " " + name +
+         " gnd 1e-09\n";
+}
+
+// The 74HC595 in time. Each input's level is a stored bit set above 0.7 of vcc and cleared
+// below 0.3; each bit of the shift stage and of the storage register is a master-slave pair
+// (the master follows while its clock is low, the slave takes it while the clock is high),
+// so a stage takes what its input held before the edge; `mr` low clears the shift stage.
+// Each output is two currents through 50 Ω, from vcc while its bit is high and into gnd
+// while it is low, both off while `oe` is high; q7s always drives.
+std::string shiftRegisterSubcircuit() {
+  std::string out = ".subckt vw595 q1 q2 q3 q4 q5 q6 q7 gnd q7s mr shcp stcp oe ds q0 vcc\n";
+  out += "rsupply vcc gnd " + number(kShiftRegisterSupplyOhms) + "\n";
+  auto v = [](const std::string& node) { return "v(" + node + ",gnd)"; };
+  auto level = [&](const std::string& node) { return above(v(node) + " - 0.5"); };
+  // Below its least supply the chip forgets: every bit is driven to 0.
+  const std::string powered = above(v("vcc") + " - " + number(kShiftRegisterLeastSupply));
+  for (std::string_view pin : kShiftRegisterInputs) {
+    const std::string in(pin), bit = "l" + in;
+    const std::string set =
+        above(v(in) + " - " + number(kShiftRegisterHighFraction) + " * " + v("vcc"));
+    const std::string clear =
+        above(number(kShiftRegisterLowFraction) + " * " + v("vcc") + " - " + v(in));
+    out += storedBit(bit, powered + " * (" + set + " * (1 - " + v(bit) + ") - " + clear + " * " +
+                              v(bit) + ") - (1 - " + powered + ") * " + v(bit));
+  }
+  // Follows `d` while `enable`; `keep` (0 … 1) low drives it to 0.
+  auto latch = [&](const std::string& name, const std::string& enable, const std::string& d,
+                   const std::string& keep) {
+    return storedBit(name, keep + " * " + enable + " * (" + d + " - " + v(name) + ") - (1 - " +
+                               keep + ") * " + v(name));
+  };
+  // The master closes before the slave opens and the other way round (the clock's own bit
+  // passes 0.3 and 0.7 apart in time), so no bit runs through both on one edge.
+  auto low = [&](const std::string& clock) { return above("0.3 - " + v(clock)); };
+  auto high = [&](const std::string& clock) { return above(v(clock) + " - 0.7"); };
+  const std::string kept = "(" + powered + " * " + level("lmr") + ")";
+  for (int bit = 0; bit < 8; ++bit) {
+    const std::string b = std::to_string(bit);
+    const std::string in = bit == 0 ? level("lds") : level("s" + std::to_string(bit - 1));
+    out += latch("m" + b, low("lshcp"), in, kept) +
+           latch("s" + b, high("lshcp"), level("m" + b), kept);
+    out += latch("tm" + b, low("lstcp"), level("s" + b), powered) +
+           latch("ts" + b, high("lstcp"), level("tm" + b), powered);
+  }
+  auto drive = [&](const std::string& pin, const std::string& bit, const std::string& enable) {
+    const std::string ohms = number(kShiftRegisterOutputOhms);
+    return "bh" + pin + " vcc " + pin + " i = " + enable + bit + " * max(v(vcc," + pin +
+           "), 0) / " + ohms + "\nbl" + pin + " " + pin + " gnd i = " + enable + "(1 - " + bit +
+           ") * max(" + v(pin) + ", 0) / " + ohms + "\n";
+  };
+  const std::string enabled = "(1 - " + level("loe") + ") * ";
+  for (int bit = 0; bit < 8; ++bit)
+    out += drive("q" + std::to_string(bit), level("ts" + std::to_string(bit)), enabled);
+  out += drive("q7s", level("s7"), "");
+  return out + ".ends vw595\n";
+}
+
 // The behavioural subcircuit of a chip kind, and its name.
 struct ChipModel {
   std::string_view name;
@@ -120,6 +192,7 @@ struct ChipModel {
 std::optional<ChipModel> chipModel(std::string_view kind) {
   if (kind == "timer555") return ChipModel{"vw555", timer555Subcircuit};
   if (kind == "opamp") return ChipModel{"vwopamp", opAmpSubcircuit};
+  if (kind == "shift-register") return ChipModel{"vw595", shiftRegisterSubcircuit};
   return std::nullopt;
 }
 
@@ -174,10 +247,13 @@ std::optional<std::string> spiceNetlist(const Board& board, const CircuitRecord&
   std::vector<Capacitor> capacitors;
   std::map<std::string, double> inductances;  // by element id
   // Chips are their behavioural subcircuits instead of their present state's elements: the
-  // op-amps always, the 555s in time (the operating point keeps the latch it holds).
+  // op-amps always, the 555s and shift registers in time (the operating point keeps the
+  // state they hold).
   std::vector<const Part*> chips;
   for (const auto& part : circuit.parts)
-    if (part.kind == "opamp" || (transient && part.kind == "timer555")) chips.push_back(&part);
+    if (part.kind == "opamp" ||
+        (transient && (part.kind == "timer555" || part.kind == "shift-register")))
+      chips.push_back(&part);
   auto ofChip = [&](const NetworkElement& element) {
     return std::any_of(chips.begin(), chips.end(),
                        [&](const Part* chip) { return element.id.starts_with(chip->id + ":"); });

@@ -30,6 +30,7 @@
 #include "sim/linear_stepper.h"
 #include "sim/motor_state.h"
 #include "sim/opamp.h"
+#include "sim/shift_register.h"
 #include "sim/switching_rules.h"
 #include "sim/timer555.h"
 #include "sim/timed_sources.h"
@@ -68,13 +69,14 @@ struct Switches {
   std::vector<char> diacOn;
   std::vector<char> timerHigh;  // 555 latches
   std::vector<OpAmpMode> opampModes;  // two per op-amp part
+  std::vector<ShiftRegisterState> shiftRegisters;
   friend bool operator==(const Switches&, const Switches&) = default;
 };
 
 // The parts by role, in record order.
 struct Devices {
   std::vector<const Part*> relays, gated, diacs, motors, capacitors, inductors, mcus, timers,
-      opamps;
+      opamps, shiftRegisters;
 
   explicit Devices(const CircuitRecord& circuit) {
     for (const auto& part : circuit.parts) {
@@ -88,6 +90,7 @@ struct Devices {
       if (k == "mcu") mcus.push_back(&part);
       if (k == "timer555") timers.push_back(&part);
       if (k == "opamp") opamps.push_back(&part);
+      if (k == "shift-register") shiftRegisters.push_back(&part);
     }
   }
 };
@@ -127,6 +130,7 @@ struct Topology {
   std::vector<int> row;  // per net: its row in the system, -1 when not in it
   int rows = 0;
   std::vector<PinNets> relayPins, gatedPins, diacPins, motorPins, timerPins, opampPins;
+  std::vector<PinNets> shiftRegisterPins;  // gnd, vcc, then the inputs
   std::vector<Regulator> regulators;
 };
 
@@ -153,7 +157,9 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
   for (std::size_t i = 0; i < devices.opamps.size(); ++i)
     opampModes[devices.opamps[i]->id] = {switches.opampModes[2 * i], switches.opampModes[2 * i + 1]};
   Evaluation ev{board, circuit, input, buildNets(board, circuit), {}, false, {}, {}, {}, {},
-                std::move(opampModes), true};
+                std::move(opampModes), true, {}};
+  for (std::size_t i = 0; i < devices.shiftRegisters.size(); ++i)
+    ev.shiftRegisters[devices.shiftRegisters[i]->id] = switches.shiftRegisters[i];
   for (std::size_t i = 0; i < devices.relays.size(); ++i)
     if (switches.relayClosed[i])
       ev.nets.join(devices.relays[i]->pins.hole("com"), devices.relays[i]->pins.hole("no"));
@@ -212,6 +218,9 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
   for (const Part* p : devices.opamps)
     t.opampPins.push_back(
         pinNets(nets, *p, {"gnd", "vcc", "out1", "in1-", "in1+", "out2", "in2-", "in2+"}));
+  for (const Part* p : devices.shiftRegisters)
+    t.shiftRegisterPins.push_back(
+        pinNets(nets, *p, {"gnd", "vcc", "ds", "shcp", "stcp", "mr", "oe"}));
   for (const Part* p : devices.mcus)
     t.regulators.push_back(
         {netOf(nets, *p, "vcc"), netOf(nets, *p, "gnd"), netOf(nets, *p, "3v3")});
@@ -280,6 +289,7 @@ class TransientRun {
     switches_.diacOn.assign(devices_.diacs.size(), 0);
     switches_.timerHigh.assign(devices_.timers.size(), 0);
     switches_.opampModes.assign(2 * devices_.opamps.size(), OpAmpMode::Linear);
+    switches_.shiftRegisters.assign(devices_.shiftRegisters.size(), {});
     motorAmps_.assign(devices_.motors.size(), 0);
     motorOn_.assign(devices_.motors.size(), 0);
     rebuild();
@@ -543,6 +553,9 @@ class TransientRun {
     std::unordered_map<std::string, std::array<OpAmpMode, 2>> opampModes;
     std::unordered_map<std::string, char> closed, on, motorOn, timerHigh;
     std::unordered_map<std::string, Gate> gates;
+    std::unordered_map<std::string, ShiftRegisterState> registers;
+    for (std::size_t i = 0; i < devices_.shiftRegisters.size(); ++i)
+      registers[devices_.shiftRegisters[i]->id] = switches_.shiftRegisters[i];
     for (std::size_t i = 0; i < devices_.capacitors.size(); ++i)
       volts[devices_.capacitors[i]->id] = storage_.capacitorVolts[i];
     for (std::size_t i = 0; i < devices_.inductors.size(); ++i)
@@ -587,6 +600,8 @@ class TransientRun {
     for (const Part* p : devices_.opamps)
       for (OpAmpMode m : kept(opampModes, p, std::array{OpAmpMode::Linear, OpAmpMode::Linear}))
         switches_.opampModes.push_back(m);
+    for (const Part* p : devices_.shiftRegisters)
+      switches_.shiftRegisters.push_back(kept(registers, p, ShiftRegisterState{}));
     motorAmps_.clear();
     motorOn_.clear();
     for (const Part* p : devices_.motors) {
@@ -656,6 +671,8 @@ class TransientRun {
     for (std::size_t i = 0; i < devices_.opamps.size(); ++i)
       out.opamps.emplace_back(devices_.opamps[i]->id, std::array{switches_.opampModes[2 * i],
                                                                   switches_.opampModes[2 * i + 1]});
+    for (std::size_t i = 0; i < devices_.shiftRegisters.size(); ++i)
+      out.shiftRegisters.emplace_back(devices_.shiftRegisters[i]->id, switches_.shiftRegisters[i]);
     return out;
   }
 
@@ -1252,6 +1269,17 @@ class TransientRun {
       wanted.opampModes[u] = opAmpNext(mode, levels, true);
       margins.values.push_back(opAmpMargin(mode, levels, true));
     }
+    for (std::size_t i = 0; i < devices_.shiftRegisters.size(); ++i) {
+      const PinNets& pins = t.shiftRegisterPins[i];
+      const double gnd = pinReading(pins, 0);
+      ShiftRegisterLevels levels;
+      levels.supply = pinReading(pins, 1) - gnd;
+      for (std::size_t k = 0; k < levels.inputs.size(); ++k)
+        levels.inputs[k] = pinReading(pins, 2 + k) - gnd;
+      const ShiftRegisterState& held = switches_.shiftRegisters[i];
+      wanted.shiftRegisters[i] = shiftRegisterNext(held, levels);
+      for (double margin : shiftRegisterMargins(held, levels)) margins.values.push_back(margin);
+    }
     return changed || !(wanted == switches_);
   }
 
@@ -1303,6 +1331,12 @@ class TransientRun {
     for (std::size_t i = 0; i < devices_.timers.size(); ++i)
       if (before.timerHigh[i] != switches_.timerHigh[i])
         result.events.push_back({t, devices_.timers[i]->id, switches_.timerHigh[i] ? "high" : "low"});
+    for (std::size_t i = 0; i < devices_.shiftRegisters.size(); ++i) {
+      const ShiftRegisterState& was = before.shiftRegisters[i];
+      const ShiftRegisterState& is = switches_.shiftRegisters[i];
+      if (was.storage != is.storage || was.outputsEnabled() != is.outputsEnabled())
+        result.events.push_back({t, devices_.shiftRegisters[i]->id, shiftRegisterOutputText(is)});
+    }
   }
 
   // Appends one time point: the motors' lag over dt, the probes and the supply current.

@@ -18,6 +18,7 @@
 #include "sim/motor_state.h"
 #include "sim/opamp.h"
 #include "sim/netlist.h"
+#include "sim/shift_register.h"
 
 namespace vw {
 
@@ -39,7 +40,8 @@ struct TransientEvent {
   double time = 0;
   std::string part;
   std::string event;  // "on", "off", "latched", "released", "closed", "opened",
-                      // a 555's output: "high", "low"
+                      // a 555's output: "high", "low", a shift register's outputs:
+                      // "outputs 10100000" (q7 … q0) or "outputs off"
 };
 
 struct ProbeTrace {
@@ -92,6 +94,7 @@ struct TransientState {
   std::vector<std::pair<std::string, MotorState>> motors;
   std::vector<std::pair<std::string, bool>> timers;  // a 555's latch (its output high)
   std::vector<std::pair<std::string, std::array<OpAmpMode, 2>>> opamps;  // each half's mode
+  std::vector<std::pair<std::string, ShiftRegisterState>> shiftRegisters;
 };
 
 class TransientRun;

@@ -118,6 +118,14 @@ const QHash<QString, Drawing>& drawings() {
         R"( stroke-width="1.6"/>)"
         R"(<text x="24" y="21" text-anchor="middle" font-size="7" font-weight="600" fill="C")"
         R"( stroke="none">555</text>)"}},
+      {"shift-register",
+       {{48, 36},
+        {34, 27},
+        R"(<rect x="11" y="4" width="26" height="28" rx="2"/>)"
+        R"(<path d="M11 9H5M11 14H5M11 19H5M11 24H5M11 29H5M37 9H43M37 14H43M37 19H43)"
+        R"(M37 24H43M37 29H43" stroke-width="1.4"/>)"
+        R"(<text x="24" y="21" text-anchor="middle" font-size="6.5" font-weight="600" fill="C")"
+        R"( stroke="none">595</text>)"}},
       {"opamp",
        {{48, 36},
         {34, 27},

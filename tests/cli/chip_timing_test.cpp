@@ -170,5 +170,60 @@ TEST_F(CliTest, OpAmpAmplifierAgreesWithNgspice) {
               time.size(), worst);
 }
 
+// A 74HC595 whose shift and storage clocks are one 1 kHz square wave starting low, DS tied
+// high: each rising edge shifts a 1 in, and the storage register, one edge behind, shows the
+// ones filling q0, q1, … from the second edge on (1.5 ms, 2.5 ms, …).
+constexpr const char* kClockedRegister = R"({"psuVoltage": 5, "psuPositive": "tp1", "psuNegative": "tn1", "parts": [
+  {"id": "u1", "kind": "shift-register", "pins": {"q1": "F10", "q2": "F11", "q3": "F12", "q4": "F13",
+   "q5": "F14", "q6": "F15", "q7": "F16", "gnd": "F17", "q7s": "E17", "mr": "E16", "shcp": "E15",
+   "stcp": "E14", "oe": "E13", "ds": "E12", "q0": "E11", "vcc": "E10"}},
+  {"id": "clock", "kind": "siggen", "pins": {"out": "D15", "com": "tn5"},
+   "props": {"waveform": "square", "frequency": 1000, "amplitude": -2.5, "offset": 2.5}}],
+ "wires": [{"id": "w1", "a": "A10", "b": "tp10", "color": "red"},
+           {"id": "w2", "a": "J17", "b": "tn17", "color": "black"},
+           {"id": "w3", "a": "A16", "b": "tp16", "color": "red"},
+           {"id": "w4", "a": "A13", "b": "tn13", "color": "black"},
+           {"id": "w5", "a": "A12", "b": "tp12", "color": "red"},
+           {"id": "w6", "a": "A14", "b": "A15", "color": "blue"}]})";
+
+TEST_F(CliTest, ShiftRegisterClockedBySquareWaveAgreesWithNgspice) {
+  fs::path file = write("register.json", kClockedRegister);
+  Outcome ours = cli("transient " + file.string() + " --stop 0.005 --probe E11 --probe F12");
+  ASSERT_EQ(ours.status, 0) << err();
+  Json json = Json::parse(ours.out);
+  std::vector<std::pair<double, std::string>> events;
+  for (const auto& event : json["events"])
+    if (event["part"] == "u1") events.emplace_back(event["time"].get<double>(), event["event"]);
+  const std::vector<std::pair<double, std::string>> expected = {
+      {0.0015, "outputs 00000001"},
+      {0.0025, "outputs 00000011"},
+      {0.0035, "outputs 00000111"},
+      {0.0045, "outputs 00001111"}};
+  ASSERT_EQ(events.size(), expected.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_NEAR(events[i].first, expected[i].first, 1e-9);
+    EXPECT_EQ(events[i].second, expected[i].second);
+  }
+
+  if (std::string(VOLTWRIGHT_NGSPICE).empty() || !fs::exists(VOLTWRIGHT_NGSPICE))
+    GTEST_SKIP() << "ngspice is not installed; the SPICE cross-check is skipped";
+  Outcome spice = cli("spice " + file.string() + " --tran 0.005 --probe E11 --probe F12");
+  ASSERT_EQ(spice.status, 0) << err();
+  fs::path cir = write("register.cir", spice.out);
+  Outcome ngspice = run(std::string(VOLTWRIGHT_NGSPICE) + " -b " + cir.string() + " 2>&1");
+  SpiceTable table = readSpiceTable(ngspice.out);
+  ASSERT_EQ(table.names.size(), 3u) << ngspice.out.substr(0, 3000);
+  // q0 and q3 rise once each, on the edges ours latches them.
+  Crossings q0 = crossings(table.columns[0], table.columns[1], 2.5);
+  Crossings q3 = crossings(table.columns[0], table.columns[2], 2.5);
+  ASSERT_EQ(q0.up.size(), 1u);
+  ASSERT_EQ(q3.up.size(), 1u);
+  EXPECT_TRUE(q0.down.empty() && q3.down.empty());
+  EXPECT_NEAR(q0.up[0], 0.0015, 1e-5);
+  EXPECT_NEAR(q3.up[0], 0.0045, 1e-5);
+  std::printf("74HC595 clocked at 1 kHz: ngspice q0 rises at %.6f ms, q3 at %.6f ms (ours 1.5, 4.5)\n",
+              q0.up[0] * 1e3, q3.up[0] * 1e3);
+}
+
 }  // namespace
 }  // namespace vw

@@ -72,6 +72,63 @@ TEST_F(RunCommand, RunsTheProjectWithTogglesProbesAndSerialInput) {
   EXPECT_GT(lit, 1.5);
 }
 
+// A sketch walks one bit along a 74HC595's outputs with shiftOut and a latch pulse; each
+// output is high exactly while its bit is latched.
+TEST_F(RunCommand, ShiftOutWalksABitAlongAShiftRegister) {
+  requireToolchain();
+  const char* sketch =
+      "void setup() { pinMode(2, OUTPUT); pinMode(3, OUTPUT); pinMode(4, OUTPUT); }\n"
+      "void loop() {\n"
+      "  for (int i = 0; i < 8; i++) {\n"
+      "    digitalWrite(4, LOW);\n"
+      "    shiftOut(2, 3, MSBFIRST, 1 << i);\n"
+      "    digitalWrite(4, HIGH);\n"
+      "    delay(100);\n"
+      "  }\n"
+      "}\n";
+  // The chip across the channel at columns 10-17: vcc E10, q0 E11, ds E12, oe E13, stcp E14,
+  // shcp E15, mr E16, q7s E17, q1 … q7 F10 … F16, gnd F17; d2 to DS, d3 to SHCP, d4 to STCP.
+  nlohmann::json pins = {{"vcc", "E10"}, {"q0", "E11"}, {"ds", "E12"},  {"oe", "E13"},
+                         {"stcp", "E14"}, {"shcp", "E15"}, {"mr", "E16"}, {"q7s", "E17"},
+                         {"gnd", "F17"}};
+  for (int q = 1; q <= 7; ++q) pins["q" + std::to_string(q)] = "F" + std::to_string(9 + q);
+  nlohmann::json parts = {
+      {{"id", "m"}, {"kind", "mcu"},
+       {"pins", {{"vcc", "tp3"}, {"gnd", "tn3"}, {"d2", "A12"}, {"d3", "A15"}, {"d4", "A14"}}},
+       {"props", {{"code", sketch}}}},
+      {{"id", "u1"}, {"kind", "shift-register"}, {"pins", pins},
+       {"props", nlohmann::json::object()}}};
+  nlohmann::json wires = nlohmann::json::array();
+  for (auto [a, b] : {std::pair{"A10", "tp10"}, {"A16", "tp16"}, {"A13", "tn13"}, {"J17", "tn17"}})
+    wires.push_back({{"id", std::string("w") + a}, {"a", a}, {"b", b}, {"color", "red"}});
+  nlohmann::json circuit = {{"boardId", "standard-830"}, {"psuVoltage", 5},
+                            {"psuPositive", "tp1"}, {"psuNegative", "tn1"},
+                            {"parts", parts}, {"wires", wires}};
+  fs::path file = write("chain.json", nlohmann::json{{"circuit", circuit}}.dump());
+  auto outcome = runCli(file.string() + " --for 0.95 --probe E11 --probe F10 --probe F16");
+  ASSERT_EQ(WEXITSTATUS(outcome.status), 0) << outcome.out << err();
+  auto json = nlohmann::json::parse(outcome.out);
+  ASSERT_EQ(json.at("error"), nullptr);
+  // A probe's volts at time t: its last point at or before t.
+  auto at = [&](const char* hole, double t) {
+    double volts = 0;
+    for (const auto& point : json["probes"][hole])
+      if (point[0].get<double>() <= t) volts = point[1].get<double>();
+    return volts;
+  };
+  struct Expect {
+    double time;
+    double q0, q1, q7;
+  };
+  // The bit moves on every 100 ms (and a little later, after the 8-bit shiftOut).
+  for (const Expect& e : {Expect{0.05, 5, 0, 0}, Expect{0.15, 0, 5, 0}, Expect{0.55, 0, 0, 0},
+                          Expect{0.75, 0, 0, 5}, Expect{0.85, 5, 0, 0}}) {
+    EXPECT_NEAR(at("E11", e.time), e.q0, 0.01) << e.time;
+    EXPECT_NEAR(at("F10", e.time), e.q1, 0.01) << e.time;
+    EXPECT_NEAR(at("F16", e.time), e.q7, 0.01) << e.time;
+  }
+}
+
 TEST_F(RunCommand, ABrokenSketchExitsOneWithItsBuild) {
   requireToolchain();
   auto outcome = runCli(project("void setup() {\n  nowhere();\n}\nvoid loop() {}\n").string());

@@ -13,6 +13,7 @@
 
 #include "editor/editor_store.h"
 #include "editor/store_actions.h"
+#include "model/catalogue.h"
 #include "model/samples.h"
 #include "sim/simulate.h"
 
@@ -85,6 +86,24 @@ struct CheckCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const CheckCase& c) { return out << c.name; }
+
+// A 74HC595 across the channel at columns 10-17 on the rails, DS high and both clocks low;
+// MR and OE as each case wires them.
+Sketch shiftRegisterOn10() {
+  // Pins 1-8 (q1 … gnd) along row F, 9-16 (q7s … vcc) back along row E.
+  Pins pins;
+  const auto& names = findPartKind("shift-register")->pins;
+  for (int i = 0; i < 16; ++i)
+    pins.set(names[static_cast<std::size_t>(i)],
+             (i < 8 ? "F" : "E") + std::to_string(i < 8 ? 10 + i : 25 - i));
+  return Sketch()
+      .part("shift-register", "u1", std::move(pins))
+      .wire("A10", "tp10")
+      .wire("J17", "tn17")
+      .wire("A12", "tp12")
+      .wire("A14", "tn14")
+      .wire("A15", "tn15");
+}
 
 const std::vector<CheckCase>& checkCases() {
   static const std::vector<CheckCase> cases = {
@@ -261,6 +280,18 @@ const std::vector<CheckCase>& checkCases() {
        true, "timer-reset", {"u1"}, {"F23", "E20", "G23", "D20"},
        StoreAction{"addWire", {std::string("G23"), std::string("D20"), std::string("red")}},
        "RESET (pin 4) in F23 is not tied to VCC"},
+      {"74HC595 with its MR left open",
+       [] {
+         return shiftRegisterOn10().wire("A13", "tn13").circuit;  // oe low, mr open
+       },
+       true, "shift-register-reset", {"u1"}, {"E16", "E10", "D16", "D10"},
+       StoreAction{"addWire", {std::string("D16"), std::string("D10"), std::string("red")}},
+       "MR (pin 10) in E16 is not tied to VCC"},
+      {"74HC595 with its OE tied high",
+       [] { return shiftRegisterOn10().wire("A16", "tp16").wire("A13", "tp13").circuit; },
+       // A wire to GND would short the supply: no mend is offered.
+       true, "shift-register-enable", {"u1"}, {"E13", "F17"}, std::nullopt,
+       "OE (pin 13) in E13 is not tied to GND"},
       {"power switched off",
        [] { return Sketch().part("resistor", "r1", {{"a", "E5"}, {"b", "E8"}}).circuit; },
        false, "power-off", {}, {}, std::nullopt, "switch it on"},

@@ -516,6 +516,31 @@ class LabPageTest : public QObject {
     QVERIFY(texts.contains(QString::fromUtf8("4.70 kΩ · ±5%")));
   }
 
+  void shiftRegisterInspectorShowsItsRegisters() {
+    Fixture f("/editor/new");
+    CircuitRecord circuit;
+    circuit.psuPositive = "tp1";
+    circuit.psuNegative = "tn1";
+    Part chip{"u1", "shift-register", {}, {}};
+    const auto& pins = findPartKind("shift-register")->pins;
+    for (std::size_t i = 0; i < pins.size(); ++i)
+      chip.pins.set(pins[i], (i < 8 ? "F" : "E") +
+                                 std::to_string(i < 8 ? 10 + i : 10 + (pins.size() - 1 - i)));
+    circuit.parts.push_back(chip);
+    circuit.wires.push_back({"w1", "A10", "tp10", "red"});
+    circuit.wires.push_back({"w2", "J17", "tn17", "black"});
+    circuit.wires.push_back({"w3", "A13", "tp13", "red"});  // OE high: outputs off
+    f.editor.loadCircuit(circuit);
+    f.editor.togglePower();
+    f.editor.select("u1");
+    Inspector* inspector = f.page.workbench()->inspector();
+    QStringList texts;
+    for (auto* label : inspector->findChildren<QLabel*>()) texts << label->text();
+    QVERIFY(texts.contains("SHIFT REGISTER (74HC595)"));
+    QVERIFY(texts.contains("OFF (OE high)"));
+    QVERIFY(texts.contains("00000000"));  // the shift stage, cleared at power-on
+  }
+
   void sensorSlidersRetuneTheCircuitAsOneStep() {
     Fixture f("/editor/new");
     CircuitRecord circuit;

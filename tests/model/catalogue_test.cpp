@@ -81,6 +81,14 @@ TEST(CatalogueTest, ChipsComeAfterTheFirstNineteenInDualInlinePackages) {
   EXPECT_EQ(timer.pins, (std::vector<std::string>{"gnd", "trig", "out", "reset", "ctrl", "thr",
                                                   "dis", "vcc"}));
   EXPECT_TRUE(isDualInline("timer555"));
+  const PartKind* shiftRegister = findPartKind("shift-register");
+  ASSERT_TRUE(shiftRegister);
+  EXPECT_EQ(static_cast<std::size_t>(shiftRegister - partKinds().data()), at("siggen") + 1);
+  EXPECT_EQ(shiftRegister->paletteLabel, "Shift register (74HC595)");
+  EXPECT_EQ(shiftRegister->pins,
+            (std::vector<std::string>{"q1", "q2", "q3", "q4", "q5", "q6", "q7", "gnd", "q7s", "mr",
+                                      "shcp", "stcp", "oe", "ds", "q0", "vcc"}));
+  EXPECT_TRUE(isDualInline("shift-register"));
   EXPECT_FALSE(isDualInline("mcu"));
 }
 

@@ -142,6 +142,11 @@ TEST(ProjectFileTest, ChipsRoundTrip) {
                                         {"reset", "F13"}, {"ctrl", "E13"}, {"thr", "E12"},
                                         {"dis", "E11"}, {"vcc", "E10"}},
                                        {{"label", "NE555"}}});
+  Part shiftRegister{"u2", "shift-register", {}, {{"label", "74HC595"}}};
+  int column = 20;
+  for (const std::string& pin : findPartKind("shift-register")->pins)
+    shiftRegister.pins.set(pin, "A" + std::to_string(column++));
+  project.circuit.parts.push_back(std::move(shiftRegister));
   auto read = readCircuitInput(projectFileText(project, 0));
   ASSERT_TRUE(parsedOk(read));
   EXPECT_EQ(std::get<CircuitInput>(read).circuit.parts, project.circuit.parts);

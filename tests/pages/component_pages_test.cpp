@@ -64,10 +64,10 @@ class ComponentPagesTest : public QObject {
     Fixture f;
     ComponentsPage page(f.context);
     auto* list = page.findChild<ChoiceList*>("categoryList");
-    const QList<QPair<QString, int>> expected = {{"All", 26},
+    const QList<QPair<QString, int>> expected = {{"All", 27},
                                                  {"Passive", 6},
                                                  {"Semiconductor", 8},
-                                                 {"Integrated Circuits", 5},
+                                                 {"Integrated Circuits", 6},
                                                  {"Electromechanical", 4},
                                                  {"Sources", 3}};
     QTest::keyClicks(page.findChild<SearchField*>("componentSearch"), "led");
@@ -90,7 +90,8 @@ class ComponentPagesTest : public QObject {
                                  << "hd44780" << QStringList{"LCD 16\u00d72"};
     QTest::newRow("category") << "Integrated Circuits"
                               << "" << QStringList{"MCU", "LCD 16\u00d72", "OLED", "555 timer",
-                                                   "Op-amp (LM358)"};
+                                                   "Op-amp (LM358)",
+                                                   "Shift register (74HC595)"};
     QTest::newRow("both") << "Passive"
                           << "divider" << QStringList{"Potentiometer"};
     QTest::newRow("nothing") << "Sources"

@@ -86,6 +86,21 @@ glm::dvec3 lampBeside(ModelBuilder& b, const DualInline& d, std::string_view pin
 
 }  // namespace
 
+void buildShiftRegister(ModelBuilder& b) {
+  auto d = dualInlineBody(b, b.part().props.textOr("label", "74HC595"));
+  if (!d) return;
+  // A lamp by each parallel output, lit while it drives high.
+  const ShiftRegisterRecord* reg = b.sim().shiftRegisters.find(b.part().id);
+  for (std::size_t q = 0; q < 8; ++q) {
+    const std::string pin = "q" + std::to_string(q);
+    statusLamp(b, lampBeside(b, *d, pin), reg && reg->enabled && ((reg->outputs >> q) & 1),
+               "#22c55e");
+  }
+  std::string tag = "74HC595";
+  if (reg && !reg->enabled) tag += " · OUTPUTS OFF";
+  b.label(tagLabel(d->centre + glm::dvec3(0, 0.2, 0), tag, 6.5));
+}
+
 void buildTimer555(ModelBuilder& b) {
   const std::string marking = b.part().props.textOr("label", "NE555");
   auto d = dualInlineBody(b, marking);

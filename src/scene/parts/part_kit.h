@@ -102,6 +102,7 @@ void buildCharacterLcd(ModelBuilder& b);
 void buildOled(ModelBuilder& b);
 void buildTimer555(ModelBuilder& b);
 void buildOpAmp(ModelBuilder& b);
+void buildShiftRegister(ModelBuilder& b);
 void buildRgbLed(ModelBuilder& b);
 void buildSevenSegment(ModelBuilder& b);
 void buildPhotoresistor(ModelBuilder& b);

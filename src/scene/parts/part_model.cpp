@@ -278,7 +278,8 @@ PartModel buildPartModel(const PartModelInput& in) {
                                                                      {"seven-segment", buildSevenSegment},
                                                                      {"ldr", buildPhotoresistor},
                                                                      {"thermistor", buildThermistor},
-                                                                     {"siggen", buildSignalGenerator}};
+                                                                     {"siggen", buildSignalGenerator},
+                                                                     {"shift-register", buildShiftRegister}};
   PartModel model;
   const auto it = kBuilders.find(in.part.kind);
   if (it == kBuilders.end()) return model;
@@ -346,6 +347,8 @@ std::string partResultKey(const Part& part, const SimulationResult& sim) {
     for (const auto& [pin, hole] : part.pins.entries())
       if (const LedRecord* r = sim.leds.find(id + ":" + pin)) add(r->on), add(r->brightness);
   if (kind == "siggen") add(sim.voltages.empty());
+  if (kind == "shift-register")
+    if (const ShiftRegisterRecord* r = sim.shiftRegisters.find(id)) add(r->outputs), add(r->enabled);
   return key;
 }
 
