@@ -851,6 +851,27 @@ bool Inspector::buildKitSection(const std::string& kind) {
     });
     return true;
   }
+  if (kind == "servo") {
+    column_->addWidget(caption("Servo", host));
+    QLabel* angle = nullptr;
+    QLabel* target = nullptr;
+    column_->addLayout(readoutRow({{"ANGLE", &angle}, {"TARGET", &target}}, host));
+    column_->addWidget(note(QString::fromUtf8(
+        "A 544\u20132400 \u00b5s pulse every 20 ms (Servo.write) sets 0\u2013180\u00b0; "
+        "the horn turns 60\u00b0 in 0.1 s and holds its angle between pulses. Power it from "
+        "the 5 V rail: it draws about 220 mA while it turns."), host));
+    refreshes_.push_back([angle, target](const EditorState& s) {
+      const Part* p = s.selectedPart();
+      const ServoRecord* servo = p && s.sim ? s.sim->servos.find(p->id) : nullptr;
+      auto degrees = [](double value) {
+        return QString::number(value, 'f', 0) + QString::fromUtf8("\u00b0");
+      };
+      angle->setText(servo ? degrees(servo->angle) + (servo->turning ? " \u00b7 turning" : "")
+                           : QString::fromUtf8("\u2014"));
+      target->setText(servo ? degrees(servo->target) : QString::fromUtf8("\u2014"));
+    });
+    return true;
+  }
   if (kind == "seven-segment") {
     column_->addWidget(caption("7-segment digit", host));
     addPropFlag("Common anode", "commonAnode");
@@ -940,7 +961,7 @@ bool Inspector::buildKitSection(const std::string& kind) {
 void Inspector::buildRatings(const std::string& kind) {
   static const std::vector<std::string> kinds = {
       "switch", "button", "inductor", "buzzer", "speaker", "relay", "motor", "lcd", "oled", "mcu",
-      "timer555", "opamp", "shift-register"};
+      "timer555", "opamp", "shift-register", "servo"};
   if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return;
   const RatingSummary* rating = ratingSummary(kind);
   if (!rating) return;

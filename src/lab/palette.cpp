@@ -27,7 +27,7 @@ std::string_view trimmed(std::string_view text) {
 // The parts of every starter kit, in catalogue order, each under its catalogue label.
 PaletteSection starterKitSection() {
   PaletteSection section{"Starter kit", {}};
-  for (const char* kind : {"rgb-led", "seven-segment", "ldr", "thermistor", "siggen"})
+  for (const char* kind : {"rgb-led", "seven-segment", "ldr", "thermistor", "servo", "siggen"})
     if (const PartKind* k = findPartKind(kind)) section.items.push_back({k->kind, k->paletteLabel, k->kind});
   return section;
 }

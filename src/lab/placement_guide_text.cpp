@@ -32,6 +32,7 @@ const std::map<std::string, Labels, std::less<>>& labelTable() {
     t["seven-segment"] = {"e", "d", "COM", "c", "dp", "b", "a", "COM", "f", "g"};
     for (const char* tool : {"ldr", "thermistor"}) t[tool] = {"A", "B"};
     t["siggen"] = {"OUT", "COM"};
+    t["servo"] = {"GND (brown)", "VCC + (red)", "signal (orange)"};
     t["shift-register"] = {"1 Q1", "2 Q2", "3 Q3", "4 Q4", "5 Q5", "6 Q6", "7 Q7", "8 GND",
                            "9 Q7S", "10 MR", "11 SHCP", "12 STCP", "13 OE", "14 DS", "15 Q0",
                            "16 VCC"};
@@ -186,6 +187,11 @@ const std::map<std::string, GuideEntry, std::less<>>& guideTable() {
        {"Place an NTC thermistor",
         {"Click a hole for the first lead.", "The second lead is placed automatically.",
          "Set the temperature in the inspector; the resistance falls as it warms."},
+        {}}},
+      {"servo",
+       {"Place a servo",
+        {"Click a hole for GND (brown).", "VCC and SIGNAL fill the next holes of the row.",
+         "Wire VCC to +, GND to −, and SIGNAL to a pin that sends servo pulses."},
         {}}},
       {"siggen",
        {"Place a signal generator",

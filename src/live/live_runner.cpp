@@ -116,6 +116,12 @@ SimulationResult runningResult(const FrameInputs& in) {
   for (const auto& [id, high] : state.circuit.timers) timerHigh[id] = high;
   std::map<std::string_view, std::array<OpAmpMode, 2>> opampModes;
   for (const auto& [id, modes] : state.circuit.opamps) opampModes[id] = modes;
+  for (const ServoReading& servo : state.circuit.servos)
+    if (ServoRecord* record = r.servos.find(servo.id)) {
+      record->angle = servo.angle;
+      record->target = servo.target;
+      record->turning = servo.turning;
+    }
   for (const auto& [id, held] : state.circuit.shiftRegisters)
     if (ShiftRegisterRecord* reg = r.shiftRegisters.find(id)) {
       reg->outputs = held.storage;

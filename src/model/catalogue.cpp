@@ -189,6 +189,7 @@ const std::vector<PartKind>& partKinds() {
        {"e", "d", "com1", "c", "dp", "b", "a", "com2", "f", "g"}},
       {"ldr", "Photoresistor", {"a", "b"}},
       {"thermistor", "NTC thermistor", {"a", "b"}},
+      {"servo", "Servo", {"gnd", "vcc", "signal"}},
       {"timer555", "555 timer", {"gnd", "trig", "out", "reset", "ctrl", "thr", "dis", "vcc"}},
       {"opamp",
        "Op-amp (LM358)",
@@ -239,6 +240,7 @@ std::optional<std::string> placementLabel(std::string_view kind, const Placement
   if (kind == "timer555") return "NE555";
   if (kind == "opamp") return "LM358";
   if (kind == "shift-register") return "74HC595";
+  if (kind == "servo") return "SG90";
   return std::nullopt;
 }
 
@@ -494,6 +496,9 @@ const RatingSummary* ratingSummary(std::string_view kind) {
       {"opamp", "3–32 V single supply", "0.7 mA; output limited to 40 mA", std::nullopt,
        "LM358: two amplifiers, 100 dB open-loop gain, 1 MHz gain-bandwidth, 0.3 V/µs slew "
        "rate; the output swings from 0 V to VCC − 1.5 V."},
+      {"servo", "4.8–6 V", "6 mA idle, 220 mA turning, 650 mA stalled", std::nullopt,
+       "SG90-style micro servo: a 544–2400 µs pulse every 20 ms sets 0–180°; the horn turns "
+       "60° in 0.1 s and holds its angle between pulses. Brown GND, red VCC, orange signal."},
       {"shift-register", "2–6 V", "8 µA quiescent; ±6 mA per output, 70 mA in all",
        std::nullopt,
        "74HC595: shifts DS in on SHCP's rising edge, copies the eight bits to Q0–Q7 on STCP's "

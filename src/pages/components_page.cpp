@@ -109,6 +109,7 @@ const std::vector<ComponentEntry>& componentEntries() {
        "seven-segment"},
       {"Photoresistor", "CdS cell, 10 k\u03a9 at 10 lux", "Passive", "ldr"},
       {"NTC thermistor", "10 k\u03a9 at 25 \u00b0C, \u03b2 3950", "Passive", "thermistor"},
+      {"Servo", "Micro servo, 0\u2013180\u00b0 by pulse width", "Electromechanical", "servo"},
       {"Signal generator", "Sine, square, triangle \u00b7 0.1 Hz \u2026 100 kHz", "Sources",
        "siggen"},
   };

@@ -2,6 +2,7 @@
 #include "schematic/kit_symbols.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "sim/kit_devices.h"
@@ -90,6 +91,24 @@ std::vector<Primitive> thermistor(const Stroke& ink) {
           textShape({18, 20}, "−t°", ink.color, 9, 600)};
 }
 
+// A motor's circle with an "M" and a pulse beside its signal input; supply above, ground below.
+std::vector<Primitive> servo(const Part& part, const SimulationResult* sim, const Stroke& ink) {
+  const ServoRecord* record = sim ? sim->servos.find(part.id) : nullptr;
+  std::vector<Primitive> out = {
+      lineShape({0, -32}, {0, -16}, ink),
+      circleShape({0, 0}, 16, ink, record && record->turning ? "rgba(217,119,6,0.15)" : ""),
+      textShape({0, 5}, "M", ink.color, 13, 700, TextAnchor::Middle),
+      lineShape({0, 16}, {0, 32}, ink),
+      lineShape({-32, 0}, {-16, 0}, ink),
+      pathShape("M-30 -5 H-27 V-11 H-22 V-5 H-19", ink)};
+  if (record) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f\xC2\xB0", record->angle);
+    out.push_back(textShape({20, -12}, text, ink.color, 8, 600));
+  }
+  return out;
+}
+
 std::vector<Primitive> signalGenerator(const Stroke& ink) {
   return {lineShape({0, -32}, {0, -16}, ink), circleShape({0, 0}, 16, ink),
           pathShape("M-10 0 C-6 -10 -2 -10 0 0 C2 10 6 10 10 0", ink),
@@ -104,6 +123,7 @@ std::optional<std::string> kitDesignatorPrefix(std::string_view kind) {
   if (kind == "ldr") return "LDR";
   if (kind == "thermistor") return "RT";
   if (kind == "siggen") return "G";
+  if (kind == "servo") return "M";
   return std::nullopt;
 }
 
@@ -113,6 +133,11 @@ std::optional<Point> kitPinOffset(std::string_view kind, std::string_view pin) {
     if (pin == "g") return Point{0, -32};
     if (pin == "b") return Point{24, -32};
     if (pin == "common") return Point{0, 32};
+  }
+  if (kind == "servo") {
+    if (pin == "vcc") return Point{0, -32};
+    if (pin == "gnd") return Point{0, 32};
+    if (pin == "signal") return Point{-32, 0};
   }
   if (kind == "seven-segment") {
     const auto& pins = segmentPins();
@@ -129,6 +154,7 @@ std::optional<std::vector<Primitive>> kitSymbol(const Part& part, bool upright,
   const std::string& kind = part.kind;
   if (kind == "rgb-led") return rgbLed(part, sim, ink);
   if (kind == "seven-segment") return sevenSegment(part, sim, ink);
+  if (kind == "servo") return servo(part, sim, ink);
   std::vector<Primitive> shapes;
   if (kind == "ldr")
     shapes = photoresistor(ink);

@@ -58,6 +58,8 @@ const KindPinDescriptor& kindPinDescriptor(std::string_view kind) {
       Pair{"vcc", "gnd"},
       true};
   if (kind == "shift-register") return shiftRegister;
+  static const KindPinDescriptor servo{{"vcc", "gnd", "signal"}, Pair{"vcc", "gnd"}, true};
+  if (kind == "servo") return servo;
   static const KindPinDescriptor signalGenerator{{"out", "com"}, Pair{"out", "com"}, false};
   if (kind == "siggen") return signalGenerator;
   return twoTerminal;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "model/board.h"
@@ -36,6 +37,8 @@ struct Evaluation {
   bool inTime = false;
   // The shift registers' states by part id (absent: as at power-on).
   ShiftRegisterStates shiftRegisters;
+  // The servos whose horn turns (in time).
+  std::unordered_set<std::string> turningServos;
 
   bool bothTerminals() const { return terminals.positive && terminals.negative; }
   // The net of a pin's hole; none when unset or off the board.

@@ -7,6 +7,7 @@
 
 #include "sim/device_constants.h"
 #include "sim/evaluation.h"
+#include "sim/servo.h"
 
 namespace vw {
 namespace {
@@ -118,6 +119,13 @@ bool appendKitElements(Evaluation& ev, const Part& part) {
     ev.addElement(part, "a", "b", photoresistorOhms(part), std::nullopt, part.id);
   } else if (kind == "thermistor") {
     ev.addElement(part, "a", "b", thermistorOhms(part), std::nullopt, part.id);
+  } else if (kind == "servo") {
+    // A load, exported to SPICE as these two resistors: its supply current (idle, or turning
+    // in time) and its high-impedance signal input.
+    const bool turning = ev.turningServos.contains(part.id);
+    ev.addElement(part, "vcc", "gnd", turning ? kServoRunningOhms : kServoIdleOhms, std::nullopt,
+                  part.id + ":supply");
+    ev.addElement(part, "signal", "gnd", kServoSignalOhms, std::nullopt, part.id + ":signal");
   } else if (kind == "siggen") {
     if (ev.addElement(part, "out", "com", kSignalOutputResistance,
                       signalGeneratorSettings(part).offset, part.id))
@@ -143,6 +151,11 @@ bool recordKitPart(Evaluation& ev, const Part& part) {
   } else if (kind == "thermistor") {
     result.currents.set(part.id,
                         (ev.volts(part, "a") - ev.volts(part, "b")) / thermistorOhms(part));
+  } else if (kind == "servo") {
+    // In the operating point the horn stands at its power-on angle.
+    const double current = (ev.volts(part, "vcc") - ev.volts(part, "gnd")) / kServoIdleOhms;
+    result.servos.set(part.id, {part.id, kServoRestAngle, kServoRestAngle, false, current});
+    result.currents.set(part.id, current);
   } else if (kind == "siggen") {
     // The current the generator drives out of its output into the circuit.
     if (ev.bothTerminals() && !part.pins.hole("out").empty() && !part.pins.hole("com").empty())

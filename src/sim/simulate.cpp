@@ -31,7 +31,7 @@ std::optional<Network> solveFirst(Evaluation& ev) {
 std::optional<FirstSolve> firstSolve(const Board& board, const CircuitRecord& circuit,
                                      const SimulationInput& input) {
   if (!input.powerOn) return std::nullopt;
-  Evaluation ev{board, circuit, input, buildNets(board, circuit), {}, false, {}, {}, {}, {}, {}, false, {}};
+  Evaluation ev{board, circuit, input, buildNets(board, circuit), {}, false, {}, {}, {}, {}, {}, false, {}, {}};
   auto network = solveFirst(ev);
   if (!network) return std::nullopt;
   return FirstSolve{std::move(*network), std::move(ev.solution), std::move(ev.nets)};
@@ -40,7 +40,7 @@ std::optional<FirstSolve> firstSolve(const Board& board, const CircuitRecord& ci
 SimulationResult simulateCircuit(const Board& board, const CircuitRecord& circuit,
                                  const SimulationInput& input) {
   if (!input.powerOn) return {};
-  Evaluation ev{board, circuit, input, buildNets(board, circuit), {}, false, {}, {}, {}, {}, {}, false, {}};
+  Evaluation ev{board, circuit, input, buildNets(board, circuit), {}, false, {}, {}, {}, {}, {}, false, {}, {}};
   solveFirst(ev);
   switchAndResolve(ev);
   settleOpAmps(ev);

@@ -149,6 +149,14 @@ Json record(const ShiftRegisterRecord& r) {
           {"current", jsonNumber(r.current)}};
 }
 
+Json record(const ServoRecord& r) {
+  return {{"id", r.id},
+          {"angle", jsonNumber(r.angle)},
+          {"target", jsonNumber(r.target)},
+          {"turning", r.turning},
+          {"current", jsonNumber(r.current)}};
+}
+
 template <typename T>
 Json records(const OrderedMap<T>& map) {
   return recordMap(map, [](const T& r) { return record(r); });
@@ -190,6 +198,7 @@ Json toJson(const SimulationResult& result) {
   out["burned"] = recordMap(result.burned, [](bool b) { return Json(b); });
   if (!result.timers.empty()) out["timers"] = records(result.timers);
   if (!result.shiftRegisters.empty()) out["shiftRegisters"] = records(result.shiftRegisters);
+  if (!result.servos.empty()) out["servos"] = records(result.servos);
   if (!result.opamps.empty()) out["opamps"] = records(result.opamps);
   return out;
 }

@@ -196,6 +196,14 @@ struct ShiftRegisterRecord {
   double current = 0;   // drawn at vcc
 };
 
+struct ServoRecord {
+  std::string id;
+  double angle = 0;   // degrees, 0 … 180
+  double target = 0;  // the angle the last pulse asked for
+  bool turning = false;
+  double current = 0;  // drawn at vcc
+};
+
 // Default-constructed, this is the empty result that a powered-off bench gives.
 struct SimulationResult {
   HoleValues voltages;
@@ -231,6 +239,7 @@ struct SimulationResult {
   // The chips with a state of their own; written only when the circuit has them.
   OrderedMap<TimerRecord> timers;
   OrderedMap<ShiftRegisterRecord> shiftRegisters;
+  OrderedMap<ServoRecord> servos;
   OrderedMap<OpAmpRecord> opamps;
 };
 

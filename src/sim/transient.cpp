@@ -30,6 +30,7 @@
 #include "sim/linear_stepper.h"
 #include "sim/motor_state.h"
 #include "sim/opamp.h"
+#include "sim/servo.h"
 #include "sim/shift_register.h"
 #include "sim/switching_rules.h"
 #include "sim/timer555.h"
@@ -70,13 +71,15 @@ struct Switches {
   std::vector<char> timerHigh;  // 555 latches
   std::vector<OpAmpMode> opampModes;  // two per op-amp part
   std::vector<ShiftRegisterState> shiftRegisters;
+  std::vector<char> servoSignal;  // each servo's signal above half its supply
+  std::vector<char> servoTurning;
   friend bool operator==(const Switches&, const Switches&) = default;
 };
 
 // The parts by role, in record order.
 struct Devices {
   std::vector<const Part*> relays, gated, diacs, motors, capacitors, inductors, mcus, timers,
-      opamps, shiftRegisters;
+      opamps, shiftRegisters, servos;
 
   explicit Devices(const CircuitRecord& circuit) {
     for (const auto& part : circuit.parts) {
@@ -91,6 +94,7 @@ struct Devices {
       if (k == "timer555") timers.push_back(&part);
       if (k == "opamp") opamps.push_back(&part);
       if (k == "shift-register") shiftRegisters.push_back(&part);
+      if (k == "servo") servos.push_back(&part);
     }
   }
 };
@@ -131,6 +135,7 @@ struct Topology {
   int rows = 0;
   std::vector<PinNets> relayPins, gatedPins, diacPins, motorPins, timerPins, opampPins;
   std::vector<PinNets> shiftRegisterPins;  // gnd, vcc, then the inputs
+  std::vector<PinNets> servoPins;          // gnd, vcc, signal
   std::vector<Regulator> regulators;
 };
 
@@ -157,9 +162,11 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
   for (std::size_t i = 0; i < devices.opamps.size(); ++i)
     opampModes[devices.opamps[i]->id] = {switches.opampModes[2 * i], switches.opampModes[2 * i + 1]};
   Evaluation ev{board, circuit, input, buildNets(board, circuit), {}, false, {}, {}, {}, {},
-                std::move(opampModes), true, {}};
+                std::move(opampModes), true, {}, {}};
   for (std::size_t i = 0; i < devices.shiftRegisters.size(); ++i)
     ev.shiftRegisters[devices.shiftRegisters[i]->id] = switches.shiftRegisters[i];
+  for (std::size_t i = 0; i < devices.servos.size(); ++i)
+    if (switches.servoTurning[i]) ev.turningServos.insert(devices.servos[i]->id);
   for (std::size_t i = 0; i < devices.relays.size(); ++i)
     if (switches.relayClosed[i])
       ev.nets.join(devices.relays[i]->pins.hole("com"), devices.relays[i]->pins.hole("no"));
@@ -221,6 +228,8 @@ Topology buildTopology(const Board& board, const CircuitRecord& circuit, const D
   for (const Part* p : devices.shiftRegisters)
     t.shiftRegisterPins.push_back(
         pinNets(nets, *p, {"gnd", "vcc", "ds", "shcp", "stcp", "mr", "oe"}));
+  for (const Part* p : devices.servos)
+    t.servoPins.push_back(pinNets(nets, *p, {"gnd", "vcc", "signal"}));
   for (const Part* p : devices.mcus)
     t.regulators.push_back(
         {netOf(nets, *p, "vcc"), netOf(nets, *p, "gnd"), netOf(nets, *p, "3v3")});
@@ -290,6 +299,9 @@ class TransientRun {
     switches_.timerHigh.assign(devices_.timers.size(), 0);
     switches_.opampModes.assign(2 * devices_.opamps.size(), OpAmpMode::Linear);
     switches_.shiftRegisters.assign(devices_.shiftRegisters.size(), {});
+    switches_.servoSignal.assign(devices_.servos.size(), 0);
+    switches_.servoTurning.assign(devices_.servos.size(), 0);
+    servoMotions_.assign(devices_.servos.size(), {});
     motorAmps_.assign(devices_.motors.size(), 0);
     motorOn_.assign(devices_.motors.size(), 0);
     rebuild();
@@ -438,6 +450,14 @@ class TransientRun {
   void advanceTo(double until) {
     if (result_.truncated || result_.cancelled || !(until > t_)) return;
     if (!dynamic()) {
+      // Nothing moves between changes but the servos' horns, which stop on their targets.
+      while (auto arrival = nextServoArrival()) {
+        if (*arrival >= until) break;
+        const double dt = *arrival - t_;
+        t_ = *arrival;
+        record(result_, t_, dt);
+        changedNow();
+      }
       double dt = until - t_;
       t_ = until;
       record(result_, t_, dt);
@@ -459,6 +479,8 @@ class TransientRun {
       h = std::min({h, maxStep_, timed_.longestStep()});
       if (auto corner = timed_.nextCorner(t, resolution); corner && *corner < t + h)
         h = *corner - t;
+      if (auto arrival = nextServoArrival(); arrival && *arrival < t + h)
+        h = std::max(resolution, *arrival - t);
       if (until - t <= h + resolution) h = until - t;
 
       // One step against two half steps: the step's error is a fifteenth of their difference
@@ -531,6 +553,7 @@ class TransientRun {
       if (until - t < resolution) t = until;
       applySources(t);
       Switches before = switches_;
+      changed = changed || servoArrivedAt(t);
       if (changed) settle(next, resolution);
       storage_ = next;
       ++steps_;
@@ -554,6 +577,9 @@ class TransientRun {
     std::unordered_map<std::string, char> closed, on, motorOn, timerHigh;
     std::unordered_map<std::string, Gate> gates;
     std::unordered_map<std::string, ShiftRegisterState> registers;
+    std::unordered_map<std::string, std::pair<char, ServoMotion>> servos;
+    for (std::size_t i = 0; i < devices_.servos.size(); ++i)
+      servos[devices_.servos[i]->id] = {switches_.servoSignal[i], servoMotions_[i]};
     for (std::size_t i = 0; i < devices_.shiftRegisters.size(); ++i)
       registers[devices_.shiftRegisters[i]->id] = switches_.shiftRegisters[i];
     for (std::size_t i = 0; i < devices_.capacitors.size(); ++i)
@@ -602,6 +628,13 @@ class TransientRun {
         switches_.opampModes.push_back(m);
     for (const Part* p : devices_.shiftRegisters)
       switches_.shiftRegisters.push_back(kept(registers, p, ShiftRegisterState{}));
+    servoMotions_.clear();
+    for (const Part* p : devices_.servos) {
+      const auto [signal, motion] = kept(servos, p, std::pair<char, ServoMotion>{0, {}});
+      switches_.servoSignal.push_back(signal);
+      switches_.servoTurning.push_back(motion.movingAt(t_));
+      servoMotions_.push_back(motion);
+    }
     motorAmps_.clear();
     motorOn_.clear();
     for (const Part* p : devices_.motors) {
@@ -673,6 +706,9 @@ class TransientRun {
                                                                   switches_.opampModes[2 * i + 1]});
     for (std::size_t i = 0; i < devices_.shiftRegisters.size(); ++i)
       out.shiftRegisters.emplace_back(devices_.shiftRegisters[i]->id, switches_.shiftRegisters[i]);
+    for (std::size_t i = 0; i < devices_.servos.size(); ++i)
+      out.servos.push_back({devices_.servos[i]->id, servoMotions_[i].angleAt(t_),
+                            servoMotions_[i].target, switches_.servoTurning[i] != 0});
     return out;
   }
 
@@ -1280,6 +1316,16 @@ class TransientRun {
       wanted.shiftRegisters[i] = shiftRegisterNext(held, levels);
       for (double margin : shiftRegisterMargins(held, levels)) margins.values.push_back(margin);
     }
+    for (std::size_t i = 0; i < devices_.servos.size(); ++i) {
+      const PinNets& pins = t.servoPins[i];
+      const double gnd = pinReading(pins, 0);
+      const double half = (pinReading(pins, 1) - gnd) / 2;
+      const double signal = pinReading(pins, 2) - gnd;
+      const bool high = switches_.servoSignal[i];
+      wanted.servoSignal[i] = high ? signal > half : signal >= half;
+      wanted.servoTurning[i] = servoMotions_[i].movingAt(t_);
+      margins.values.push_back(high ? signal - half : half - signal);
+    }
     return changed || !(wanted == switches_);
   }
 
@@ -1298,11 +1344,46 @@ class TransientRun {
       if (!changed) break;
       solution_.conducting = conducting;
       if (!(wanted == switches_)) {
+        measurePulses(wanted);
         switches_ = wanted;
         rebuild();
       }
       restart(to, to, instant);
     }
+  }
+
+  // A servo's signal crossing half its supply at t_: a rise starts a pulse, a fall ends it
+  // and turns the horn toward the angle its width asks for (a servo without its supply reads
+  // nothing). Whether each horn turns follows.
+  void measurePulses(Switches& wanted) {
+    const Topology& t = topology_;
+    for (std::size_t i = 0; i < devices_.servos.size(); ++i) {
+      ServoMotion& motion = servoMotions_[i];
+      const PinNets& pins = t.servoPins[i];
+      const bool powered = pinReading(pins, 1) - pinReading(pins, 0) >= kServoLeastSupply;
+      if (wanted.servoSignal[i] != switches_.servoSignal[i]) {
+        if (wanted.servoSignal[i])
+          motion.rise = t_;
+        else if (motion.rise && powered)
+          motion.turnToward(servoTarget(t_ - *motion.rise), t_);
+        if (!wanted.servoSignal[i]) motion.rise.reset();
+      }
+      wanted.servoTurning[i] = motion.movingAt(t_);
+    }
+  }
+
+  // The earliest time after t_ a turning horn reaches its target.
+  std::optional<double> nextServoArrival() const {
+    std::optional<double> earliest;
+    for (std::size_t i = 0; i < servoMotions_.size(); ++i)
+      if (auto at = servoMotions_[i].arrival(); switches_.servoTurning[i] && at && *at > t_)
+        earliest = std::min(earliest.value_or(*at), *at);
+    return earliest;
+  }
+  bool servoArrivedAt(double t) const {
+    for (std::size_t i = 0; i < servoMotions_.size(); ++i)
+      if (switches_.servoTurning[i] && !servoMotions_[i].movingAt(t)) return true;
+    return false;
   }
 
   void emitEvents(TransientResult& result, double t, const Switches& before) {
@@ -1331,6 +1412,13 @@ class TransientRun {
     for (std::size_t i = 0; i < devices_.timers.size(); ++i)
       if (before.timerHigh[i] != switches_.timerHigh[i])
         result.events.push_back({t, devices_.timers[i]->id, switches_.timerHigh[i] ? "high" : "low"});
+    for (std::size_t i = 0; i < devices_.servos.size(); ++i)
+      if (before.servoTurning[i] != switches_.servoTurning[i])
+        result.events.push_back(
+            {t, devices_.servos[i]->id,
+             switches_.servoTurning[i] ? "turning"
+                                       : "at " + std::to_string(static_cast<int>(std::lround(
+                                                     servoMotions_[i].angleAt(t)))) + "°"});
     for (std::size_t i = 0; i < devices_.shiftRegisters.size(); ++i) {
       const ShiftRegisterState& was = before.shiftRegisters[i];
       const ShiftRegisterState& is = switches_.shiftRegisters[i];
@@ -1400,6 +1488,7 @@ class TransientRun {
   std::vector<double> motorAmps_;
   std::vector<char> motorOn_;
   std::vector<MotorState> motorStates_;  // as of the last time point
+  std::vector<ServoMotion> servoMotions_;
   std::vector<double> elementCharge_;    // per element of the network in force
   std::unordered_map<std::string, double> chargeById_;  // of the networks before it
   std::unordered_map<std::string, bool> ledOn_;

@@ -41,7 +41,8 @@ struct TransientEvent {
   std::string part;
   std::string event;  // "on", "off", "latched", "released", "closed", "opened",
                       // a 555's output: "high", "low", a shift register's outputs:
-                      // "outputs 10100000" (q7 … q0) or "outputs off"
+                      // "outputs 10100000" (q7 … q0) or "outputs off"; a servo's horn:
+                      // "turning", "at 90°"
 };
 
 struct ProbeTrace {
@@ -87,6 +88,14 @@ struct PinDrive {
 inline constexpr double kPinDriveResistance = 25;
 inline constexpr double kPinPullUpResistance = 35e3;
 
+// A servo's horn at a session's time.
+struct ServoReading {
+  std::string id;
+  double angle = 0;   // degrees
+  double target = 0;  // the angle the last pulse asked for
+  bool turning = false;
+};
+
 // The circuit at a session's time, as a running bench shows it.
 struct TransientState {
   HoleValues voltages;  // every hole of the board
@@ -95,6 +104,7 @@ struct TransientState {
   std::vector<std::pair<std::string, bool>> timers;  // a 555's latch (its output high)
   std::vector<std::pair<std::string, std::array<OpAmpMode, 2>>> opamps;  // each half's mode
   std::vector<std::pair<std::string, ShiftRegisterState>> shiftRegisters;
+  std::vector<ServoReading> servos;
 };
 
 class TransientRun;

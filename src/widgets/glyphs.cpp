@@ -118,6 +118,12 @@ const QHash<QString, Drawing>& drawings() {
         R"( stroke-width="1.6"/>)"
         R"(<text x="24" y="21" text-anchor="middle" font-size="7" font-weight="600" fill="C")"
         R"( stroke="none">555</text>)"}},
+      {"servo",
+       {{48, 36},
+        {34, 27},
+        R"(<rect x="6" y="9" width="30" height="18" rx="2"/><circle cx="28" cy="18" r="4"/>)"
+        R"(<path d="M28 18L44 10" stroke-width="3"/>)"
+        R"(<path d="M2 30H6V26H10V30H14" stroke-width="1.4"/>)"}},
       {"shift-register",
        {{48, 36},
         {34, 27},

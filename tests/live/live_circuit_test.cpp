@@ -314,5 +314,43 @@ TEST_P(LiveSketch, CircuitShowsWhatTheSketchDoes) {
 INSTANTIATE_TEST_SUITE_P(Sketches, LiveSketch, ::testing::ValuesIn(cases()),
                          [](const auto& test) { return test.param.name; });
 
+// Servo.write from a sketch: the library's pulses on d9 turn a micro servo's horn to 0°, 180°
+// and 90°, each reached at 60° per 0.1 s and held.
+TEST(LiveServo, ServoWriteTurnsTheHorn) {
+  SKIP_WITHOUT_AVR_TOOLCHAIN();
+  const std::string sketch = R"(
+#include <Servo.h>
+Servo servo;
+void setup() {
+  servo.attach(9);
+  servo.write(0);
+  delay(600);
+  servo.write(180);
+  delay(600);
+  servo.write(90);
+}
+void loop() {}
+)";
+  test::TestCircuit t;
+  t.part("mcu", "m", mcuPins("tp3"), {{"code", sketch}});
+  t.part("servo", "s1", {{"gnd", "tn10"}, {"vcc", "tp10"}, {"signal", dHole(9)}});
+  firmware::SketchBuilder builder({VOLTWRIGHT_BUILD_CACHE, firmware::bundledLibrariesDir()},
+                                  firmware::findToolchain());
+  const auto built = builder.build(sketch);
+  ASSERT_TRUE(built.ok) << (built.messages.empty() ? "" : built.messages.front().message);
+  LiveOptions options;
+  options.horizon = 2;
+  LiveCircuit bench(t.board(), t.circuit, {{"m", built.elf.string()}}, options);
+  struct Expect {
+    double time, angle;
+  };
+  for (const Expect& e : {Expect{0.55, 0}, Expect{1.15, 180}, Expect{1.8, 90}}) {
+    bench.advance(e.time);
+    const ServoReading servo = bench.state().circuit.servos.at(0);
+    EXPECT_NEAR(servo.angle, e.angle, 1) << e.time;  // within the pulses' 1 µs steps
+    EXPECT_FALSE(servo.turning) << e.time;
+  }
+}
+
 }  // namespace
 }  // namespace vw::live

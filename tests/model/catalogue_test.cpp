@@ -27,6 +27,7 @@ TEST(CatalogueTest, StarterKitKindsFollowTheNineteen) {
        {"commonAnode"}},
       {"ldr", "Photoresistor", {"a", "b"}, {"lightLevel"}},
       {"thermistor", "NTC thermistor", {"a", "b"}, {"resistance", "beta", "temperature"}},
+      {"servo", "Servo", {"gnd", "vcc", "signal"}, {"label"}},
       {"siggen", "Signal generator", {"out", "com"}, {"waveform", "frequency", "amplitude", "offset"}},
   };
   for (const Case& c : cases) {

@@ -174,7 +174,7 @@ TEST(ProjectFileTest, StarterKitPartsRoundTrip) {
   project.id = "proj_kit";
   project.name = "Kit";
   int column = 1;
-  for (const char* kind : {"rgb-led", "seven-segment", "ldr", "thermistor", "siggen"}) {
+  for (const char* kind : {"rgb-led", "seven-segment", "ldr", "thermistor", "siggen", "servo"}) {
     Part part{std::string(kind) + "_1", kind, {}, placementProps(kind, Placement::Drop, {})};
     for (const std::string& pin : findPartKind(kind)->pins)
       part.pins.set(pin, "A" + std::to_string(column++));

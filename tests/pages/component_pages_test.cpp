@@ -64,11 +64,11 @@ class ComponentPagesTest : public QObject {
     Fixture f;
     ComponentsPage page(f.context);
     auto* list = page.findChild<ChoiceList*>("categoryList");
-    const QList<QPair<QString, int>> expected = {{"All", 27},
+    const QList<QPair<QString, int>> expected = {{"All", 28},
                                                  {"Passive", 6},
                                                  {"Semiconductor", 8},
                                                  {"Integrated Circuits", 6},
-                                                 {"Electromechanical", 4},
+                                                 {"Electromechanical", 5},
                                                  {"Sources", 3}};
     QTest::keyClicks(page.findChild<SearchField*>("componentSearch"), "led");
     for (const auto& [category, count] : expected) {

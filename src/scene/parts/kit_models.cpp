@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The starter-kit parts: RGB LED, 7-segment digit, photoresistor, NTC thermistor and the
-// signal generator.
+// The starter-kit parts: RGB LED, 7-segment digit, photoresistor, NTC thermistor, micro servo
+// and the signal generator.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <glm/geometric.hpp>
+#include <numbers>
 
 #include "model/number_text.h"
 #include "scene/glow_material.h"
 #include "scene/parts/part_kit.h"
 #include "sim/kit_devices.h"
 #include "sim/number_format.h"
+#include "sim/servo.h"
 #include "sim/simulation_result.h"
 
 namespace vw {
@@ -235,6 +237,72 @@ void buildThermistor(ModelBuilder& b) {
   char text[32];
   std::snprintf(text, sizeof text, "%.0f \xC2\xB0" "C", celsius);
   b.label(tagLabel(c + glm::dvec3(0, 0.2, 0), text, 6));
+}
+
+// A blue micro servo (SG90, 23 × 12.2 × 22.7 mm) standing behind its three-pin plug, its
+// brown, red and orange leads running to it, the white horn at the angle the result gives.
+void buildServo(ModelBuilder& b) {
+  const auto gnd = b.pin("gnd"), vcc = b.pin("vcc"), signal = b.pin("signal");
+  if (!gnd || !vcc || !signal) return;
+  const double h0 = b.boardHeight();
+  constexpr double mm = 0.2 / 2.54;  // scene units per millimetre
+  glm::dvec3 right = *signal - *gnd;
+  right.y = 0;
+  right = glm::length(right) < 1e-6 ? glm::dvec3(1, 0, 0) : glm::normalize(right);
+  const glm::dvec3 back(right.z, 0, -right.x);
+  const glm::mat4 turn = rotY(std::atan2(-right.z, right.x));
+  const double sel = b.selected() ? 1.04 : 1;
+
+  // The plug on its pins.
+  const glm::dvec3 plug = (*gnd + *signal) / 2.0 + glm::dvec3(0, 0.12, 0);
+  b.add("servo-plug", BoxMesh{0.6, 0.2, 0.2}, litPair(b.selected(), "#111827", "#1f2937", 0.6),
+        at(plug) * turn * scaled(sel));
+  for (const glm::dvec3& p : {*gnd, *vcc, *signal}) b.lead(p, p + glm::dvec3(0, 0.05, 0));
+
+  // The body, its mounting tabs, the output shaft's boss near one end.
+  const double length = 23 * mm, width = 12.2 * mm, height = 22.7 * mm;
+  const glm::dvec3 body = plug + back * (0.35 + width / 2) +
+                          glm::dvec3(0, h0 + height / 2 - plug.y, 0);
+  const LitMaterial blue = litPair(b.selected(), "#1d4ed8", "#2563eb", 0.45, 0.05);
+  b.add("servo-body", BoxMesh{length, height, width}, blue, at(body) * turn * scaled(sel));
+  b.add("servo-tabs", BoxMesh{32.5 * mm, 2.5 * mm, width}, blue,
+        at(body + glm::dvec3(0, height * 0.25, 0)) * turn, false);
+  const glm::dvec3 shaft = body + right * (length / 2 - 6 * mm) + glm::dvec3(0, height / 2, 0);
+  b.add("servo-boss", CylinderMesh{5.8 * mm, 5.8 * mm, 4 * mm, 24}, blue,
+        at(shaft + glm::dvec3(0, 2 * mm, 0)), false);
+
+  // The horn: a hub and an arm, pointing left at 0°, toward the plug at 90°, right at 180°.
+  const ServoRecord* servo = b.sim().servos.find(b.part().id);
+  const double degrees = servo ? servo->angle : kServoRestAngle;
+  const double theta = degrees * std::numbers::pi / 180;
+  const glm::dvec3 pointing = -std::cos(theta) * right - std::sin(theta) * back;
+  const LitMaterial white = lit("#f8fafc", 0.5);
+  const glm::dvec3 hub = shaft + glm::dvec3(0, 5 * mm, 0);
+  b.add("servo-hub", CylinderMesh{3.5 * mm, 3.5 * mm, 3 * mm, 20}, white, at(hub), false);
+  b.add("servo-arm", BoxMesh{16 * mm, 1.6 * mm, 4 * mm}, white,
+        at(hub + pointing * (8 * mm) + glm::dvec3(0, 0.5 * mm, 0)) *
+            rotY(std::atan2(-pointing.z, pointing.x)),
+        false);
+
+  // The leads from the plug's back into the body's side.
+  const char* colors[3] = {"#7c2d12", "#dc2626", "#f97316"};
+  const glm::dvec3 pins[3] = {*gnd, *vcc, *signal};
+  for (int i = 0; i < 3; ++i) {
+    TubeMesh lead;
+    lead.radius = 0.018;
+    lead.tubularSegments = 16;
+    lead.curve = CurveKind::CatmullRom;
+    const glm::dvec3 from = glm::dvec3(pins[i].x, plug.y + 0.05, pins[i].z) + back * 0.1;
+    const glm::dvec3 into = body - back * (width / 2) + right * ((i - 1) * 0.05 - length / 4) +
+                            glm::dvec3(0, -height / 2 + 0.12, 0);
+    lead.points = {from, (from + into) / 2.0 + glm::dvec3(0, 0.12, 0), into};
+    b.add("servo-lead", lead, lit(colors[i], 0.5), glm::mat4(1.0f), false);
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "%s \xC2\xB7 %.0f\xC2\xB0%s",
+                b.part().props.textOr("label", "SG90").c_str(), degrees,
+                servo && servo->turning ? " \xE2\x86\xBB" : "");
+  b.label(tagLabel(hub + glm::dvec3(0, 0.25, 0), text, 6));
 }
 
 void buildSignalGenerator(ModelBuilder& b) {

@@ -108,5 +108,6 @@ void buildSevenSegment(ModelBuilder& b);
 void buildPhotoresistor(ModelBuilder& b);
 void buildThermistor(ModelBuilder& b);
 void buildSignalGenerator(ModelBuilder& b);
+void buildServo(ModelBuilder& b);
 
 }  // namespace vw

@@ -279,7 +279,8 @@ PartModel buildPartModel(const PartModelInput& in) {
                                                                      {"ldr", buildPhotoresistor},
                                                                      {"thermistor", buildThermistor},
                                                                      {"siggen", buildSignalGenerator},
-                                                                     {"shift-register", buildShiftRegister}};
+                                                                     {"shift-register", buildShiftRegister},
+                                                                     {"servo", buildServo}};
   PartModel model;
   const auto it = kBuilders.find(in.part.kind);
   if (it == kBuilders.end()) return model;
@@ -347,6 +348,8 @@ std::string partResultKey(const Part& part, const SimulationResult& sim) {
     for (const auto& [pin, hole] : part.pins.entries())
       if (const LedRecord* r = sim.leds.find(id + ":" + pin)) add(r->on), add(r->brightness);
   if (kind == "siggen") add(sim.voltages.empty());
+  if (kind == "servo")
+    if (const ServoRecord* r = sim.servos.find(id)) add(std::lround(r->angle)), add(r->turning);
   if (kind == "shift-register")
     if (const ShiftRegisterRecord* r = sim.shiftRegisters.find(id)) add(r->outputs), add(r->enabled);
   return key;
