@@ -96,8 +96,13 @@ void buildShiftRegister(ModelBuilder& b) {
     statusLamp(b, lampBeside(b, *d, pin), reg && reg->enabled && ((reg->outputs >> q) & 1),
                "#22c55e");
   }
+  // The tag reads the outputs q7 … q0, as the inspector does.
   std::string tag = "74HC595";
   if (reg && !reg->enabled) tag += " · OUTPUTS OFF";
+  if (reg && reg->enabled) {
+    tag += " · ";
+    for (int q = 7; q >= 0; --q) tag += (reg->outputs >> q) & 1 ? '1' : '0';
+  }
   b.label(tagLabel(d->centre + glm::dvec3(0, 0.2, 0), tag, 6.5));
 }
 
