@@ -26,9 +26,10 @@ constexpr double kBuzzerOnVolts = 1.5;
 constexpr double kSpeakerOnVolts = 1;
 constexpr double kDrivenLoudness = 0.7;
 
+// Whether the circuit changes in time by itself: it stores energy, or a generator drives it.
 bool dynamic(const CircuitRecord& circuit) {
   return std::any_of(circuit.parts.begin(), circuit.parts.end(), [](const Part& part) {
-    return part.kind == "capacitor" || part.kind == "inductor";
+    return part.kind == "capacitor" || part.kind == "inductor" || part.kind == "siggen";
   });
 }
 

@@ -195,6 +195,27 @@ TEST(LiveRunner, AnLedShowsItsAverageCurrentOverTheFrame) {
   EXPECT_EQ(led->brightness, still->brightness);
 }
 
+// A signal generator alone drives the circuit in time: a 1 Hz square wave blinks an LED.
+TEST(LiveRunner, ASignalGeneratorRunsTheCircuitInTime) {
+  test::TestCircuit t;
+  t.part("siggen", "gen", {{"out", "A10"}, {"com", "A14"}},
+         {{"waveform", std::string("square")}, {"frequency", 1.0}, {"amplitude", 2.5},
+          {"offset", 2.5}})
+      .wire("B14", "tn14")
+      .part("resistor", "r", {{"a", "B10"}, {"b", "B12"}}, {{"resistance", 330.0}})
+      .part("led", "led1", {{"a", "C12"}, {"k", "C14"}}, {{"ledColor", std::string("red")}});
+  Bench bench;
+  bench.show(t);
+  int lit = 0, dark = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    const LiveFrame f = bench.runFor(1.0 / 30);
+    ASSERT_EQ(f.phase, RunPhase::Running);
+    (f.sim->leds.find("led1")->brightness > 0.3 ? lit : dark) += 1;
+  }
+  EXPECT_GT(lit, 20);
+  EXPECT_GT(dark, 20);
+}
+
 // A 555 astable (1 kΩ, 10 kΩ, 10 µF: 6.9 Hz) shows its latch as it runs, not as the operating
 // point left it, and so does an op-amp buffering its output: its half follows the swing.
 TEST(LiveRunner, ChipsShowTheStateTheyRunIn) {
