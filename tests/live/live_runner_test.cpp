@@ -220,12 +220,7 @@ TEST(LiveRunner, ASignalGeneratorRunsTheCircuitInTime) {
 // point left it, and so does an op-amp buffering its output: its half follows the swing.
 TEST(LiveRunner, ChipsShowTheStateTheyRunIn) {
   test::TestCircuit t;
-  t.part("timer555", "u1",
-         {{"gnd", "F20"}, {"trig", "F21"}, {"out", "F22"}, {"reset", "F23"},
-          {"ctrl", "E23"}, {"thr", "E22"}, {"dis", "E21"}, {"vcc", "E20"}})
-      .wire("J20", "tn20")
-      .wire("A20", "tp20")
-      .wire("J23", "tp23")
+  t.powered555("u1")
       .part("resistor", "r1", {{"a", "tp24"}, {"b", "A21"}}, {{"resistance", 1000.0}})
       .part("resistor", "r2", {{"a", "B21"}, {"b", "B22"}}, {{"resistance", 10000.0}})
       .part("capacitor", "c1", {{"a", "D22"}, {"b", "tn22"}}, {{"capacitance", 10e-6}})

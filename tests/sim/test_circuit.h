@@ -30,6 +30,16 @@ struct TestCircuit {
         Wire{"w" + std::to_string(circuit.wires.size()), std::move(a), std::move(b), "red"});
     return *this;
   }
+  // A 555 across the channel at columns 20 to 23 (GND, TRIG, OUT, RESET in row F; CTRL, THR,
+  // DIS, VCC in row E), its GND, VCC and RESET wired to the rails.
+  TestCircuit& powered555(std::string id) {
+    return part("timer555", std::move(id),
+                {{"gnd", "F20"}, {"trig", "F21"}, {"out", "F22"}, {"reset", "F23"},
+                 {"ctrl", "E23"}, {"thr", "E22"}, {"dis", "E21"}, {"vcc", "E20"}})
+        .wire("J20", "tn20")
+        .wire("A20", "tp20")
+        .wire("J23", "tp23");
+  }
   Part& find(const std::string& id) {
     for (auto& p : circuit.parts)
       if (p.id == id) return p;

@@ -41,12 +41,7 @@ TEST(Timer555, LatchRules) {
 // its threshold at ground through 10 kΩ, 1 kΩ from the rail on discharge and 1 kΩ on out.
 TestCircuit triggeredTimer() {
   TestCircuit t;
-  t.part("timer555", "u1",
-         {{"gnd", "F20"}, {"trig", "F21"}, {"out", "F22"}, {"reset", "F23"},
-          {"ctrl", "E23"}, {"thr", "E22"}, {"dis", "E21"}, {"vcc", "E20"}})
-      .wire("J20", "tn20")
-      .wire("A20", "tp20")
-      .wire("J23", "tp23")
+  t.powered555("u1")
       .part("resistor", "pullup", {{"a", "tp21"}, {"b", "G21"}}, {{"resistance", 10000.0}})
       .part("button", "start", {{"a", "H21"}, {"b", "tn25"}}, {{"closed", false}})
       .part("resistor", "rth", {{"a", "A22"}, {"b", "tn22"}}, {{"resistance", 10000.0}})
