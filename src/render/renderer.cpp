@@ -487,12 +487,19 @@ Renderer::FrameLighting Renderer::frameLighting(const Scene& scene, const glm::m
 }
 
 bool Renderer::FrameLighting::shows(const FrameLighting& now) const {
-  FrameLighting alike = now;
-  for (int i = 0; i < std::min(pointCount, now.pointCount); ++i)
-    if (glm::distance(pointColor[i], now.pointColor[i]) <=
-        kLightTolerance * glm::length(pointColor[i]))
-      alike.pointColor[i] = pointColor[i];
-  return alike == *this;
+  if (pointCount != now.pointCount || !samePlaceLights(now)) return false;
+  const LightPairs pairs = pairLights(now);
+  for (int j = 0; j < now.pointCount; ++j) {
+    const int kept = pairs.now[static_cast<std::size_t>(j)];
+    if (kept < 0 || !closeEnough(pointColor[static_cast<std::size_t>(kept)],
+                                 now.pointColor[static_cast<std::size_t>(j)]))
+      return false;
+  }
+  return true;
+}
+
+bool Renderer::FrameLighting::closeEnough(const glm::vec3& drawn, const glm::vec3& now) {
+  return glm::distance(drawn, now) <= kLightTolerance * glm::length(drawn);
 }
 
 bool Renderer::FrameLighting::samePlaceLights(const FrameLighting& now) const {
@@ -568,7 +575,7 @@ std::optional<Renderer::LightPatch> Renderer::FrameLighting::lightPatch(
     const auto n = static_cast<std::size_t>(j);
     const int kept = pairs.now[n];
     const glm::vec3 before = kept < 0 ? glm::vec3(0) : pointColor[static_cast<std::size_t>(kept)];
-    if (kept >= 0 && glm::distance(before, now.pointColor[n]) <= kLightTolerance * glm::length(before))
+    if (kept >= 0 && closeEnough(before, now.pointColor[n]))
       patch.shown.pointColor[n] = before;  // as drawn, so that small changes never add up unseen
     else
       addReach(now, n);

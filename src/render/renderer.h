@@ -103,9 +103,10 @@ class Renderer {
       return view == other.view && projection == other.projection && eye == other.eye;
     }
     // Whether a picture drawn under these lights still shows a frame under `now`: all the same
-    // but the point lights' strengths, within kLightTolerance of each other (a lit LED's
-    // flicker, which then moves the bench's colours by about one step of eight bits at most).
+    // but the point lights' strengths, each within kLightTolerance of the one at its place.
     bool shows(const FrameLighting& now) const;
+    // A point light's colour drawn as `drawn` still stands for `now`.
+    static bool closeEnough(const glm::vec3& drawn, const glm::vec3& now);
     // This picture patched to show a frame under `now`; nothing when more than point lights
     // changed, or a changed light's reach has no bound or takes in the eye.
     std::optional<LightPatch> lightPatch(const FrameLighting& now) const;
