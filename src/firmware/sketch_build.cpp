@@ -287,7 +287,10 @@ bool SketchBuilder::ensureArchive(Stage& stage, const fs::path& archive,
             Stage::succeeded(stage.run({{archiveCommand, scratch}},
                                        "the Arduino core could not be archived"));
   std::error_code ec;
-  if (ok) fs::rename(scratch / "archive.a", archive, ec);
+  // Linked in, never renamed over one another build put there meanwhile: a link in progress
+  // reads that one's members again by their offsets (the LTO plugin), and another build's
+  // archive has other bytes there.
+  if (ok) fs::create_hard_link(scratch / "archive.a", archive, ec);
   fs::remove_all(scratch, ec);
   return ok && fs::is_regular_file(archive);
 }
