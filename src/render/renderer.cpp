@@ -396,6 +396,7 @@ void Renderer::drawBatches(const Scene& scene, const std::vector<std::size_t>& o
       }
       f.glVertexAttrib4f(kTintAttribute, 0, 0, 0, 0);
       f.glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+      submitted(static_cast<std::size_t>(m.count) / 3);
     } else {
       const std::size_t count = firstInstance[b + 1] - firstInstance[b];
       if (count == 0) continue;
@@ -418,10 +419,18 @@ void Renderer::drawBatches(const Scene& scene, const std::vector<std::size_t>& o
       }
       f.glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
+      submitted(static_cast<std::size_t>(m.count) / 3 * count);
     }
     ++stats_.drawCalls;
   }
   f.glDisable(GL_CULL_FACE);
+}
+
+void Renderer::submitted(std::size_t triangles) {
+  trianglesInFlight_ += triangles;
+  if (trianglesInFlight_ < kTrianglesInFlight) return;
+  gl::fn().glFinish();
+  trianglesInFlight_ = 0;
 }
 
 bool Renderer::prepareOffscreen(Offscreen& o, int width, int height, int samples,
@@ -1050,6 +1059,7 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   QOpenGLExtraFunctions& f = gl::fn();
   ++frame_;
   stats_ = {};
+  trianglesInFlight_ = 0;  // showing the last frame drew all of it
   // QPainter may have drawn over the last frame; undo what it leaves behind.
   f.glDisable(GL_SCISSOR_TEST);
   f.glDisable(GL_STENCIL_TEST);

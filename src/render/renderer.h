@@ -187,6 +187,10 @@ class Renderer {
   // Draws the items of `order` in batches: shaded with their materials, or for the shadow
   // passes with the depth program in use.
   void drawBatches(const Scene& scene, const std::vector<std::size_t>& order, Pass pass);
+  // Counts triangles handed to the driver, and waits for it to draw them once there are
+  // `kTrianglesInFlight`: a software rasteriser keeps every triangle it has sorted into its tiles
+  // until it draws them, and a bench of thousands of parts would otherwise queue gigabytes.
+  void submitted(std::size_t triangles);
   // Makes `o` a framebuffer of the size, samples and depth format; false when the driver
   // refuses it.
   bool prepareOffscreen(Offscreen& o, int width, int height, int samples,
@@ -268,6 +272,10 @@ class Renderer {
   std::uint64_t contactVersion_ = 0;  // counts the contact shadows' redraws
   gl::VertexArray emptyVao_;
   std::uint64_t frame_ = 0;
+  // Above what the crowded full-size board draws in one pass: real benches wait once a frame at
+  // most, when their shadows are drawn again.
+  static constexpr std::size_t kTrianglesInFlight = 500'000;
+  std::size_t trianglesInFlight_ = 0;
   RenderStats stats_;
 };
 
