@@ -163,7 +163,8 @@ bool Renderer::initialize(QString* error) {
 
 void Renderer::release() {
   meshes_.clear();
-  merged_.clear();
+  coarseMeshes_.clear();
+  for (auto& merged : merged_) merged.clear();
   pictures_.clear();
   for (InstanceStream& stream : streams_) stream = {};
   scaled_ = {};
@@ -196,9 +197,18 @@ void Renderer::release() {
 Renderer::GpuMesh& Renderer::mesh(const SceneItem& item) {
   GpuMesh& m = meshes_[item.meshKey];
   m.lastFrame = frame_;
-  if (m.vao) return m;
-  QOpenGLExtraFunctions& f = gl::fn();
-  const MeshData data = buildMesh(item.mesh);
+  if (!m.vao) fill(m, buildMesh(item.mesh));
+  return m;
+}
+
+Renderer::GpuMesh& Renderer::coarseMesh(const SceneItem& item) {
+  GpuMesh& m = coarseMeshes_[item.meshKey];
+  m.lastFrame = frame_;
+  if (!m.vao) fill(m, buildMesh(coarserMesh(item.mesh)));
+  return m;
+}
+
+void Renderer::fill(GpuMesh& m, const MeshData& data) {
   std::vector<float> interleaved;
   interleaved.reserve(data.positions.size() * 8);
   for (std::size_t i = 0; i < data.positions.size(); ++i) {
@@ -212,8 +222,8 @@ Renderer::GpuMesh& Renderer::mesh(const SceneItem& item) {
   }
   upload(m, interleaved, data.indices, {{0, 3}, {1, 3}, {2, 2}});
   // Placements and colours come per instance.
+  QOpenGLExtraFunctions& f = gl::fn();
   for (GLuint a = kInstanceAttribute; a <= kEmissiveAttribute; ++a) f.glVertexAttribDivisor(a, 1);
-  return m;
 }
 
 void Renderer::upload(GpuMesh& m, const std::vector<float>& vertices,
@@ -257,7 +267,8 @@ Renderer::Instance Renderer::shading(const Material& material) {
   return shaded;
 }
 
-Renderer::GpuMesh& Renderer::mergedMesh(const Scene& scene, std::vector<std::size_t> items) {
+Renderer::GpuMesh& Renderer::mergedMesh(const Scene& scene, std::vector<std::size_t> items,
+                                        bool coarse) {
   // In the scene's order, not the frame's near-to-far one: a turning view keeps the mesh.
   std::sort(items.begin(), items.end());
   std::uint64_t hash = 14695981039346656037ull;
@@ -269,14 +280,14 @@ Renderer::GpuMesh& Renderer::mergedMesh(const Scene& scene, std::vector<std::siz
     hashInto(hash, &shaded.color, 1);
     hashInto(hash, &shaded.emissive, 1);
   }
-  GpuMesh& m = merged_[hash];
+  GpuMesh& m = merged_[coarse][hash];
   m.lastFrame = frame_;
   if (m.vao) return m;
   std::vector<float> vertices;
   std::vector<std::uint32_t> indices;
   for (std::size_t i : items) {
     const SceneItem& item = scene.items[i];
-    const MeshData data = buildMesh(item.mesh);
+    const MeshData data = buildMesh(coarse ? coarserMesh(item.mesh) : item.mesh);
     const Instance shaded = shading(item.material);
     const auto base = static_cast<std::uint32_t>(vertices.size() / kMergedVertexFloats);
     const glm::mat3 turn(item.transform);  // as the shader turns an instance's normals
@@ -325,6 +336,8 @@ GLuint Renderer::picture(const TextPicture& p) {
 void Renderer::drawBatches(const Scene& scene, const std::vector<std::size_t>& order, Pass pass) {
   QOpenGLExtraFunctions& f = gl::fn();
   const bool depth = pass == Pass::Shadow || pass == Pass::Contact;
+  // Shadows keep the full shapes: they are drawn again only when those change.
+  const bool coarse = coarse_ && !depth;
   const std::vector<DrawBatch> batches =
       planBatches(scene.items, order, depth ? BatchPass::Depth : BatchPass::Shaded);
   // The instances of every instanced batch, one after the other.
@@ -387,7 +400,7 @@ void Renderer::drawBatches(const Scene& scene, const std::vector<std::size_t>& o
       }
     }
     if (batches[b].merged) {
-      const GpuMesh& m = mergedMesh(scene, batches[b].items);
+      const GpuMesh& m = mergedMesh(scene, batches[b].items, coarse);
       f.glBindVertexArray(m.vao.id());
       // Placed already: the one instance is where the mesh stands, untinted.
       for (GLuint a = 0; a < 4; ++a) {
@@ -400,7 +413,7 @@ void Renderer::drawBatches(const Scene& scene, const std::vector<std::size_t>& o
     } else {
       const std::size_t count = firstInstance[b + 1] - firstInstance[b];
       if (count == 0) continue;
-      const GpuMesh& m = mesh(first);
+      const GpuMesh& m = coarse ? coarseMesh(first) : mesh(first);
       f.glBindVertexArray(m.vao.id());
       f.glBindBuffer(GL_ARRAY_BUFFER, stream.buffer.id());
       const std::size_t at = firstInstance[b] * sizeof(Instance);
@@ -427,6 +440,7 @@ void Renderer::drawBatches(const Scene& scene, const std::vector<std::size_t>& o
 }
 
 void Renderer::submitted(std::size_t triangles) {
+  stats_.triangles += triangles;
   trianglesInFlight_ += triangles;
   if (trianglesInFlight_ < kTrianglesInFlight) return;
   gl::fn().glFinish();
@@ -1108,6 +1122,8 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   // not while much of the kept picture itself is drawn again frame after frame (an LED that
   // fades or blinks lights the bench around it anew).
   const QualityLevel& level = atRest && !stillBusy_ ? restingQuality_ : quality_;
+  if (level.coarseCurves != coarse_) stillLighting_.reset();  // the kept picture has the old shapes
+  coarse_ = level.coarseCurves;
   const int drawWidth = std::max(1, static_cast<int>(std::lround(width * level.renderScale)));
   const int drawHeight = std::max(1, static_cast<int>(std::lround(height * level.renderScale)));
   std::vector<std::size_t> opaque, blended, additive;
@@ -1248,9 +1264,12 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   f.glBindVertexArray(0);
   f.glUseProgram(0);
 
-  std::erase_if(meshes_, [&](const auto& e) { return e.second.lastFrame != frame_; });
-  std::erase_if(pictures_, [&](const auto& e) { return e.second.lastFrame != frame_; });
-  std::erase_if(merged_, [&](const auto& e) { return e.second.lastFrame != frame_; });
+  // Meshes of the other detail wait for its next frame; every item keeps its full mesh.
+  const auto unused = [&](const auto& e) { return e.second.lastFrame != frame_; };
+  std::erase_if(meshes_, unused);
+  if (coarse_) std::erase_if(coarseMeshes_, unused);
+  std::erase_if(pictures_, unused);
+  std::erase_if(merged_[coarse_], unused);
   stats_.cachedMeshes = meshes_.size();
   stats_.cachedPictures = pictures_.size();
 }

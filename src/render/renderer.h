@@ -33,6 +33,7 @@ class OrbitCamera;
 
 struct RenderStats {
   int drawCalls = 0;
+  std::size_t triangles = 0;  // handed to the driver, instances counted
   int meshUploads = 0;      // this frame, merged meshes too
   int instanceUploads = 0;  // this frame
   bool shadowsShown = false;    // the key light's shadows and the contact shadows
@@ -175,12 +176,17 @@ class Renderer {
   };
 
   GpuMesh& mesh(const SceneItem& item);
+  // The item's mesh with about a quarter of the triangles on its curved surfaces.
+  GpuMesh& coarseMesh(const SceneItem& item);
+  // Makes `m` the mesh of `data`, drawn once per instance.
+  void fill(GpuMesh& m, const MeshData& data);
   // Makes `m` hold the interleaved float vertices, read by attribute and size in `layout`.
   void upload(GpuMesh& m, const std::vector<float>& vertices,
               const std::vector<std::uint32_t>& indices,
               std::initializer_list<std::pair<GLuint, int>> layout);
-  // One mesh of the items, each placed where it stands and carrying its colours.
-  GpuMesh& mergedMesh(const Scene& scene, std::vector<std::size_t> items);
+  // One mesh of the items, each placed where it stands and carrying its colours; `coarse`
+  // with their coarser meshes.
+  GpuMesh& mergedMesh(const Scene& scene, std::vector<std::size_t> items, bool coarse);
   GLuint picture(const TextPicture& picture);
   // The colours an instance of the material carries.
   static Instance shading(const Material& material);
@@ -235,7 +241,10 @@ class Renderer {
   }
   ProgramInfo unlit_, depth_, grid_, contactDepth_, blur_, contactPlane_;
   std::unordered_map<std::string, GpuMesh> meshes_;
-  std::unordered_map<std::uint64_t, GpuMesh> merged_;  // by a hash of what they show
+  std::unordered_map<std::string, GpuMesh> coarseMeshes_;  // by the full mesh's key
+  // By a hash of what they show; made with full and with coarser curves.
+  std::unordered_map<std::uint64_t, GpuMesh> merged_[2];
+  bool coarse_ = false;  // this frame draws curved surfaces coarser
   std::unordered_map<std::string, GpuPicture> pictures_;
   std::array<InstanceStream, static_cast<std::size_t>(Pass::Count)> streams_;
   QualityLevel quality_, restingQuality_;

@@ -17,7 +17,7 @@ constexpr std::array<QualityLevel, kLowestQuality + 1> kLevels = {{
     {0, 1024, 2, 1.0, 512},
     {0, 1024, 1, 0.8, 256},
     {0, 512, 1, 0.65, 256},
-    {0, 512, 1, 0.5, 256},
+    {0, 512, 1, 0.5, 256, true},
 }};
 
 }  // namespace

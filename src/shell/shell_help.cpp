@@ -30,7 +30,7 @@ const about::ProgramHelp& shellProgramHelp() {
          "With --screenshot: wait MS milliseconds after the first paint (default 400).", ""},
         {"--bench-frames", "N",
          "With --route /editor/ID or a FILE.json: render N frames of the 3D stage, print the median CPU time, "
-         "draw calls and wall time per frame, the 3D quality level the frames ended at (and the "
+         "draw calls, triangles and wall time per frame, the 3D quality level the frames ended at (and the "
          "finer one a picture at rest is drawn at) and how "
          "long after the program's start the stage's first frame (drawn without shadows) and "
          "its first frame with shadows were shown, and exit.",

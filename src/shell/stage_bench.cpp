@@ -76,6 +76,7 @@ void StageBench::frameDone() {
     cpuMs_.push_back(stage_->lastFrameMilliseconds());
     const RenderStats& stats = stage_->renderStats();
     drawCalls_.push_back(stats.drawCalls);
+    triangles_.push_back(stats.triangles);
     stillUsed_ += stats.stillPictureUsed;
     stillRedrawn_ += stats.stillPictureRedrawn;
     stillPatched_ += stats.stillPicturePatched;
@@ -118,6 +119,7 @@ void StageBench::finish() {
   std::printf("frames: %d\n", frames_);
   std::printf("cpu per frame (build and submit, median): %.3f ms\n", median(cpuMs_));
   std::printf("draw calls per frame (median): %d\n", median(drawCalls_));
+  std::printf("triangles per frame (median): %zu\n", median(triangles_));
   std::printf("wall time per frame (median): %.3f ms\n", median(wallMs_));
   if (!wallMs_.empty())
     std::printf("wall time per frame (longest): %.3f ms\n",

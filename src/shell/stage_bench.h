@@ -49,6 +49,7 @@ class StageBench : public QObject {
   std::vector<double> cpuMs_;
   std::vector<double> wallMs_;
   std::vector<int> drawCalls_;
+  std::vector<std::size_t> triangles_;
   int stillUsed_ = 0, stillRedrawn_ = 0, stillPatched_ = 0;  // frames
   // How long an event posted to the interface thread waits (a key press answered).
   QTimer* nudge_ = nullptr;

@@ -377,6 +377,38 @@ TEST_F(StageRender, ContactShadowsAreDrawnAgainOnlyWhenShapesOrTheirResolutionCh
   widget.doneCurrent();
 }
 
+// The cheapest level draws the bench's curved surfaces with far fewer triangles, and the full
+// shapes come back with the finer level; the shadows keep the full shapes throughout.
+TEST_F(StageRender, CheapestLevelDrawsCurvesCoarser) {
+  widget.makeCurrent();
+  Renderer renderer;
+  QString error;
+  ASSERT_TRUE(renderer.initialize(&error)) << error.toStdString();
+  QOpenGLFramebufferObject target(64, 48, QOpenGLFramebufferObject::CombinedDepthStencil);
+  Stage stage;
+  stage.setInput(ledBlinkInput(true));
+  const OrbitCamera camera;
+  auto triangles = [&](int level) {
+    renderer.setQuality(qualityLevel(level));
+    renderer.render(stage.scene(), camera, 64, 48, target.handle());
+    return renderer.stats().triangles;
+  };
+  const std::size_t withShadows = triangles(kLowestQuality - 1);
+  const std::size_t full = triangles(kLowestQuality - 1);
+  const std::size_t coarse = triangles(kLowestQuality);
+  EXPECT_FALSE(renderer.stats().shadowsRedrawn);  // the same shadow resolution at both levels
+  EXPECT_LT(coarse, full * 2 / 3);
+  EXPECT_EQ(triangles(kLowestQuality - 1), full);
+  // Shadows drawn again at the cheapest level take as many triangles as at the finer one.
+  stage.setInput(ledBlinkInput(false));
+  stage.setInput(ledBlinkInput(true));  // new shapes: the shadows are drawn again
+  const std::size_t coarseShadowed = triangles(kLowestQuality);
+  EXPECT_TRUE(renderer.stats().shadowsRedrawn);
+  EXPECT_EQ(coarseShadowed - coarse, withShadows - full);
+  renderer.release();
+  widget.doneCurrent();
+}
+
 // A kept picture of the still items, with the moving ones drawn over it, shows what drawing
 // everything anew shows: frame after frame while the flow moves, the lamp pulses and the lit
 // LED's light flickers, and after a still part changes colour.

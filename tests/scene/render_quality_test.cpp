@@ -19,6 +19,7 @@ TEST(RenderQuality, LevelsGetCheaperStepByStep) {
     EXPECT_LE(b.shadowKernel, a.shadowKernel);
     EXPECT_LE(b.renderScale, a.renderScale);
     EXPECT_LE(b.contactShadowSize, a.contactShadowSize);
+    EXPECT_GE(b.coarseCurves, a.coarseCurves);
     EXPECT_NE(a, b) << level;
   }
   EXPECT_EQ(qualityLevel(99), qualityLevel(kLowestQuality));
