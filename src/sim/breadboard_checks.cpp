@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <unordered_map>
 
 #include "model/catalogue.h"
 #include "model/display_links.h"
@@ -281,6 +280,12 @@ class Checker {
   // board shows as one. The later part is the one to move, within the same strips.
   void sharedHoles() {
     std::vector<std::vector<std::size_t>> partsIn(board_.holeCount());  // by hole, record order
+    // Per earlier part, the holes it has in common with the part at hand, and whether it is
+    // listed already; stamped with that part so that nothing is cleared between parts.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> countedFor(circuit_.parts.size(), kNone);
+    std::vector<std::size_t> listedFor(circuit_.parts.size(), kNone);
+    std::vector<int> common(circuit_.parts.size(), 0);
     for (std::size_t p = 0; p < circuit_.parts.size(); ++p) {
       const Part& part = circuit_.parts[p];
       if (!isPartKind(part.kind)) continue;
@@ -293,9 +298,14 @@ class Checker {
           continue;
         onBoard.emplace_back(pin, static_cast<std::size_t>(*i));
       }
-      std::unordered_map<std::size_t, int> sharedWith;  // earlier part -> holes in common
       for (const auto& e : onBoard)
-        for (std::size_t q : partsIn[e.second]) ++sharedWith[q];
+        for (std::size_t q : partsIn[e.second]) {
+          if (countedFor[q] != p) {
+            countedFor[q] = p;
+            common[q] = 0;
+          }
+          ++common[q];
+        }
       std::vector<std::string> pins;
       std::vector<std::string> holes;
       std::vector<std::size_t> others;
@@ -305,11 +315,14 @@ class Checker {
         const bool crowded = here.size() >= 2;
         bool named = false;
         for (std::size_t q : here) {
-          const bool lying = sharedWith[q] >= 2;
+          const bool lying = common[q] >= 2;
           stacked = stacked || lying;
           if (!crowded && !lying) continue;
           named = true;
-          if (std::find(others.begin(), others.end(), q) == others.end()) others.push_back(q);
+          if (listedFor[q] != p) {
+            listedFor[q] = p;
+            others.push_back(q);
+          }
         }
         if (!named) continue;
         pins.push_back(pin);
@@ -320,12 +333,16 @@ class Checker {
 
       std::sort(others.begin(), others.end());
       std::vector<std::string> parts;
-      std::vector<std::string> names;
-      for (std::size_t q : others) {
-        parts.push_back(circuit_.parts[q].id);
-        names.push_back(namedWithId(circuit_.parts[q]));
-      }
+      parts.reserve(others.size() + 1);
+      for (std::size_t q : others) parts.push_back(circuit_.parts[q].id);
       parts.push_back(part.id);
+      // A crowded hole names a few and counts the rest, which `parts` lists.
+      constexpr std::size_t kNamedParts = 3;
+      const std::size_t named = others.size() > kNamedParts + 1 ? kNamedParts : others.size();
+      std::vector<std::string> names;
+      for (std::size_t k = 0; k < named; ++k) names.push_back(namedWithId(circuit_.parts[others[k]]));
+      if (named < others.size())
+        names.push_back(std::to_string(others.size() - named) + " other parts");
       std::vector<StoreAction> fix;
       std::vector<std::string> taken;
       for (std::size_t k = 0; k < pins.size(); ++k) {
@@ -338,12 +355,6 @@ class Checker {
         fix.push_back(action("movePin", {part.id, pins[k], *to}));
       }
       const bool one = holes.size() == 1;
-      constexpr std::size_t kNamedParts = 3;  // a crowded hole lists the rest in `parts`
-      if (names.size() > kNamedParts + 1) {
-        const std::size_t rest = names.size() - kNamedParts;
-        names.resize(kNamedParts);
-        names.push_back(std::to_string(rest) + " other parts");
-      }
       std::string message = namedWithId(part) + " shares " + joinedWithAnd(holes) + " with " +
                             joinedWithAnd(names) + ": ";
       message += stacked ? "the parts lie on top of each other, and the board shows them as one. "

@@ -455,6 +455,28 @@ TEST(BreadboardChecks, ErrorsComeFirstAndTheJsonCarriesEveryField) {
   EXPECT_EQ(json["findings"][1]["fix"].dump(), R"([{"action":"deleteItem","args":["w0"]}])");
 }
 
+// Six leads in one hole: each part from the third on is told, and a long list names three
+// parts and counts the rest, while the finding lists them all.
+TEST(BreadboardChecks, ACrowdedHoleNamesAFewAndCountsTheRest) {
+  Sketch sketch;
+  for (int k = 1; k <= 6; ++k)
+    sketch.part("resistor", "r" + std::to_string(k),
+                {{"a", "E9"}, {"b", "E" + std::to_string(12 + k)}});
+  const std::vector<Finding> found =
+      lintCircuit(Board::forPreset(sketch.circuit.boardId), sketch.circuit, SimulationResult{});
+  std::vector<Finding> shared;
+  std::copy_if(found.begin(), found.end(), std::back_inserter(shared),
+               [](const Finding& f) { return f.code == "shared-hole"; });
+  ASSERT_EQ(shared.size(), 4u) << findingsToJson(found).dump(2);
+  EXPECT_EQ(shared[1].message.substr(0, shared[1].message.find(':')),
+            "Resistor (r4) shares E9 with Resistor (r1), Resistor (r2) and Resistor (r3)");
+  const Finding& last = shared.back();
+  EXPECT_EQ(last.parts, (Strings{"r1", "r2", "r3", "r4", "r5", "r6"}));
+  EXPECT_EQ(last.message.substr(0, last.message.find(':')),
+            "Resistor (r6) shares E9 with Resistor (r1), Resistor (r2), Resistor (r3) and 2 "
+            "other parts");
+}
+
 TEST(BreadboardChecks, TheImportNamesWhatTheBenchLeavesOut) {
   const Board& board = Board::forPreset("standard-830");
   EXPECT_EQ(importNotice(board, Sketch().part("resistor", "r1", {{"a", "E5"}, {"b", "E9"}})
