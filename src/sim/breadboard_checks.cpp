@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <unordered_set>
 
 #include "model/catalogue.h"
 #include "model/display_links.h"
@@ -683,16 +685,24 @@ class Checker {
   }
 
   // A wire with one end in each of the two holes' strips.
-  bool wiredBetween(std::string_view a, std::string_view b) const {
+  bool wiredBetween(std::string_view a, std::string_view b) {
     const auto sa = strip(a);
     const auto sb = strip(b);
     if (!sa || !sb) return true;  // off the board: nothing to judge
-    for (const Wire& wire : circuit_.wires) {
-      const auto wa = strip(wire.a);
-      const auto wb = strip(wire.b);
-      if ((wa == sa && wb == sb) || (wa == sb && wb == sa)) return true;
+    if (!wiredStrips_) {
+      wiredStrips_.emplace();
+      for (const Wire& wire : circuit_.wires) {
+        const auto wa = strip(wire.a);
+        const auto wb = strip(wire.b);
+        if (wa && wb) wiredStrips_->insert(stripPair(*wa, *wb));
+      }
     }
-    return false;
+    return wiredStrips_->count(stripPair(*sa, *sb)) > 0;
+  }
+  static std::uint64_t stripPair(int a, int b) {
+    const auto [low, high] = std::minmax(a, b);
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) << 32 |
+           static_cast<std::uint32_t>(high);
   }
 
   void displaySupply() {
@@ -777,6 +787,7 @@ class Checker {
   TerminalNets terminals_;
   std::vector<int> perStrip_;  // leads, wire ends and clips in each strip, by its first hole
   std::vector<char> perHole_;  // something sits in the hole
+  std::optional<std::unordered_set<std::uint64_t>> wiredStrips_;  // pairs a wire joins, once asked
   std::vector<Finding> findings_;
 };
 
