@@ -374,13 +374,15 @@ void Workbench::refreshChecks() {
   // but the names in the messages, which follow with the next evaluation.
   if (!state_ || !state_->sim || state_->sim == checkedSim_) return;
   checkedSim_ = state_->sim;
-  findings_ = lintCircuit(Board::forPreset(state_->boardId), state_->circuit(), *state_->sim);
+  findings_ = std::make_shared<const std::vector<Finding>>(
+      lintCircuit(Board::forPreset(state_->boardId), state_->circuit(), *state_->sim));
+  const std::vector<Finding>& found = *findings_;
   bool errors = false;
-  for (const Finding& finding : findings_) errors |= finding.severity == Severity::Error;
-  toolbar_->checksButton()->setCount(checksBadgeCount(findings_), errors);
+  for (const Finding& finding : found) errors |= finding.severity == Severity::Error;
+  toolbar_->checksButton()->setCount(checksBadgeCount(found), errors);
   checks_->showFindings(findings_);
   // A mark stays while some finding still points at its holes.
-  const bool stillPointed = std::any_of(findings_.begin(), findings_.end(), [this](const Finding& f) {
+  const bool stillPointed = std::any_of(found.begin(), found.end(), [this](const Finding& f) {
     return !markedHoles_.empty() && f.holes == markedHoles_;
   });
   if (!stillPointed) markedHoles_.clear();
@@ -445,8 +447,8 @@ void Workbench::setChecksOpen(bool open) {
 }
 
 void Workbench::showFinding(int index) {
-  if (index < 0 || index >= int(findings_.size()) || !state_) return;
-  const Finding finding = findings_[std::size_t(index)];
+  if (index < 0 || index >= int(findings_->size()) || !state_) return;
+  const Finding finding = (*findings_)[std::size_t(index)];
   markedHoles_ = finding.holes;
   // Select the first part or wire it names; selecting needs the selection tool.
   for (const std::string& id : finding.parts) {
@@ -470,8 +472,8 @@ void Workbench::showFinding(int index) {
 }
 
 void Workbench::fixFinding(int index) {
-  if (index < 0 || index >= int(findings_.size())) return;
-  const std::vector<StoreAction> fix = findings_[std::size_t(index)].fix;
+  if (index < 0 || index >= int(findings_->size())) return;
+  const std::vector<StoreAction> fix = (*findings_)[std::size_t(index)].fix;
   markedHoles_.clear();
   applyStoreActions(editor_, fix);
   pushStageInput();

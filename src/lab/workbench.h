@@ -71,7 +71,7 @@ class Workbench : public QWidget {
   bool checksOpen() const { return checksOpen_; }
   void setChecksOpen(bool open);
   // The breadboard checks of the state shown, updated after every evaluation.
-  const std::vector<Finding>& findings() const { return findings_; }
+  const std::vector<Finding>& findings() const { return *findings_; }
   // Selects what a finding names, marks its holes and turns the view to them.
   void showFinding(int index);
   // Applies a finding's mend as one undo step.
@@ -151,7 +151,7 @@ class Workbench : public QWidget {
   ChecksPanel* checks_ = nullptr;
   bool monitorOpen_ = false;
   bool checksOpen_ = false;
-  std::vector<Finding> findings_;
+  std::shared_ptr<const std::vector<Finding>> findings_ = std::make_shared<std::vector<Finding>>();
   std::shared_ptr<const SimulationResult> checkedSim_;  // the result the findings belong to
   std::vector<std::string> markedHoles_;
   VoltageLegend* legend_ = nullptr;

@@ -169,7 +169,7 @@ ChecksPanel::ChecksPanel(QWidget* parent) : QFrame(parent) {
   rows_->addStretch(1);
   scroll->setWidget(content);
   outer->addWidget(scroll, 1);
-  showFindings({});
+  showFindings(std::make_shared<std::vector<Finding>>());
 }
 
 QWidget* ChecksPanel::row(int index) const {
@@ -178,17 +178,18 @@ QWidget* ChecksPanel::row(int index) const {
 
 constexpr std::size_t kMostRowsShown = 100;
 
-void ChecksPanel::showFindings(const std::vector<Finding>& findings) {
-  if (built_ && findings == findings_) return;
+void ChecksPanel::showFindings(std::shared_ptr<const std::vector<Finding>> findings) {
+  if (built_ && *findings == *findings_) return;
   built_ = true;
-  findings_ = findings;
+  findings_ = std::move(findings);
+  const std::vector<Finding>& shownFindings = *findings_;
   for (QWidget* old : rowWidgets_) old->deleteLater();
   rowWidgets_.clear();
-  const int count = checksBadgeCount(findings_);
+  const int count = checksBadgeCount(shownFindings);
   summary_->setText(count == 0   ? QString("No mistakes found")
                     : count == 1 ? QString("1 thing to look at")
                                  : QString("%1 things to look at").arg(count));
-  if (findings_.empty()) {
+  if (shownFindings.empty()) {
     auto* none = new QLabel(
         "Nothing to mend: no lead shares a strip it should not, every LED points the right way "
         "and every rail in use is joined.",
@@ -201,17 +202,17 @@ void ChecksPanel::showFindings(const std::vector<Finding>& findings) {
   }
   // A crowded board can have thousands of findings; a row each would cost seconds. The first
   // ones are shown, the rest counted (mending those brings the next ones up).
-  const std::size_t shown = std::min(findings_.size(), kMostRowsShown);
+  const std::size_t shown = std::min(shownFindings.size(), kMostRowsShown);
   for (std::size_t i = 0; i < shown; ++i) {
     const int index = int(i);
     auto* row = new FindingRow(
-        findings_[i], [this, index] { emit findingClicked(index); },
+        shownFindings[i], [this, index] { emit findingClicked(index); },
         [this, index] { emit fixRequested(index); }, this);
     rows_->insertWidget(index, row);
     rowWidgets_.push_back(row);
   }
-  if (shown < findings_.size()) {
-    auto* more = new QLabel(QString("…and %1 more.").arg(findings_.size() - shown), this);
+  if (shown < shownFindings.size()) {
+    auto* more = new QLabel(QString("…and %1 more.").arg(shownFindings.size() - shown), this);
     more->setProperty("kind", "muted");
     rows_->insertWidget(int(shown), more);
     rowWidgets_.push_back(more);

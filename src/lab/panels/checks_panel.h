@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QToolButton>
+#include <memory>
 #include <vector>
 
 #include "sim/breadboard_checks.h"
@@ -42,8 +43,9 @@ class ChecksPanel : public QFrame {
 
   explicit ChecksPanel(QWidget* parent = nullptr);
   // Rebuilds the rows when the findings changed.
-  void showFindings(const std::vector<Finding>& findings);
-  const std::vector<Finding>& findings() const { return findings_; }
+  // Shared with whoever checked, so that a crowded bench's findings are held once.
+  void showFindings(std::shared_ptr<const std::vector<Finding>> findings);
+  const std::vector<Finding>& findings() const { return *findings_; }
   // The row of a finding, for tests and the keyboard; null past the end.
   QWidget* row(int index) const;
 
@@ -53,7 +55,7 @@ class ChecksPanel : public QFrame {
   void closeRequested();
 
  private:
-  std::vector<Finding> findings_;
+  std::shared_ptr<const std::vector<Finding>> findings_ = std::make_shared<std::vector<Finding>>();
   bool built_ = false;
   QVBoxLayout* rows_ = nullptr;
   QLabel* summary_ = nullptr;
