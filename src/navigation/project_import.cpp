@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "navigation/project_import.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,14 @@ constexpr int kProgressAfterMs = 500;
 QString sentence(std::string text) {
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
   return QString::fromStdString(text) + ".";
+}
+
+// The file's text and its parse are freed by now, but glibc keeps freed memory for the process
+// unless asked: a 10,000-part file would leave some 50 MB behind for good.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -52,6 +62,7 @@ ImportRead readImportFile(const QString& path) {
 ImportOutcome importRead(WorkspaceStore& workspace, ImportRead read) {
   if (!read.content) return {std::nullopt, read.message};
   const auto project = workspace.importCircuit(std::move(*read.content), std::move(read.name));
+  releaseFreedMemory();
   if (!project) return {};  // refused for its size: the workspace's refusal notice tells
   return {project->id, read.message};
 }
