@@ -1122,8 +1122,10 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   // not while much of the kept picture itself is drawn again frame after frame (an LED that
   // fades or blinks lights the bench around it anew).
   const QualityLevel& level = atRest && !stillBusy_ ? restingQuality_ : quality_;
-  if (level.coarseCurves != coarse_) stillLighting_.reset();  // the kept picture has the old shapes
-  coarse_ = level.coarseCurves;
+  // Coarser curves only while the view turns: a still view always shows the full shapes.
+  const bool coarse = level.coarseCurves && !cameraResting;
+  if (coarse != coarse_) stillLighting_.reset();  // the kept picture has the old shapes
+  coarse_ = coarse;
   const int drawWidth = std::max(1, static_cast<int>(std::lround(width * level.renderScale)));
   const int drawHeight = std::max(1, static_cast<int>(std::lround(height * level.renderScale)));
   std::vector<std::size_t> opaque, blended, additive;

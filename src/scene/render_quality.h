@@ -18,8 +18,9 @@ struct QualityLevel {
   int shadowKernel = 3;        // shadow filter: kernel x kernel taps
   double renderScale = 1;      // the 3D picture's resolution against the view's
   int contactShadowSize = 512;  // the soft shadows under the parts, square
-  // The bench's curved surfaces drawn with about a quarter of their triangles (the shadows keep
-  // the full shapes): at the cheapest level, the processor's vertex work is what remains.
+  // While the view turns, the bench's curved surfaces drawn with about a quarter of their
+  // triangles (the shadows keep the full shapes): at the cheapest level, the processor's vertex
+  // work is what remains.
   bool coarseCurves = false;
   friend bool operator==(const QualityLevel&, const QualityLevel&) = default;
 };

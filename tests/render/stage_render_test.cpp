@@ -377,9 +377,9 @@ TEST_F(StageRender, ContactShadowsAreDrawnAgainOnlyWhenShapesOrTheirResolutionCh
   widget.doneCurrent();
 }
 
-// The cheapest level draws the bench's curved surfaces with far fewer triangles, and the full
-// shapes come back with the finer level; the shadows keep the full shapes throughout.
-TEST_F(StageRender, CheapestLevelDrawsCurvesCoarser) {
+// While the view turns, the cheapest level draws the bench's curved surfaces with far fewer
+// triangles; a still view, and the shadows throughout, keep the full shapes.
+TEST_F(StageRender, CheapestLevelDrawsCurvesCoarserWhileTheViewTurns) {
   widget.makeCurrent();
   Renderer renderer;
   QString error;
@@ -387,22 +387,28 @@ TEST_F(StageRender, CheapestLevelDrawsCurvesCoarser) {
   QOpenGLFramebufferObject target(64, 48, QOpenGLFramebufferObject::CombinedDepthStencil);
   Stage stage;
   stage.setInput(ledBlinkInput(true));
-  const OrbitCamera camera;
-  auto triangles = [&](int level) {
+  OrbitCamera camera;
+  auto triangles = [&](int level, bool turning) {
+    if (turning) {
+      camera.beginDrag(PointerButton::Left);
+      camera.drag(4, 0, 48);
+      camera.endDrag();
+      camera.update();
+    }
     renderer.setQuality(qualityLevel(level));
     renderer.render(stage.scene(), camera, 64, 48, target.handle());
     return renderer.stats().triangles;
   };
-  const std::size_t withShadows = triangles(kLowestQuality - 1);
-  const std::size_t full = triangles(kLowestQuality - 1);
-  const std::size_t coarse = triangles(kLowestQuality);
+  const std::size_t withShadows = triangles(kLowestQuality - 1, false);
+  const std::size_t full = triangles(kLowestQuality - 1, true);
+  const std::size_t coarse = triangles(kLowestQuality, true);
   EXPECT_FALSE(renderer.stats().shadowsRedrawn);  // the same shadow resolution at both levels
   EXPECT_LT(coarse, full * 2 / 3);
-  EXPECT_EQ(triangles(kLowestQuality - 1), full);
-  // Shadows drawn again at the cheapest level take as many triangles as at the finer one.
+  EXPECT_EQ(triangles(kLowestQuality, false), full);
+  // Shadows drawn again while the view turns at the cheapest level take the full shapes.
   stage.setInput(ledBlinkInput(false));
   stage.setInput(ledBlinkInput(true));  // new shapes: the shadows are drawn again
-  const std::size_t coarseShadowed = triangles(kLowestQuality);
+  const std::size_t coarseShadowed = triangles(kLowestQuality, true);
   EXPECT_TRUE(renderer.stats().shadowsRedrawn);
   EXPECT_EQ(coarseShadowed - coarse, withShadows - full);
   renderer.release();
