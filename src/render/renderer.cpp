@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <glm/geometric.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <limits>
+#include <span>
 
 #include "render/shaders.h"
 #include "render/text_picture_image.h"
@@ -19,7 +22,17 @@ constexpr GLuint kInstanceAttribute = 3;  // a mat4 takes four attribute slots f
 constexpr GLuint kTintAttribute = 7;
 constexpr GLuint kColorAttribute = 8;
 constexpr GLuint kEmissiveAttribute = 9;
-constexpr int kMergedVertexFloats = 16;  // position, normal, uv, colour, emissive and a spare
+// A merged mesh's vertex: 40 bytes where floats would take 64, for a bench of thousands of parts
+// keeps millions of them. Normals need no more than 10 bits a component, colours no more than
+// half floats.
+struct MergedVertex {
+  glm::vec3 position;
+  std::uint32_t normal;  // x, y and z as signed 10-bit fractions
+  glm::vec2 uv;
+  std::uint64_t color;     // linear colour and opacity, as four half floats
+  std::uint64_t emissive;  // linear emissive light and a zero, as four half floats
+};
+static_assert(sizeof(MergedVertex) == 40);
 
 glm::vec3 linear(Color c, double intensity = 1) {
   return glm::vec3(srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b)) *
@@ -220,15 +233,18 @@ void Renderer::fill(GpuMesh& m, const MeshData& data) {
     m.low = i == 0 ? data.positions[i] : glm::min(m.low, data.positions[i]);
     m.high = i == 0 ? data.positions[i] : glm::max(m.high, data.positions[i]);
   }
-  upload(m, interleaved, data.indices, {{0, 3}, {1, 3}, {2, 2}});
+  upload(m, std::as_bytes(std::span(interleaved)), 8 * sizeof(float), data.indices,
+         {{0, 3, GL_FLOAT, false, 0},
+          {1, 3, GL_FLOAT, false, 3 * sizeof(float)},
+          {2, 2, GL_FLOAT, false, 6 * sizeof(float)}});
   // Placements and colours come per instance.
   QOpenGLExtraFunctions& f = gl::fn();
   for (GLuint a = kInstanceAttribute; a <= kEmissiveAttribute; ++a) f.glVertexAttribDivisor(a, 1);
 }
 
-void Renderer::upload(GpuMesh& m, const std::vector<float>& vertices,
+void Renderer::upload(GpuMesh& m, std::span<const std::byte> vertices, GLsizei stride,
                       const std::vector<std::uint32_t>& indices,
-                      std::initializer_list<std::pair<GLuint, int>> layout) {
+                      std::initializer_list<VertexAttribute> layout) {
   QOpenGLExtraFunctions& f = gl::fn();
   m.vao = gl::makeVertexArray();
   m.vertices = gl::makeBuffer();
@@ -236,21 +252,16 @@ void Renderer::upload(GpuMesh& m, const std::vector<float>& vertices,
   m.count = static_cast<GLsizei>(indices.size());
   f.glBindVertexArray(m.vao.id());
   f.glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id());
-  f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.data(), GL_STATIC_DRAW);
+  f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()), vertices.data(),
+                 GL_STATIC_DRAW);
   f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id());
   f.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-  int floats = 0;
-  for (const auto& entry : layout) floats += entry.second;
-  int offset = 0;
-  for (const auto& [attribute, size] : layout) {
-    f.glEnableVertexAttribArray(attribute);
-    f.glVertexAttribPointer(attribute, size, GL_FLOAT, GL_FALSE,
-                            static_cast<GLsizei>(floats * sizeof(float)),
-                            reinterpret_cast<const void*>(offset * sizeof(float)));
-    offset += size;
+  for (const VertexAttribute& a : layout) {
+    f.glEnableVertexAttribArray(a.location);
+    f.glVertexAttribPointer(a.location, a.size, a.type, a.normalized ? GL_TRUE : GL_FALSE, stride,
+                            reinterpret_cast<const void*>(a.offset));
   }
   ++stats_.meshUploads;
 }
@@ -283,26 +294,32 @@ Renderer::GpuMesh& Renderer::mergedMesh(const Scene& scene, std::vector<std::siz
   GpuMesh& m = merged_[coarse][hash];
   m.lastFrame = frame_;
   if (m.vao) return m;
-  std::vector<float> vertices;
+  std::vector<MergedVertex> vertices;
   std::vector<std::uint32_t> indices;
   for (std::size_t i : items) {
     const SceneItem& item = scene.items[i];
     const MeshData data = buildMesh(coarse ? coarserMesh(item.mesh) : item.mesh);
     const Instance shaded = shading(item.material);
-    const auto base = static_cast<std::uint32_t>(vertices.size() / kMergedVertexFloats);
+    const std::uint64_t color = glm::packHalf4x16(shaded.color);
+    const std::uint64_t emissive = glm::packHalf4x16(shaded.emissive);
+    const auto base = static_cast<std::uint32_t>(vertices.size());
     const glm::mat3 turn(item.transform);  // as the shader turns an instance's normals
     for (std::size_t v = 0; v < data.positions.size(); ++v) {
-      const glm::vec3 p(item.transform * glm::vec4(data.positions[v], 1));
       const glm::vec3 n = turn * data.normals[v];
-      const glm::vec2& uv = data.uvs[v];
-      const glm::vec4 &c = shaded.color, &e = shaded.emissive;
-      vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b,
-                                       c.a, e.r, e.g, e.b, 0});
+      const float length = glm::length(n);
+      vertices.push_back(
+          {glm::vec3(item.transform * glm::vec4(data.positions[v], 1)),
+           glm::packSnorm3x10_1x2(glm::vec4(length > 0 ? n / length : n, 0)), data.uvs[v], color,
+           emissive});
     }
     for (std::uint32_t index : data.indices) indices.push_back(base + index);
   }
-  upload(m, vertices, indices,
-         {{0, 3}, {1, 3}, {2, 2}, {kColorAttribute, 4}, {kEmissiveAttribute, 4}});
+  upload(m, std::as_bytes(std::span(vertices)), sizeof(MergedVertex), indices,
+         {{0, 3, GL_FLOAT, false, offsetof(MergedVertex, position)},
+          {1, 4, GL_INT_2_10_10_10_REV, true, offsetof(MergedVertex, normal)},
+          {2, 2, GL_FLOAT, false, offsetof(MergedVertex, uv)},
+          {kColorAttribute, 4, GL_HALF_FLOAT, false, offsetof(MergedVertex, color)},
+          {kEmissiveAttribute, 4, GL_HALF_FLOAT, false, offsetof(MergedVertex, emissive)}});
   return m;
 }
 

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -180,10 +181,18 @@ class Renderer {
   GpuMesh& coarseMesh(const SceneItem& item);
   // Makes `m` the mesh of `data`, drawn once per instance.
   void fill(GpuMesh& m, const MeshData& data);
-  // Makes `m` hold the interleaved float vertices, read by attribute and size in `layout`.
-  void upload(GpuMesh& m, const std::vector<float>& vertices,
+  // Where and how a vertex attribute is read from the interleaved vertices.
+  struct VertexAttribute {
+    GLuint location;
+    GLint size;
+    GLenum type;
+    bool normalized;
+    std::size_t offset;
+  };
+  // Makes `m` hold the interleaved vertices, `stride` bytes each, read as `layout` says.
+  void upload(GpuMesh& m, std::span<const std::byte> vertices, GLsizei stride,
               const std::vector<std::uint32_t>& indices,
-              std::initializer_list<std::pair<GLuint, int>> layout);
+              std::initializer_list<VertexAttribute> layout);
   // One mesh of the items, each placed where it stands and carrying its colours; `coarse`
   // with their coarser meshes.
   GpuMesh& mergedMesh(const Scene& scene, std::vector<std::size_t> items, bool coarse);

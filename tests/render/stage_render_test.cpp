@@ -377,6 +377,40 @@ TEST_F(StageRender, ContactShadowsAreDrawnAgainOnlyWhenShapesOrTheirResolutionCh
   widget.doneCurrent();
 }
 
+// Items merged into one mesh, with their vertices packed small, look as they do drawn one by
+// one.
+TEST_F(StageRender, MergedItemsLookAsDrawnOneByOne) {
+  widget.makeCurrent();
+  constexpr int kWidth = 480, kHeight = 300;
+  Renderer renderer;
+  QString error;
+  ASSERT_TRUE(renderer.initialize(&error)) << error.toStdString();
+  renderer.setQuality(qualityLevel(1));
+  QOpenGLFramebufferObject target(kWidth, kHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
+  Stage stage;
+  stage.setInput(ledBlinkInput(true));
+  const OrbitCamera camera;
+  auto draw = [&](const Scene& scene) {
+    target.bind();
+    renderer.render(scene, camera, kWidth, kHeight, target.handle());
+    return std::pair(target.toImage(), renderer.stats().drawCalls);
+  };
+  draw(stage.scene());  // the shadows, drawn once
+  const auto [merged, mergedDraws] = draw(stage.scene());
+  Scene single = stage.scene();
+  for (SceneItem& item : single.items)
+    if (!item.instanced) {  // an instanced item is never merged
+      item.instanced = true;
+      item.instances = {glm::mat4(1.0f)};
+      item.instanceVersion = nextSceneVersion();
+    }
+  const auto [oneByOne, oneByOneDraws] = draw(single);
+  EXPECT_LT(mergedDraws, oneByOneDraws);
+  EXPECT_LE(differingPixels(merged, oneByOne), kWidth * kHeight / 2000);
+  renderer.release();
+  widget.doneCurrent();
+}
+
 // While the view turns, the cheapest level draws the bench's curved surfaces with far fewer
 // triangles; a still view, and the shadows throughout, keep the full shapes.
 TEST_F(StageRender, CheapestLevelDrawsCurvesCoarserWhileTheViewTurns) {
