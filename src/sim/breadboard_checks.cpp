@@ -342,7 +342,8 @@ class Checker {
       constexpr std::size_t kNamedParts = 3;
       const std::size_t named = others.size() > kNamedParts + 1 ? kNamedParts : others.size();
       std::vector<std::string> names;
-      for (std::size_t k = 0; k < named; ++k) names.push_back(namedWithId(circuit_.parts[others[k]]));
+      for (std::size_t k = 0; k < named; ++k)
+        names.push_back(namedWithId(circuit_.parts[others[k]]));
       if (named < others.size())
         names.push_back(std::to_string(others.size() - named) + " other parts");
       std::vector<StoreAction> fix;

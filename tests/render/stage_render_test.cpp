@@ -86,6 +86,27 @@ int differingPixels(const QImage& a, const QImage& b) {
   return differing;
 }
 
+// A renderer of its own drawing into a target of its own at a quality level, for what its
+// frames show and tell. Needs a current context.
+struct OwnRenderer {
+  OwnRenderer(int width, int height)
+      : target(width, height, QOpenGLFramebufferObject::CombinedDepthStencil) {
+    ready = renderer.initialize(&error);
+  }
+  ~OwnRenderer() { renderer.release(); }
+  const RenderStats& draw(const Scene& scene, const OrbitCamera& camera, int level) {
+    renderer.setQuality(qualityLevel(level));
+    target.bind();
+    renderer.render(scene, camera, target.width(), target.height(), target.handle());
+    return renderer.stats();
+  }
+
+  Renderer renderer;
+  QString error;
+  bool ready = false;
+  QOpenGLFramebufferObject target;
+};
+
 // Two renderers drawing the same frames, each into a target of its own with depth and
 // stencil together as an OpenGL view has them: one keeps the still items as a picture, the
 // other draws everything anew. Needs a current context.
@@ -356,24 +377,21 @@ TEST_F(StageRender, EveryQualityLevelShowsTheSameBench) {
 // changes their resolution.
 TEST_F(StageRender, ContactShadowsAreDrawnAgainOnlyWhenShapesOrTheirResolutionChange) {
   widget.makeCurrent();
-  Renderer renderer;
-  QString error;
-  ASSERT_TRUE(renderer.initialize(&error)) << error.toStdString();
-  QOpenGLFramebufferObject target(64, 48, QOpenGLFramebufferObject::CombinedDepthStencil);
-  Stage stage;
-  stage.setInput(ledBlinkInput(false));
-  const OrbitCamera camera;
-  auto redrawnAt = [&](int level) {
-    renderer.setQuality(qualityLevel(level));
-    renderer.render(stage.scene(), camera, 64, 48, target.handle());
-    return renderer.stats().contactShadowsRedrawn;
-  };
-  EXPECT_TRUE(redrawnAt(0));
-  EXPECT_FALSE(redrawnAt(0));
-  EXPECT_FALSE(redrawnAt(1));  // the same resolution
-  EXPECT_TRUE(redrawnAt(kLowestQuality));
-  EXPECT_FALSE(redrawnAt(kLowestQuality));
-  renderer.release();
+  {
+    OwnRenderer own(64, 48);
+    ASSERT_TRUE(own.ready) << own.error.toStdString();
+    Stage stage;
+    stage.setInput(ledBlinkInput(false));
+    const OrbitCamera camera;
+    auto redrawnAt = [&](int level) {
+      return own.draw(stage.scene(), camera, level).contactShadowsRedrawn;
+    };
+    EXPECT_TRUE(redrawnAt(0));
+    EXPECT_FALSE(redrawnAt(0));
+    EXPECT_FALSE(redrawnAt(1));  // the same resolution
+    EXPECT_TRUE(redrawnAt(kLowestQuality));
+    EXPECT_FALSE(redrawnAt(kLowestQuality));
+  }
   widget.doneCurrent();
 }
 
@@ -381,33 +399,30 @@ TEST_F(StageRender, ContactShadowsAreDrawnAgainOnlyWhenShapesOrTheirResolutionCh
 // one.
 TEST_F(StageRender, MergedItemsLookAsDrawnOneByOne) {
   widget.makeCurrent();
-  constexpr int kWidth = 480, kHeight = 300;
-  Renderer renderer;
-  QString error;
-  ASSERT_TRUE(renderer.initialize(&error)) << error.toStdString();
-  renderer.setQuality(qualityLevel(1));
-  QOpenGLFramebufferObject target(kWidth, kHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
-  Stage stage;
-  stage.setInput(ledBlinkInput(true));
-  const OrbitCamera camera;
-  auto draw = [&](const Scene& scene) {
-    target.bind();
-    renderer.render(scene, camera, kWidth, kHeight, target.handle());
-    return std::pair(target.toImage(), renderer.stats().drawCalls);
-  };
-  draw(stage.scene());  // the shadows, drawn once
-  const auto [merged, mergedDraws] = draw(stage.scene());
-  Scene single = stage.scene();
-  for (SceneItem& item : single.items)
-    if (!item.instanced) {  // an instanced item is never merged
-      item.instanced = true;
-      item.instances = {glm::mat4(1.0f)};
-      item.instanceVersion = nextSceneVersion();
-    }
-  const auto [oneByOne, oneByOneDraws] = draw(single);
-  EXPECT_LT(mergedDraws, oneByOneDraws);
-  EXPECT_LE(differingPixels(merged, oneByOne), kWidth * kHeight / 2000);
-  renderer.release();
+  {
+    constexpr int kWidth = 480, kHeight = 300;
+    OwnRenderer own(kWidth, kHeight);
+    ASSERT_TRUE(own.ready) << own.error.toStdString();
+    Stage stage;
+    stage.setInput(ledBlinkInput(true));
+    const OrbitCamera camera;
+    auto draw = [&](const Scene& scene) {
+      const int draws = own.draw(scene, camera, 1).drawCalls;
+      return std::pair(own.target.toImage(), draws);
+    };
+    draw(stage.scene());  // the shadows, drawn once
+    const auto [merged, mergedDraws] = draw(stage.scene());
+    Scene single = stage.scene();
+    for (SceneItem& item : single.items)
+      if (!item.instanced) {  // an instanced item is never merged
+        item.instanced = true;
+        item.instances = {glm::mat4(1.0f)};
+        item.instanceVersion = nextSceneVersion();
+      }
+    const auto [oneByOne, oneByOneDraws] = draw(single);
+    EXPECT_LT(mergedDraws, oneByOneDraws);
+    EXPECT_LE(differingPixels(merged, oneByOne), kWidth * kHeight / 2000);
+  }
   widget.doneCurrent();
 }
 
@@ -415,37 +430,34 @@ TEST_F(StageRender, MergedItemsLookAsDrawnOneByOne) {
 // triangles; a still view, and the shadows throughout, keep the full shapes.
 TEST_F(StageRender, CheapestLevelDrawsCurvesCoarserWhileTheViewTurns) {
   widget.makeCurrent();
-  Renderer renderer;
-  QString error;
-  ASSERT_TRUE(renderer.initialize(&error)) << error.toStdString();
-  QOpenGLFramebufferObject target(64, 48, QOpenGLFramebufferObject::CombinedDepthStencil);
-  Stage stage;
-  stage.setInput(ledBlinkInput(true));
-  OrbitCamera camera;
-  auto triangles = [&](int level, bool turning) {
-    if (turning) {
-      camera.beginDrag(PointerButton::Left);
-      camera.drag(4, 0, 48);
-      camera.endDrag();
-      camera.update();
-    }
-    renderer.setQuality(qualityLevel(level));
-    renderer.render(stage.scene(), camera, 64, 48, target.handle());
-    return renderer.stats().triangles;
-  };
-  const std::size_t withShadows = triangles(kLowestQuality - 1, false);
-  const std::size_t full = triangles(kLowestQuality - 1, true);
-  const std::size_t coarse = triangles(kLowestQuality, true);
-  EXPECT_FALSE(renderer.stats().shadowsRedrawn);  // the same shadow resolution at both levels
-  EXPECT_LT(coarse, full * 2 / 3);
-  EXPECT_EQ(triangles(kLowestQuality, false), full);
-  // Shadows drawn again while the view turns at the cheapest level take the full shapes.
-  stage.setInput(ledBlinkInput(false));
-  stage.setInput(ledBlinkInput(true));  // new shapes: the shadows are drawn again
-  const std::size_t coarseShadowed = triangles(kLowestQuality, true);
-  EXPECT_TRUE(renderer.stats().shadowsRedrawn);
-  EXPECT_EQ(coarseShadowed - coarse, withShadows - full);
-  renderer.release();
+  {
+    OwnRenderer own(64, 48);
+    ASSERT_TRUE(own.ready) << own.error.toStdString();
+    Stage stage;
+    stage.setInput(ledBlinkInput(true));
+    OrbitCamera camera;
+    auto triangles = [&](int level, bool turning) {
+      if (turning) {
+        camera.beginDrag(PointerButton::Left);
+        camera.drag(4, 0, 48);
+        camera.endDrag();
+        camera.update();
+      }
+      return own.draw(stage.scene(), camera, level).triangles;
+    };
+    const std::size_t withShadows = triangles(kLowestQuality - 1, false);
+    const std::size_t full = triangles(kLowestQuality - 1, true);
+    const std::size_t coarse = triangles(kLowestQuality, true);
+    EXPECT_FALSE(own.renderer.stats().shadowsRedrawn);  // the same shadow resolution at both
+    EXPECT_LT(coarse, full * 2 / 3);
+    EXPECT_EQ(triangles(kLowestQuality, false), full);
+    // Shadows drawn again while the view turns at the cheapest level take the full shapes.
+    stage.setInput(ledBlinkInput(false));
+    stage.setInput(ledBlinkInput(true));  // new shapes: the shadows are drawn again
+    const std::size_t coarseShadowed = triangles(kLowestQuality, true);
+    EXPECT_TRUE(own.renderer.stats().shadowsRedrawn);
+    EXPECT_EQ(coarseShadowed - coarse, withShadows - full);
+  }
   widget.doneCurrent();
 }
 
