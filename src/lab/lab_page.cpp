@@ -188,8 +188,6 @@ LabPage::LabPage(app::PageContext& context, QWidget* parent) : Page(context, par
   row->addWidget(main_, 1);
   column->addLayout(row, 1);
 
-  help_ = new HelpWindow(this);
-
   guardTimer_.setSingleShot(true);
   connect(&guardTimer_, &QTimer::timeout, this, [this] {
     loadingGuard_ = false;
@@ -354,7 +352,7 @@ void LabPage::routeShown(const app::Route& route) {
     viewMode_ = ViewMode::ThreeD;
     moveMode_ = false;
     failed_ = false;
-    help_->close();
+    if (help_) help_->close();
   }
   // Other pages open a new project with a tool ready ("/editor/new?tool=led").
   if (route.projectId == "new" && !route.queryValue("tool").isEmpty())
@@ -445,7 +443,7 @@ void LabPage::leavePage() {
   autosave_.stop();
   editedDuringGuard_ = false;
   if (loadedId_) saveInto(*loadedId_);
-  help_->close();
+  if (help_) help_->close();
   // The workbench is built anew on the next visit, with the camera at its initial view.
   if (workbench_) delete workbench_;
 }
@@ -516,7 +514,7 @@ void LabPage::applyWidthRules() {
 void LabPage::resizeEvent(QResizeEvent* event) {
   Page::resizeEvent(event);
   applyWidthRules();
-  help_->setGeometry(rect());
+  if (help_) help_->setGeometry(rect());
   if (open_) updateMainArea();  // the mobile check follows the window's width
 }
 
@@ -664,6 +662,7 @@ void LabPage::runSimulation() {
 }
 
 void LabPage::openHelp() {
+  if (!help_) help_ = new HelpWindow(this);
   help_->setGeometry(rect());
   help_->open();
 }
@@ -720,11 +719,11 @@ bool LabPage::handleKey(QKeyEvent* key, QWidget* target) {
     case Qt::Key_Escape: {
       // Escape steps back one level: the help or the monitor closes and a pending placement is
       // cancelled; with nothing of that left to cancel, the select tool comes back.
-      const bool cancels = !editor.state()->pendingHoles.empty() || help_->isOpen() ||
+      const bool cancels = !editor.state()->pendingHoles.empty() || (help_ && help_->isOpen()) ||
                            (workbench_ && workbench_->monitorOpen());
       editor.resetPending();
       if (workbench_) workbench_->setMonitorOpen(false);
-      help_->close();
+      if (help_) help_->close();
       if (!cancels && editor.state()->tool != "select") chooseTool("select");
       return true;
     }

@@ -62,6 +62,7 @@ class LabPage : public app::Page {
   QString title() const;
   Workbench* workbench() const { return workbench_; }
   PaletteSidebar* palette() const { return palette_; }
+  // Made the first time it opens; null until then.
   HelpWindow* help() const { return help_; }
   // The top bar's controls by their titles ("Select", "Delete", "Rotate", ...).
   QWidget* topBarControl(const QString& name) const;

@@ -140,7 +140,6 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
 
   dim_ = new DimLayer(this, [this] { setMonitorOpen(false); });
   inspector_ = new Inspector(editor_, this);
-  monitor_ = new OutputMonitor(editor_, this);
   guide_ = new PlacementGuide(this);
   warning_ = new WarningBox(this);
   probe_ = new ProbeReadout(this);
@@ -151,7 +150,6 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
   scope_ = new ScopePanel(this);
   scope_->hide();
   dim_->hide();
-  monitor_->hide();
   inspector_->hide();
   probe_->hide();
   warning_->hide();
@@ -163,7 +161,6 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
   connect(checks_, &ChecksPanel::closeRequested, this, [this] { setChecksOpen(false); });
   connect(checks_, &ChecksPanel::findingClicked, this, &Workbench::showFinding);
   connect(checks_, &ChecksPanel::fixRequested, this, &Workbench::fixFinding);
-  connect(monitor_, &OutputMonitor::closeRequested, this, [this] { setMonitorOpen(false); });
   connect(toolbar_, &BenchToolbar::scopeToggled, this, [this] { setScopeOpen(!scopeOpen_); });
   connect(scope_, &ScopePanel::closeRequested, this, [this] { setScopeOpen(false); });
   connect(probe_, &ProbeReadout::addToScope, this, [this](const QString& hole) {
@@ -180,7 +177,6 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
   connect(timeBar_, &TimeBar::pauseToggled, this, &Workbench::togglePause);
   connect(timeBar_, &TimeBar::restartRequested, live_, &LiveBench::restart);
   connect(timeBar_, &TimeBar::speedChosen, live_, &LiveBench::setSpeed);
-  connectBenchSerial(live_, monitor_);
   // The scope's live window follows its probes while it shows the running bench.
   auto followScope = [this] {
     live_->setScopeHoles(scope_->live() ? scope_->probes() : std::vector<std::string>{});
@@ -336,7 +332,7 @@ void Workbench::refreshPanels() {
   if (inspectorShown) inspector_->showState(*shownState());
   inspector_->setVisible(inspectorShown);
   if (monitorOpen_) monitor_->showState(*shownState());
-  monitor_->setVisible(monitorOpen_);
+  if (monitor_) monitor_->setVisible(monitorOpen_);
   dim_->setVisible(monitorOpen_);
   toolbar_->setMonitorOpen(monitorOpen_);
 
@@ -479,8 +475,18 @@ void Workbench::fixFinding(int index) {
   pushStageInput();
 }
 
+void Workbench::ensureMonitor() {
+  if (monitor_) return;
+  monitor_ = new OutputMonitor(editor_, this);
+  connect(monitor_, &OutputMonitor::closeRequested, this, [this] { setMonitorOpen(false); });
+  // Until the monitor first shows a state it names no microcontroller, so the running bench
+  // had nothing to tell it before now.
+  connectBenchSerial(live_, monitor_);
+}
+
 void Workbench::setMonitorOpen(bool open) {
   if (open == monitorOpen_) return;
+  if (open) ensureMonitor();
   monitorOpen_ = open;
   refreshPanels();
 }
@@ -548,8 +554,10 @@ void Workbench::layoutOverlay() {
 
   const int panelHeight = std::max(0, h - kPanelTop - kEdge);
   inspector_->setGeometry(w - kEdge - Inspector::kWidth, kPanelTop, Inspector::kWidth, panelHeight);
-  const int monitorWidth = std::min(OutputMonitor::kWidth, window()->width() - 32);
-  monitor_->setGeometry(w - kEdge - monitorWidth, kPanelTop, monitorWidth, panelHeight);
+  if (monitor_) {
+    const int monitorWidth = std::min(OutputMonitor::kWidth, window()->width() - 32);
+    monitor_->setGeometry(w - kEdge - monitorWidth, kPanelTop, monitorWidth, panelHeight);
+  }
 
   probe_->adjustSize();
   probe_->move(w - margin - probe_->width(), kPanelTop);
@@ -612,7 +620,7 @@ void Workbench::layoutOverlay() {
                          static_cast<QWidget*>(checks_), static_cast<QWidget*>(legend_),
                          static_cast<QWidget*>(warning_), static_cast<QWidget*>(probe_),
                          static_cast<QWidget*>(timeBar_), static_cast<QWidget*>(toolbar_)})
-    layer->raise();
+    if (layer) layer->raise();
 }
 
 }  // namespace vw::lab

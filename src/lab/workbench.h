@@ -104,6 +104,7 @@ class Workbench : public QWidget {
 
   BenchToolbar* toolbar() const { return toolbar_; }
   Inspector* inspector() const { return inspector_; }
+  // Made the first time it opens; null until then.
   OutputMonitor* monitor() const { return monitor_; }
   PlacementGuide* guide() const { return guide_; }
   ProbeReadout* probe() const { return probe_; }
@@ -126,6 +127,9 @@ class Workbench : public QWidget {
  private:
   void prepareStage();
   void layoutOverlay();
+  // The output monitor, with its sketch editor and serial tabs, costs the start of every lab:
+  // it is made when first opened.
+  void ensureMonitor();
   void refreshPanels();
   void refreshChecks();
   void pushStageInput(StageWidget::InputChange change = StageWidget::InputChange::Edit);

@@ -29,6 +29,7 @@
 #include "lab/panels/output_monitor.h"
 #include "lab/panels/scope_panel.h"
 #include "lab/panels/scope_plot.h"
+#include "lab/panels/serial_monitor.h"
 #include "lab/placement_guide.h"
 #include "lab/time_bar.h"
 #include "lab/voltage_legend.h"
@@ -612,6 +613,31 @@ class LabPageTest : public QObject {
     sketch.replace("Hello, world!", "Volts");
     bench->monitor()->sketchEditor()->setPlainText(sketch);
     QCOMPARE(bench->monitor()->lcdLines()[0].trimmed(), QString("Volts"));
+  }
+
+  // The monitor is made when first opened: from then on it hears the running bench, and its
+  // own close button closes it.
+  void monitorOpenedLateHearsTheRunningBench() {
+    Fixture f("/editor/new");
+    f.editor.placePartAt("mcu", "E10");
+    const QString mcu = QString::fromStdString(*f.editor.state()->selectedId);
+    Workbench* bench = f.page.workbench();
+    bench->setMonitorOpen(true);
+    OutputMonitor* monitor = bench->monitor();
+    QVERIFY(monitor->isVisible());
+    emit bench->live()->serialReceived(mcu, "12 34\n", 0.2);
+    emit bench->live()->serialBaudChanged(mcu, 115200);
+    QCOMPARE(monitor->serialMonitor()->outputText(), QString("12 34\n"));
+    QVERIFY(monitor->serialMonitor()->baudNote().contains("115200"));
+    QToolButton* close = nullptr;
+    for (auto* button : monitor->findChildren<QToolButton*>())
+      if (button->accessibleName() == "Close monitor") close = button;
+    QVERIFY(close);
+    close->click();
+    QVERIFY(!bench->monitorOpen());
+    QVERIFY(!monitor->isVisible());
+    bench->setMonitorOpen(true);
+    QCOMPARE(bench->monitor(), monitor);  // made once
   }
 
   void operablePartsOnTheStageReachTheEditor() {
