@@ -28,24 +28,33 @@ double wallSeconds() {
   return std::chrono::duration<double>(Clock::now() - origin).count();
 }
 
-live::SketchBuild installedBuild() {
+std::unique_ptr<live::LiveRunner> installedRunner() {
+  std::optional<firmware::Toolchain> toolchain = firmware::findToolchain();
+  const bool found = toolchain.has_value();
   auto builder = std::make_shared<firmware::SketchBuilder>(
       firmware::SketchBuildOptions{firmware::userCacheDir(), firmware::bundledLibrariesDir()},
-      firmware::findToolchain());
-  return [builder](const std::string& sketch, const std::atomic<bool>* cancel) {
-    return builder->build(sketch, cancel);
-  };
+      std::move(toolchain));
+  return std::make_unique<live::LiveRunner>(
+      [builder](const std::string& sketch, const std::atomic<bool>* cancel) {
+        return builder->build(sketch, cancel);
+      },
+      found);
 }
 
 }  // namespace
 
-LiveBench::LiveBench(QObject* parent)
-    : LiveBench(installedBuild(), firmware::findToolchain().has_value(), parent) {}
+LiveBench::LiveBench(QObject* parent) : LiveBench(MakeRunner(installedRunner), parent) {}
 
-LiveBench::LiveBench(live::SketchBuild build, bool toolchain, QObject* parent) : QObject(parent) {
-  runner_ = std::make_unique<live::LiveRunner>(std::move(build), toolchain);
+LiveBench::LiveBench(live::SketchBuild build, bool toolchain, QObject* parent)
+    : LiveBench(
+          [build = std::move(build), toolchain] {
+            return std::make_unique<live::LiveRunner>(build, toolchain);
+          },
+          parent) {}
+
+LiveBench::LiveBench(MakeRunner makeRunner, QObject* parent) : QObject(parent) {
   frame_ = std::make_shared<const live::LiveFrame>();
-  worker_ = std::thread([this] { work(); });
+  worker_ = std::thread([this, makeRunner = std::move(makeRunner)] { work(makeRunner); });
   tick_.setInterval(kFrameMs);
   connect(&tick_, &QTimer::timeout, this, &LiveBench::poll);
   tick_.start();
@@ -125,32 +134,34 @@ void LiveBench::poll() {
   }
 }
 
-void LiveBench::work() {
+void LiveBench::work(const MakeRunner& makeRunner) {
 #ifdef __linux__
   // The window comes first: on a busy machine the circuit runs slower (the time bar says so)
   // rather than the frames and the keys waiting for it.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNiceness);
 #endif
+  // Made and ended on this thread; its end stops a build still running.
+  const std::unique_ptr<live::LiveRunner> runner = makeRunner();
   double lastFrame = -1;
   bool frameDue = true;
   for (;;) {
     std::vector<Command> commands;
     {
       std::unique_lock lock(mutex_);
-      const live::RunPhase phase = runner_->phase();
-      const bool busy = phase == live::RunPhase::Running || runner_->building();
+      const live::RunPhase phase = runner->phase();
+      const bool busy = phase == live::RunPhase::Running || runner->building();
       wake_.wait_for(lock, busy ? kRunningRest : kIdleRest,
                      [this] { return quit_ || !commands_.empty(); });
       if (quit_) break;
       commands = std::exchange(commands_, {});
     }
-    for (Command& command : commands) command(*runner_, wallSeconds());
+    for (Command& command : commands) command(*runner, wallSeconds());
     frameDue |= !commands.empty();
-    runner_->step(wallSeconds, kStepBudget);
+    runner->step(wallSeconds, kStepBudget);
     const double wall = wallSeconds();
     if (frameDue || wall - lastFrame >= kFrameMs / 1000.0) {
-      auto frame = std::make_shared<const live::LiveFrame>(runner_->frame(wall));
-      std::vector<live::RunnerEvent> events = runner_->takeEvents();
+      auto frame = std::make_shared<const live::LiveFrame>(runner->frame(wall));
+      std::vector<live::RunnerEvent> events = runner->takeEvents();
       std::lock_guard lock(mutex_);
       latest_ = std::move(frame);
       events_.insert(events_.end(), std::make_move_iterator(events.begin()),
@@ -159,7 +170,6 @@ void LiveBench::work() {
       frameDue = false;
     }
   }
-  runner_.reset();  // stops a build still running, on this thread
 }
 
 }  // namespace vw::lab

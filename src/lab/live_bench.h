@@ -72,8 +72,12 @@ class LiveBench : public QObject {
 
  private:
   using Command = std::function<void(live::LiveRunner&, double wall)>;
+  // Makes the runner on the worker: finding the toolchain runs the compiler, which the
+  // interface thread does not wait for.
+  using MakeRunner = std::function<std::unique_ptr<live::LiveRunner>()>;
+  LiveBench(MakeRunner makeRunner, QObject* parent);
   void post(Command command);
-  void work();
+  void work(const MakeRunner& makeRunner);
 
   // Shared with the worker, under mutex_.
   std::mutex mutex_;
@@ -83,7 +87,6 @@ class LiveBench : public QObject {
   std::vector<live::RunnerEvent> events_;
   bool quit_ = false;
 
-  std::unique_ptr<live::LiveRunner> runner_;  // the worker's alone
   std::thread worker_;
   QTimer tick_;
   std::shared_ptr<const live::LiveFrame> frame_;
