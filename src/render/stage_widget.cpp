@@ -295,10 +295,11 @@ void StageWidget::paintGL() {
   // The display's ratio, limited to 1 .. 1.75; Qt's framebuffer has the full ratio.
   const double ratio = devicePixelRatioF();
   const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
-  // The first picture goes without shadows, which would have it wait for the shadow maps and
-  // the programs that draw them: the bench appears as soon as an empty view would, and the
-  // full picture follows as soon as that one is shown.
-  renderer_->setShadows(firstPictureDrawn_);
+  // The first picture goes without shadows and floating labels, which would have it wait for
+  // the shadow maps, the programs that draw them and the painter's text: the bench appears as
+  // soon as an empty view would, and the full picture follows as soon as that one is shown.
+  const bool fullPicture = firstPictureDrawn_;
+  renderer_->setShadows(fullPicture);
   renderer_->render(stage_.scene(), camera_, w, h, defaultFramebufferObject());
   lastFrameMs_ = cpu.nsecsElapsed() / 1e6;
   if (!firstPictureDrawn_) {
@@ -307,7 +308,7 @@ void StageWidget::paintGL() {
     emit firstPictureDrawn();
   }
 
-  if (!stage_.scene().labels.empty()) {
+  if (fullPicture && !stage_.scene().labels.empty()) {
     QPainter painter(this);
     drawFloatingLabels(painter, stage_.scene(), camera_, size(), labelShown_);
   }
