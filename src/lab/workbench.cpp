@@ -172,11 +172,7 @@ Workbench::Workbench(EditorStore& editor, QWidget* parent) : QWidget(parent), ed
   probe_->setScopeHoles(scope_->probes());
 
   live_ = new LiveBench(this);
-  timeBar_ = new TimeBar(this);
   connect(live_, &LiveBench::frameReady, this, &Workbench::showFrame);
-  connect(timeBar_, &TimeBar::pauseToggled, this, &Workbench::togglePause);
-  connect(timeBar_, &TimeBar::restartRequested, live_, &LiveBench::restart);
-  connect(timeBar_, &TimeBar::speedChosen, live_, &LiveBench::setSpeed);
   // The scope's live window follows its probes while it shows the running bench.
   auto followScope = [this] {
     live_->setScopeHoles(scope_->live() ? scope_->probes() : std::vector<std::string>{});
@@ -292,14 +288,17 @@ void Workbench::refreshShown() {
 
 void Workbench::showFrame() {
   const auto frame = live_->frame();
-  const bool barShown = timeBar_->isVisibleTo(this);
-  const QString barText = timeBar_->text();
-  timeBar_->showFrame(*frame);
-  if (timeBar_->isVisibleTo(this) != barShown || timeBar_->text().size() != barText.size())
-    layoutOverlay();
+  const bool inTime = frame->phase != live::RunPhase::Off && frame->phase != live::RunPhase::Still;
+  if (inTime) ensureTimeBar();
+  if (timeBar_) {
+    const bool barShown = timeBar_->isVisibleTo(this);
+    const QString barText = timeBar_->text();
+    timeBar_->showFrame(*frame);
+    if (timeBar_->isVisibleTo(this) != barShown || timeBar_->text().size() != barText.size())
+      layoutOverlay();
+  }
   inspector_->setChipActivity(frame->chips);
-  scope_->setLiveAvailable(frame->phase != live::RunPhase::Off &&
-                           frame->phase != live::RunPhase::Still);
+  scope_->setLiveAvailable(inTime);
   if (frame->scope) scope_->showLiveRun(frame->scope);
   const bool wasShown = shown_ != nullptr;
   refreshShown();
@@ -475,6 +474,14 @@ void Workbench::fixFinding(int index) {
   pushStageInput();
 }
 
+void Workbench::ensureTimeBar() {
+  if (timeBar_) return;
+  timeBar_ = new TimeBar(this);
+  connect(timeBar_, &TimeBar::pauseToggled, this, &Workbench::togglePause);
+  connect(timeBar_, &TimeBar::restartRequested, live_, &LiveBench::restart);
+  connect(timeBar_, &TimeBar::speedChosen, live_, &LiveBench::setSpeed);
+}
+
 void Workbench::ensureMonitor() {
   if (monitor_) return;
   monitor_ = new OutputMonitor(editor_, this);
@@ -579,7 +586,7 @@ void Workbench::layoutOverlay() {
   // The time bar at the top left, as wide as the toolbar leaves room for; the checks list below
   // it takes what is left above the column.
   int leftTop = kEdge;
-  if (timeBar_->isVisibleTo(this)) {
+  if (timeBar_ && timeBar_->isVisibleTo(this)) {
     const int barWidth =
         std::max(240, std::min(timeBar_->sizeHint().width(), toolbar_->x() - 2 * kEdge));
     timeBar_->setGeometry(kEdge, kEdge, barWidth, timeBar_->heightForWidth(barWidth) > 0

@@ -96,6 +96,7 @@ class Workbench : public QWidget {
 
   // The bench running in time while the supply is on.
   LiveBench* live() const { return live_; }
+  // Made with the first frame of a bench that runs in time; null until then.
   TimeBar* timeBar() const { return timeBar_; }
   // Pauses or resumes a running bench; false when nothing runs.
   bool togglePause();
@@ -130,6 +131,8 @@ class Workbench : public QWidget {
   // The output monitor, with its sketch editor and serial tabs, costs the start of every lab:
   // it is made when first opened.
   void ensureMonitor();
+  // The time bar, with its slow-motion choice, likewise waits for a bench that runs in time.
+  void ensureTimeBar();
   void refreshPanels();
   void refreshChecks();
   void pushStageInput(StageWidget::InputChange change = StageWidget::InputChange::Edit);

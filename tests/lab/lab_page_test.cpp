@@ -129,6 +129,7 @@ class LabPageTest : public QObject {
     f.settle();
     QTRY_VERIFY_WITH_TIMEOUT(f.page.workbench()->stageReady(), 15000);
     f.editor.togglePower();
+    QTRY_VERIFY_WITH_TIMEOUT(f.page.workbench()->timeBar(), 5000);
     TimeBar* bar = f.page.workbench()->timeBar();
     QTRY_VERIFY_WITH_TIMEOUT(bar->text().startsWith(QString::fromUtf8("Running \u00b7")), 5000);
     QVERIFY(bar->isVisible());
