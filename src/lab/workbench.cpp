@@ -375,7 +375,7 @@ void Workbench::refreshChecks() {
   bool errors = false;
   for (const Finding& finding : found) errors |= finding.severity == Severity::Error;
   toolbar_->checksButton()->setCount(checksBadgeCount(found), errors);
-  checks_->showFindings(findings_);
+  if (checksOpen_) checks_->showFindings(findings_);  // a closed list is filled as it opens
   // A mark stays while some finding still points at its holes.
   const bool stillPointed = std::any_of(found.begin(), found.end(), [this](const Finding& f) {
     return !markedHoles_.empty() && f.holes == markedHoles_;
@@ -431,6 +431,7 @@ void Workbench::setVoltagesShown(bool shown) {
 void Workbench::setChecksOpen(bool open) {
   if (open == checksOpen_) return;
   checksOpen_ = open;
+  if (open) checks_->showFindings(findings_);
   checks_->setVisible(open);
   toolbar_->checksButton()->setChecked(open);
   setStyleFlag(toolbar_->checksButton(), "on", open);
