@@ -49,14 +49,9 @@ AppFrame::AppFrame(const QString& startPath, AppContext& context, QWidget* paren
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  sidebar_ = new Sidebar(this);
   pages_ = new QStackedWidget(this);
-  layout->addWidget(sidebar_);
   layout->addWidget(pages_, 1);
 
-  connect(sidebar_, &Sidebar::navigateRequested, &router_, &Router::navigate);
-  connect(sidebar_, &Sidebar::darkModeRequested, this,
-          [this](bool dark) { context_.workspace.setDarkMode(dark); });
   workspaceSubscription_ = context_.workspace.subscribe([this] { syncTheme(); });
   connect(&router_, &Router::routeChanged, this, &AppFrame::showRoute);
 
@@ -92,7 +87,16 @@ void AppFrame::finishPendingEdits() {
 
 QWidget* AppFrame::currentPage() const { return pages_->currentWidget(); }
 
-bool AppFrame::sidebarShown() const { return !sidebar_->isHidden(); }
+bool AppFrame::sidebarShown() const { return sidebar_ && !sidebar_->isHidden(); }
+
+void AppFrame::ensureSidebar() {
+  if (sidebar_) return;
+  sidebar_ = new Sidebar(this);
+  static_cast<QHBoxLayout*>(layout())->insertWidget(0, sidebar_);
+  connect(sidebar_, &Sidebar::navigateRequested, &router_, &Router::navigate);
+  connect(sidebar_, &Sidebar::darkModeRequested, this,
+          [this](bool dark) { context_.workspace.setDarkMode(dark); });
+}
 
 void AppFrame::syncTheme() {
   const bool dark = context_.workspace.darkMode();
@@ -105,9 +109,12 @@ void AppFrame::syncTheme() {
 void AppFrame::showRoute() {
   const QString& path = router_.path();
   const bool immersive = isImmersivePath(path);
-  sidebar_->setVisible(!immersive);
-  sidebar_->setPath(path);
-  sidebar_->setDark(dark_);
+  if (!immersive) ensureSidebar();
+  if (sidebar_) {
+    sidebar_->setVisible(!immersive);
+    sidebar_->setPath(path);
+    sidebar_->setDark(dark_);
+  }
 
   const Route route = router_.route();
   Page* page = pageFor(route);

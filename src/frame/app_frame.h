@@ -27,6 +27,7 @@ class AppFrame : public QWidget {
   ~AppFrame() override;
 
   Router& router() { return router_; }
+  // Made for the first page shown beside it; null while only immersive pages were shown.
   Sidebar* sidebar() const { return sidebar_; }
   QWidget* currentPage() const;
   bool sidebarShown() const;
@@ -43,6 +44,8 @@ class AppFrame : public QWidget {
   // Follows the workspace's theme flag, which any page may change.
   void syncTheme();
   void showRoute();
+  // A start on an immersive page (the lab) does not build the sidebar it hides.
+  void ensureSidebar();
   Page* pageFor(const Route& route);
   void fadeBackgroundTo(const QColor& color);
 
