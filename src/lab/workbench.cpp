@@ -567,8 +567,11 @@ void Workbench::layoutOverlay() {
     monitor_->setGeometry(w - kEdge - monitorWidth, kPanelTop, monitorWidth, panelHeight);
   }
 
-  probe_->adjustSize();
-  probe_->move(w - margin - probe_->width(), kPanelTop);
+  // Hidden readouts are measured when they show; every change of what they show lays out again.
+  if (probe_->isVisibleTo(this)) {
+    probe_->adjustSize();
+    probe_->move(w - margin - probe_->width(), kPanelTop);
+  }
 
   // The bottom-left column, lowest first: the scope when it is open, the voltage key above it;
   // the checks list takes what is left above them.
@@ -580,9 +583,11 @@ void Workbench::layoutOverlay() {
     scope_->setGeometry(kEdge, columnTop - scopeHeight, scopeWidth, scopeHeight);
     columnTop = scope_->y() - kGap;
   }
-  legend_->adjustSize();
-  legend_->move(kEdge, columnTop - legend_->height());
-  if (legend_->isVisibleTo(this)) columnTop = legend_->y() - kGap;
+  if (legend_->isVisibleTo(this)) {
+    legend_->adjustSize();
+    legend_->move(kEdge, columnTop - legend_->height());
+    columnTop = legend_->y() - kGap;
+  }
 
   // The time bar at the top left, as wide as the toolbar leaves room for; the checks list below
   // it takes what is left above the column.
