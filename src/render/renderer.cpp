@@ -25,6 +25,12 @@ constexpr GLuint kEmissiveAttribute = 9;
 // A merged mesh's vertex: 40 bytes where floats would take 64, for a bench of thousands of parts
 // keeps millions of them. Normals need no more than 10 bits a component, colours no more than
 // half floats.
+// The unit square the floor's contact shadows and grid are drawn on.
+const SceneItem& floorSquare() {
+  static const SceneItem square = makeItem("floor", PlaneMesh{1, 1}, UnlitMaterial{});
+  return square;
+}
+
 struct MergedVertex {
   glm::vec3 position;
   std::uint32_t normal;  // x, y and z as signed 10-bit fractions
@@ -1023,7 +1029,6 @@ void Renderer::drawContactShadows(const Scene& scene, const glm::mat4& view,
   if (!scene.contactShadows) return;
   QOpenGLExtraFunctions& f = gl::fn();
   const ContactShadows& c = *scene.contactShadows;
-  static const SceneItem quad = makeItem("contact-shadows", PlaneMesh{1, 1}, UnlitMaterial{});
   const glm::mat4 model =
       glm::scale(glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), {1, 0, 0}),
                  {static_cast<float>(c.width), static_cast<float>(c.height), 1});
@@ -1037,7 +1042,7 @@ void Renderer::drawContactShadows(const Scene& scene, const glm::mat4& view,
   f.glUniform1i(contactPlane_.at("uShadow"), 0);
   f.glActiveTexture(GL_TEXTURE0);
   f.glBindTexture(GL_TEXTURE_2D, contactTexture_[0].id());
-  GpuMesh& m = mesh(quad);
+  GpuMesh& m = mesh(floorSquare());
   f.glBindVertexArray(m.vao.id());
   f.glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
@@ -1060,7 +1065,6 @@ void Renderer::drawGrid(const Scene& scene, const glm::mat4& view, const glm::ma
   if (!scene.grid) return;
   QOpenGLExtraFunctions& f = gl::fn();
   const Grid& g = *scene.grid;
-  static const SceneItem quad = makeItem("grid", PlaneMesh{1, 1}, UnlitMaterial{});
   const auto size = static_cast<float>(2 * g.fadeDistance);
   const glm::mat4 model = glm::scale(
       glm::rotate(glm::translate(glm::mat4(1.0f), {eye.x, static_cast<float>(g.y), eye.z}),
@@ -1079,7 +1083,7 @@ void Renderer::drawGrid(const Scene& scene, const glm::mat4& view, const glm::ma
   f.glUniform3fv(grid_.at("uSectionColor"), 1, glm::value_ptr(display(g.sectionColor)));
   f.glUniform1f(grid_.at("uFadeDistance"), static_cast<float>(g.fadeDistance));
   f.glUniform1f(grid_.at("uFadeStrength"), static_cast<float>(g.fadeStrength));
-  GpuMesh& m = mesh(quad);
+  GpuMesh& m = mesh(floorSquare());
   f.glBindVertexArray(m.vao.id());
   f.glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
@@ -1097,8 +1101,10 @@ void Renderer::render(const Scene& scene, const OrbitCamera& camera, int width, 
   f.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   f.glDepthMask(GL_TRUE);  // or the clears below leave the depth of the last frame
   f.glActiveTexture(GL_TEXTURE0);
-  // Every item keeps its mesh alive, drawn this frame or not.
+  // Every item keeps its mesh alive, drawn this frame or not; so does the floor's square, drawn
+  // only on frames that draw the floor anew.
   for (const SceneItem& item : scene.items) mesh(item);
+  mesh(floorSquare());
 
   if (shadows_) {
     shadowPass(scene);

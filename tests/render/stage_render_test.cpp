@@ -395,6 +395,36 @@ TEST_F(StageRender, ContactShadowsAreDrawnAgainOnlyWhenShapesOrTheirResolutionCh
   widget.doneCurrent();
 }
 
+// Frames that take the still items from the kept picture draw no floor, and still keep its
+// square for the frames that draw everything anew.
+TEST_F(StageRender, KeptPictureFramesKeepEveryMesh) {
+  widget.makeCurrent();
+  {
+    OwnRenderer own(64, 48);
+    ASSERT_TRUE(own.ready) << own.error.toStdString();
+    own.renderer.setKeepStillPicture(true);
+    Stage stage;
+    stage.setInput(ledBlinkInput(false));
+    OrbitCamera camera;
+    const std::size_t meshes = own.draw(stage.scene(), camera, 1).cachedMeshes;
+    bool used = false;
+    for (int frame = 0; frame < 10 && !used; ++frame) {
+      used = own.draw(stage.scene(), camera, 1).stillPictureUsed &&
+             !own.renderer.stats().stillPictureRedrawn && !own.renderer.stats().stillPicturePatched;
+      EXPECT_EQ(own.renderer.stats().cachedMeshes, meshes);
+    }
+    EXPECT_TRUE(used);
+    camera.beginDrag(PointerButton::Left);  // the view turns: everything is drawn anew
+    camera.drag(4, 0, 48);
+    camera.endDrag();
+    camera.update();
+    const RenderStats& turned = own.draw(stage.scene(), camera, 1);
+    EXPECT_FALSE(turned.stillPictureUsed);
+    EXPECT_EQ(turned.cachedMeshes, meshes);
+  }
+  widget.doneCurrent();
+}
+
 // Items merged into one mesh, with their vertices packed small, look as they do drawn one by
 // one.
 TEST_F(StageRender, MergedItemsLookAsDrawnOneByOne) {
