@@ -22,15 +22,15 @@ constexpr GLuint kInstanceAttribute = 3;  // a mat4 takes four attribute slots f
 constexpr GLuint kTintAttribute = 7;
 constexpr GLuint kColorAttribute = 8;
 constexpr GLuint kEmissiveAttribute = 9;
-// A merged mesh's vertex: 40 bytes where floats would take 64, for a bench of thousands of parts
-// keeps millions of them. Normals need no more than 10 bits a component, colours no more than
-// half floats.
 // The unit square the floor's contact shadows and grid are drawn on.
 const SceneItem& floorSquare() {
   static const SceneItem square = makeItem("floor", PlaneMesh{1, 1}, UnlitMaterial{});
   return square;
 }
 
+// A merged mesh's vertex: 40 bytes where floats would take 64, for a bench of thousands of parts
+// keeps millions of them. Normals need no more than 10 bits a component, colours no more than
+// half floats.
 struct MergedVertex {
   glm::vec3 position;
   std::uint32_t normal;  // x, y and z as signed 10-bit fractions
